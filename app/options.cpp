@@ -1,0 +1,92 @@
+#include "app/options.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace al {
+namespace {
+
+template <class T>
+bool parseNumber(std::string_view text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc{} && ptr == end;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: assemblyline [options]\n"
+           "  --headless                      no window, no audio device, virtual clock\n"
+           "  --fps N                         frames per second of the virtual clock (60)\n"
+           "  --seed N                        seed of the random source\n"
+           "  --scene N                       start at scene N (launch objects of scene 0 created first)\n"
+           "  --input FILE                    scripted input\n"
+           "  --trace FILE                    write the trace; '-' for stdout\n"
+           "  --watch NAME[,NAME...]          add per-frame transform/tint samples of these objects\n"
+           "  --until-scene N                 quit when scene N has loaded (after its start handlers)\n"
+           "  --max-time S                    quit after S seconds of game time\n"
+           "  --settings FILE                 settings file\n"
+           "  --assets DIR                    folder of the game's assets (default: the shipped assets)\n"
+           "  --validate                      check all scene data, print faults, exit 0/1\n"
+           "  --help                          this text\n";
+}
+
+OptionsResult parseOptions(std::span<const std::string_view> args) {
+    Options o;
+    auto fail = [](std::string message) { return OptionsResult{std::nullopt, std::move(message)}; };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string_view v;
+        auto needs = [&](const char* what) { return "option " + std::string(a) + " needs " + what; };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--validate") {
+            o.validate = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--fps") {
+            if (!value(v) || !parseNumber(v, o.fps) || o.fps < 1 || o.fps > 1000)
+                return fail(needs("a frame rate from 1 to 1000"));
+        } else if (a == "--seed") {
+            if (!value(v) || !parseNumber(v, o.seed)) return fail(needs("a whole number"));
+        } else if (a == "--scene") {
+            if (!value(v) || !parseNumber(v, o.scene) || o.scene < 0)
+                return fail(needs("a scene index"));
+        } else if (a == "--until-scene") {
+            int n = 0;
+            if (!value(v) || !parseNumber(v, n) || n < 0) return fail(needs("a scene index"));
+            o.untilScene = n;
+        } else if (a == "--max-time") {
+            double s = 0;
+            if (!value(v) || !parseNumber(v, s) || !std::isfinite(s) || s < 0)
+                return fail(needs("a time in seconds"));
+            o.maxTimeSeconds = s;
+        } else if (a == "--input" || a == "--trace" || a == "--settings" || a == "--assets") {
+            if (!value(v) || v.empty()) return fail(needs("a file name"));
+            std::string& dest = a == "--input" ? o.inputFile
+                                : a == "--trace" ? o.traceFile
+                                : a == "--settings" ? o.settingsFile
+                                                    : o.assetsDir;
+            dest = v;
+        } else if (a == "--watch") {
+            if (!value(v) || v.empty()) return fail(needs("object names"));
+            while (!v.empty()) {
+                const std::size_t comma = v.find(',');
+                const std::string_view name = v.substr(0, comma);
+                if (!name.empty()) o.watch.emplace_back(name);
+                v = comma == std::string_view::npos ? std::string_view{} : v.substr(comma + 1);
+            }
+        } else {
+            return fail("unknown option " + std::string(a));
+        }
+    }
+    return {o, {}};
+}
+
+}  // namespace al

@@ -1,0 +1,38 @@
+// The command line of assemblyline. Parsing never exits: it returns the options or the
+// message to print with the usage.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace al {
+
+struct Options {
+    bool headless = false;
+    int fps = 60;                 // frames per second of the virtual clock
+    std::uint64_t seed = 1;       // seed of the random source
+    int scene = 0;                // first scene
+    std::string inputFile;        // scripted input
+    std::string traceFile;        // "-" for stdout
+    std::vector<std::string> watch;
+    std::optional<int> untilScene;
+    std::optional<double> maxTimeSeconds;
+    std::string settingsFile;     // empty: assets/settings.json when present
+    std::string assetsDir;        // empty: the shipped assets
+    bool validate = false;
+    bool help = false;
+};
+
+struct OptionsResult {
+    std::optional<Options> options;
+    std::string error;
+};
+
+OptionsResult parseOptions(std::span<const std::string_view> args);
+std::string usage();
+
+}  // namespace al

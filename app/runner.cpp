@@ -1,0 +1,154 @@
+#include "app/runner.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "app/behaviour_table.hpp"
+#include "app/input_script.hpp"
+#include "app/settings.hpp"
+#include "app/trace_writer.hpp"
+#include "core/registry.hpp"
+#include "core/scene_data.hpp"
+#include "core/world.hpp"
+#include "platform/headless/headless.hpp"
+
+namespace al {
+namespace {
+
+constexpr double kTimeEpsilon = 1e-6;
+
+bool readFile(const std::filesystem::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+nlohmann::ordered_json vec(Vec3 v) { return {v.x, v.y, v.z}; }
+
+// One `watch` event per watched object that can be found this frame.
+void sampleWatched(World& world, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        SceneObject* o = world.findObject(name);
+        if (o == nullptr) continue;
+        nlohmann::ordered_json rgba = nullptr;
+        if (o->sprite) rgba = {o->sprite->tint.r, o->sprite->tint.g, o->sprite->tint.b, o->sprite->tint.a};
+        const Vec3 e = world.worldEuler(*o);
+        world.emit("watch", {{"name", name},
+                             {"pos", vec(world.worldPosition(*o))},
+                             {"lpos", vec(o->transform.localPosition)},
+                             {"rot", vec({normalizeDegrees(e.x), normalizeDegrees(e.y), normalizeDegrees(e.z)})},
+                             {"scale", vec(o->transform.localScale)},
+                             {"rgba", rgba}});
+    }
+}
+
+}  // namespace
+
+std::filesystem::path defaultAssetsDir() { return AL_ASSETS_DIR; }
+
+int validateScenes(const std::filesystem::path& folder, const BehaviourRegistry& registry, std::ostream& out) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder / "scenes", ec))
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "scenes", ec))
+            if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    int faulty = 0;
+    for (const auto& f : files) {
+        std::string text;
+        std::string error;
+        if (!readFile(f, text)) {
+            error = f.filename().string() + ": cannot be read";
+        } else {
+            error = parseScene(text, f.filename().string(), registry).error;
+        }
+        if (!error.empty()) {
+            out << error << '\n';
+            ++faulty;
+        }
+    }
+    out << "checked " << files.size() << (files.size() == 1 ? " scene" : " scenes") << ", " << faulty
+        << (faulty == 1 ? " fault" : " faults") << '\n';
+    return faulty == 0 ? 0 : 1;
+}
+
+int runGame(const Options& options, std::ostream& out, std::ostream& err) {
+    if (options.help) {
+        out << usage();
+        return 0;
+    }
+    BehaviourRegistry registry;
+    addGameBehaviours(registry);
+    const std::filesystem::path assets =
+        options.assetsDir.empty() ? defaultAssetsDir() : std::filesystem::path(options.assetsDir);
+    if (options.validate) return validateScenes(assets, registry, out);
+
+    // Scripted input is checked before anything runs: a faulty script changes nothing.
+    std::vector<ScriptAction> script;
+    if (!options.inputFile.empty()) {
+        std::string text;
+        if (!readFile(options.inputFile, text)) {
+            err << options.inputFile << ": cannot be read\n";
+            return 2;
+        }
+        ScriptResult parsed = parseInputScript(text, options.inputFile);
+        if (!parsed.error.empty()) {
+            err << parsed.error << '\n';
+            return 2;
+        }
+        script = std::move(parsed.actions);
+    }
+
+    // The trace owns stdout when it goes there; the platform log then goes to stderr.
+    const bool traceToStdout = options.traceFile == "-";
+    std::ostream& logStream = traceToStdout ? err : out;
+    if (!options.headless)
+        logStream << "no window backend in this build yet: playing headless\n";
+
+    const std::string settingsPath =
+        options.settingsFile.empty() ? (assets / "settings.json").string() : options.settingsFile;
+    SettingsResult settings = loadSettings(settingsPath, !options.settingsFile.empty());
+
+    HeadlessPlatform platform(options.seed, &logStream);
+    if (!settings.error.empty()) platform.log.line(LogLevel::Error, settings.error);
+    SceneLibrary scenes(assets / "scenes", registry);
+    World world(platform.platform(), registry, scenes, {settings.settings.storePageUrl});
+
+    std::optional<TraceWriter> trace;
+    if (!options.traceFile.empty()) {
+        trace.emplace(options.traceFile, out);
+        if (!trace->ok()) {
+            err << options.traceFile << ": cannot be written\n";
+            return 2;
+        }
+        world.setTrace(&*trace);
+    }
+
+    InputPlayer player(std::move(script));
+    bool reachedScene = false;
+    world.onSceneLoaded = [&](int index) {
+        player.sceneLoaded(index, world.time());
+        if (options.untilScene && *options.untilScene == index) reachedScene = true;
+    };
+
+    const VirtualClock clock(options.fps);
+    world.launch(options.scene);
+    if (!options.watch.empty()) sampleWatched(world, options.watch);
+    for (;;) {
+        if (reachedScene) break;
+        if (options.maxTimeSeconds && world.time() + kTimeEpsilon >= *options.maxTimeSeconds) break;
+        player.beforeFrame(world, world.time() + clock.step());
+        world.frame(clock.step());
+        if (!options.watch.empty()) sampleWatched(world, options.watch);
+    }
+    if (trace) trace->flush();
+    out.flush();
+    return 0;
+}
+
+}  // namespace al

@@ -1,0 +1,22 @@
+// Runs the game from parsed options: validation, or a headless run with its trace,
+// scripted input and watch samples. Returns the process exit code.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+
+#include "app/options.hpp"
+
+namespace al {
+
+class BehaviourRegistry;
+
+int runGame(const Options& options, std::ostream& out, std::ostream& err);
+
+// Checks every scene file in `folder`; prints each fault and a summary. 0 when all pass.
+int validateScenes(const std::filesystem::path& folder, const BehaviourRegistry& registry,
+                   std::ostream& out);
+
+std::filesystem::path defaultAssetsDir();
+
+}  // namespace al

@@ -1,0 +1,155 @@
+// Behaviour: the base of every piece of game logic placed on an object (scene controllers,
+// effects, the drag behaviour, the ad controller, ...). Its verbs are the choreography
+// notation of the scenes, one member function each; every verb looks its object up by name
+// at the moment of use and throws NullReference when the object or component is missing.
+//
+// Lifecycle, all on the game thread:
+//   awake()   when the object is created or the behaviour attached, before any start();
+//   start()   once: with the scene's other start handlers at load, or at the beginning of
+//             the frame after an attach;
+//   update()  every frame, only for behaviours that return true from wantsUpdate();
+//   pointer and trigger hooks when the input router delivers them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/failure.hpp"
+#include "core/fields.hpp"
+#include "core/handle.hpp"
+#include "core/math.hpp"
+#include "core/method_table.hpp"
+#include "core/step_routine.hpp"
+#include "core/tween.hpp"
+
+namespace al {
+
+class World;
+class SceneObject;
+
+struct PointerEvent {
+    Vec2 screen;  // design-screen pixels, origin top left
+    Vec2 world;   // world units through the main camera
+};
+
+class Behaviour {
+public:
+    virtual ~Behaviour();
+
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual bool wantsUpdate() const { return false; }
+
+    // Pointer hooks for the object whose collider took the press; drag and up go to the
+    // pressed object wherever the pointer is.
+    virtual void onPointerDown(const PointerEvent&) {}
+    virtual void onPointerDrag(const PointerEvent&) {}
+    virtual void onPointerUp(const PointerEvent&) {}
+    // A trigger contact began between this object's collider and `other`'s.
+    virtual void onTriggerEnter(SceneObject& other) { (void)other; }
+
+    // The no-argument methods callable by name; a class lists its own.
+    virtual MethodTable methods() const { return {}; }
+    // Fields settable from scene data.
+    virtual void fields(FieldVisitor&) {}
+
+    std::string_view typeName() const { return typeName_; }
+    BehaviourId id() const { return id_; }
+    ObjectId objectId() const { return object_; }
+    World& world() const { return *world_; }
+    SceneObject& object() const;
+
+protected:
+    // ---- Scenes and objects -------------------------------------------------------------
+    void loadScene(int index);
+    int currentSceneIndex() const;
+    SceneObject& find(std::string_view name) const;       // throws NullReference
+    SceneObject* findObject(std::string_view name) const;  // or nullptr
+    void destroy(std::string_view name);
+    void parent(std::string_view child, std::string_view newParent);
+    void localScale(std::string_view name, Vec3 scale);
+    void position(std::string_view name, Vec3 worldPosition);
+    void turn(std::string_view name, Vec3 degrees);
+    void active(std::string_view name, bool on);
+    void keepAcrossLoads();
+    void log(std::string_view text);
+    void log(long long value);
+    void openStorePage();
+    float random(float lo, float hi);
+
+    template <class E>
+    E& attach(std::string_view name);
+    template <class E>
+    void remove(std::string_view name);
+
+    // ---- Components ---------------------------------------------------------------------
+    void play(std::string_view name);
+    void stop(std::string_view name);
+    void colour(std::string_view name, Color tint);
+    void sorting(std::string_view name, int order);
+    void visible(std::string_view name, bool on);
+    void collider(std::string_view name, bool on);
+    void button(std::string_view name, bool on);
+    void playParticles(std::string_view name);
+    void stopParticles(std::string_view name);
+    void animate(std::string_view name);
+    void animate(std::string_view name, std::string_view clip);
+    void stopAnimating(std::string_view name);
+    void text(std::string_view name, std::string_view value);
+    void text(std::string_view name, long long value);
+
+    // ---- Tweens -------------------------------------------------------------------------
+    void move(std::string_view name, TweenParams p);
+    void scale(std::string_view name, TweenParams p);
+    void rotate(std::string_view name, TweenParams p);
+    void shakeScale(std::string_view name, TweenParams p);
+    void pauseTweens(std::string_view name);
+    void resumeTweens(std::string_view name);
+    void stopTweens(std::string_view name);
+
+    // ---- Time ---------------------------------------------------------------------------
+    // Starts routine `name` of this behaviour's method table; step 0 runs inside the call.
+    void start(std::string_view routineName);
+    // Starts an already created routine; `name` is used in error lines.
+    void start(StepRoutine routine, std::string_view name);
+    static Wait wait(double seconds) { return Wait{seconds}; }
+    void CallLater(std::string_view method, double delaySeconds);
+    void CallRepeating(std::string_view method, double delaySeconds, double periodSeconds);
+
+private:
+    friend class World;
+    World* world_ = nullptr;
+    ObjectId object_;
+    BehaviourId id_;
+    std::string_view typeName_;
+    bool started_ = false;
+    bool removePending_ = false;
+};
+
+}  // namespace al
+
+#include "core/world.hpp"
+
+namespace al {
+
+template <class E>
+E& Behaviour::attach(std::string_view name) {
+    auto owned = std::make_unique<E>();
+    E& ref = *owned;
+    world_->attach(find(name), std::move(owned), E::kType);
+    return ref;
+}
+
+template <class E>
+void Behaviour::remove(std::string_view name) {
+    SceneObject& o = find(name);
+    for (auto& b : o.behaviours)
+        if (!b->removePending_ && dynamic_cast<E*>(b.get()) != nullptr) {
+            world_->removeBehaviour(*b);
+            return;
+        }
+    throw NullReference("\"" + std::string(name) + "\" has no " + std::string(E::kType));
+}
+
+}  // namespace al

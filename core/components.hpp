@@ -1,0 +1,85 @@
+// The component kinds a scene object may carry. Each is plain data here; the verbs that
+// change them (and write the trace) live in World, the drawing and sound in the platform.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/math.hpp"
+
+namespace al {
+
+struct Sprite {
+    std::string image;  // name of a picture under assets/sprites, without extension
+    Color tint = kShown;
+};
+
+// The drawing part of an object: visibility, draw order and size in world units at scale 1.
+struct Renderer {
+    bool visible = true;
+    int sortingOrder = 0;
+    Vec2 size{1, 1};
+};
+
+struct AnimationClip {
+    std::vector<std::string> frames;  // sprite images shown in turn
+    float framesPerSecond = 10;
+    bool loop = true;
+};
+
+struct SpriteAnimator {
+    std::map<std::string, AnimationClip, std::less<>> clips;
+    std::string defaultClip;
+    std::string currentClip;  // empty when stopped
+    double clipStartSeconds = 0;
+};
+
+struct TextLabel {
+    std::string text;
+    float heightUnits = 0.5f;  // glyph height in world units
+    Color color{0, 0, 0, 1};
+};
+
+// Pressed on release over the button. `handler` names a no-argument method of a behaviour
+// on `target` (by default the scene's controller object); both are checked at load.
+struct PushButton {
+    bool enabled = true;
+    std::string handler;
+    std::string target;
+};
+
+struct SoundSource {
+    std::string clip;  // sound under assets/sounds, without extension
+    bool loop = false;
+    bool playing = false;
+};
+
+struct BoxCollider2D {
+    bool enabled = true;
+    bool isTrigger = false;
+    Vec2 size{1, 1};  // world units at scale 1
+    Vec2 offset{0, 0};
+};
+
+// Emitter settings with their defaults; units are world units and seconds.
+struct EmitterSettings {
+    float ratePerSecond = 20;
+    int burst = 0;                // particles released at once on play
+    float lifetimeSeconds = 1;
+    float speed = 2;
+    float spreadDegrees = 360;    // cone around `directionDegrees`
+    float directionDegrees = 90;  // 90 = up
+    float gravity = 0;            // units per second squared, downwards
+    float sizeUnits = 0.15f;
+    Color startColor{1, 1, 1, 1};
+    Color endColor{1, 1, 1, 0};
+    bool playOnStart = false;
+};
+
+struct ParticleEmitter {
+    EmitterSettings settings;
+    bool emitting = false;
+};
+
+}  // namespace al

@@ -1,0 +1,10 @@
+#include "core/game_manager.hpp"
+
+namespace al {
+
+GameManager& GameManager::Instance() {
+    static GameManager instance;
+    return instance;
+}
+
+}  // namespace al

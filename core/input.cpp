@@ -1,0 +1,159 @@
+#include "core/input.hpp"
+
+#include <algorithm>
+
+#include "core/world.hpp"
+
+namespace al {
+namespace {
+
+std::uint64_t packed(ObjectId id) { return (std::uint64_t{id.index} << 32) | id.generation; }
+
+bool usableCollider(const World& w, const SceneObject& o) {
+    return o.collider && o.collider->enabled && !o.gone && w.activeInHierarchy(o);
+}
+
+bool overlaps(const World::Bounds& a, const World::Bounds& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
+}
+
+// Delivers a hook to every behaviour of `o`, each through the guard.
+template <class Hook>
+void toBehaviours(World& world, SceneObject& o, std::string_view hook, Hook&& call) {
+    std::vector<BehaviourId> ids;
+    for (auto& b : o.behaviours) ids.push_back(b->id());
+    for (BehaviourId id : ids)
+        if (Behaviour* b = world.behaviour(id))
+            world.guard({b->typeName(), hook}, [&] { call(*b); });
+}
+
+}  // namespace
+
+SceneObject* InputRouter::hitTest(Vec2 p) {
+    SceneObject* best = nullptr;
+    int bestOrder = 0;
+    for (const auto& owned : world_.objects()) {
+        SceneObject& o = *owned;
+        if (!usableCollider(world_, o)) continue;
+        const World::Bounds b = world_.colliderBounds(o);
+        if (p.x < b.min.x || p.x > b.max.x || p.y < b.min.y || p.y > b.max.y) continue;
+        const int order = o.renderer ? o.renderer->sortingOrder : 0;
+        // Highest sorting order wins; among equals the later object, which is drawn on top.
+        if (best == nullptr || order >= bestOrder) {
+            best = &o;
+            bestOrder = order;
+        }
+    }
+    return best;
+}
+
+void InputRouter::deliver() {
+    if (queue_.empty()) return;
+    std::vector<PointerInput> events;
+    events.swap(queue_);
+    for (const PointerInput& e : events) handle(e);
+}
+
+void InputRouter::handle(const PointerInput& e) {
+    const Vec2 worldPoint = Camera::screenToWorld(e.screen);
+    const PointerEvent ev{e.screen, worldPoint};
+    auto press = std::find_if(presses_.begin(), presses_.end(),
+                              [&](const Press& p) { return p.finger == e.finger; });
+    auto traceInput = [&](const char* op, const SceneObject* o) {
+        if (!world_.tracing()) return;
+        world_.emit("input", {{"op", op},
+                              {"x", e.screen.x},
+                              {"y", e.screen.y},
+                              {"object", o != nullptr ? nlohmann::ordered_json(o->name) : nullptr}});
+    };
+
+    switch (e.op) {
+        case PointerOp::Down: {
+            // With multi-touch off one finger drives everything: others are ignored meanwhile.
+            if (press != presses_.end() || (!multiTouch_ && !presses_.empty())) return;
+            SceneObject* hit = hitTest(worldPoint);
+            traceInput("down", hit);
+            presses_.push_back({e.finger, hit != nullptr ? hit->id : ObjectId{}});
+            if (hit != nullptr)
+                toBehaviours(world_, *hit, "onPointerDown", [&](Behaviour& b) { b.onPointerDown(ev); });
+            return;
+        }
+        case PointerOp::Move: {
+            if (press == presses_.end()) return;
+            SceneObject* pressed = world_.object(press->object);
+            traceInput("move", pressed);
+            if (pressed != nullptr)
+                toBehaviours(world_, *pressed, "onPointerDrag", [&](Behaviour& b) { b.onPointerDrag(ev); });
+            return;
+        }
+        case PointerOp::Up: {
+            if (press == presses_.end()) return;
+            const ObjectId pressedId = press->object;
+            presses_.erase(press);
+            SceneObject* pressed = world_.object(pressedId);
+            traceInput("up", pressed);
+            if (pressed == nullptr) return;
+            toBehaviours(world_, *pressed, "onPointerUp", [&](Behaviour& b) { b.onPointerUp(ev); });
+            // A push button is pressed on release over itself; a disabled one ignores it.
+            pressed = world_.object(pressedId);
+            if (pressed == nullptr || hitTest(worldPoint) != pressed) return;
+            if (!pressed->button || !pressed->button->enabled) return;
+            const PushButton binding = *pressed->button;
+            if (world_.tracing())
+                world_.emit("press", {{"name", pressed->name}, {"handler", binding.handler}});
+            SceneObject* target = world_.findObject(binding.target);
+            if (target == nullptr) {
+                world_.logError("NullReferenceException: no active object named \"" + binding.target +
+                                "\" (in button \"" + pressed->name + "\")");
+                return;
+            }
+            for (auto& b : target->behaviours)
+                if (world_.callMethod(*b, binding.handler)) return;
+            return;
+        }
+    }
+}
+
+void InputRouter::checkTriggers() {
+    scratch_.clear();
+    bool anyTrigger = false;
+    for (const auto& o : world_.objects())
+        if (usableCollider(world_, *o)) {
+            scratch_.push_back(o.get());
+            anyTrigger |= o->collider->isTrigger;
+        }
+    if (!anyTrigger) {
+        contacts_.clear();
+        return;
+    }
+    std::set<std::pair<std::uint64_t, std::uint64_t>> now;
+    std::vector<std::pair<ObjectId, ObjectId>> entered;
+    for (std::size_t i = 0; i < scratch_.size(); ++i)
+        for (std::size_t j = i + 1; j < scratch_.size(); ++j) {
+            SceneObject& a = *scratch_[i];
+            SceneObject& b = *scratch_[j];
+            if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
+            if (!overlaps(world_.colliderBounds(a), world_.colliderBounds(b))) continue;
+            const auto key = std::minmax(packed(a.id), packed(b.id));
+            now.insert(key);
+            if (!contacts_.contains(key)) entered.emplace_back(a.id, b.id);
+        }
+    contacts_ = std::move(now);
+    // Deliver after the scan: handlers may switch colliders or destroy objects.
+    for (const auto& [ida, idb] : entered) {
+        SceneObject* a = world_.object(ida);
+        SceneObject* b = world_.object(idb);
+        if (a == nullptr || b == nullptr) continue;
+        if (world_.tracing()) world_.emit("trigger", {{"a", a->name}, {"b", b->name}});
+        toBehaviours(world_, *a, "onTriggerEnter", [&](Behaviour& x) { x.onTriggerEnter(*b); });
+        if ((a = world_.object(ida)) == nullptr || (b = world_.object(idb)) == nullptr) continue;
+        toBehaviours(world_, *b, "onTriggerEnter", [&](Behaviour& x) { x.onTriggerEnter(*a); });
+    }
+}
+
+void InputRouter::reset() {
+    presses_.clear();
+    contacts_.clear();
+}
+
+}  // namespace al

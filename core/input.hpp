@@ -1,0 +1,83 @@
+// Pointer input and trigger contacts. A pointer event comes in design-screen pixels
+// (1920 x 1080, origin top left), goes through the orthographic main camera (10 world
+// units high, centred on 0,0) to a world point, and is hit-tested against the enabled 2D
+// box colliders of active objects; the highest sorting order wins, then the later object.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "core/handle.hpp"
+#include "core/math.hpp"
+
+namespace al {
+
+class World;
+class SceneObject;
+
+// The main camera: maps design-screen pixels to world units and back.
+struct Camera {
+    static constexpr float kDesignWidth = 1920, kDesignHeight = 1080;
+    static constexpr float kWorldHeight = 10;
+    static constexpr float kPixelsPerUnit = kDesignHeight / kWorldHeight;
+
+    static Vec2 screenToWorld(Vec2 px) {
+        return {(px.x - kDesignWidth / 2) / kPixelsPerUnit,
+                (kDesignHeight / 2 - px.y) / kPixelsPerUnit};
+    }
+    static Vec2 worldToScreen(Vec2 w) {
+        return {w.x * kPixelsPerUnit + kDesignWidth / 2, kDesignHeight / 2 - w.y * kPixelsPerUnit};
+    }
+};
+
+enum class PointerOp { Down, Move, Up };
+
+struct PointerInput {
+    PointerOp op = PointerOp::Down;
+    Vec2 screen;     // design-screen pixels
+    int finger = 0;  // touch id; the mouse is finger 0
+};
+
+class InputRouter {
+public:
+    explicit InputRouter(World& world) : world_(world) {}
+
+    // Queues an event for the input stage of the next frame.
+    void push(const PointerInput& e) { queue_.push_back(e); }
+    // Input stage: delivers the queued events in order.
+    void deliver();
+    // Trigger stage: enter events for pairs of enabled colliders, at least one a trigger,
+    // that overlap now and did not in the previous frame.
+    void checkTriggers();
+
+    // The object whose collider is hit at a world point, or nullptr.
+    SceneObject* hitTest(Vec2 world);
+
+    // With multi-touch off (the default) only the first finger down is followed.
+    void setMultiTouch(bool on) { multiTouch_ = on; }
+    bool multiTouch() const { return multiTouch_; }
+    void setCursorVisible(bool on) { cursorVisible_ = on; }
+    bool cursorVisible() const { return cursorVisible_; }
+
+    // Forgets presses and contacts (scene load).
+    void reset();
+
+private:
+    struct Press {
+        int finger = 0;
+        ObjectId object;
+    };
+    void handle(const PointerInput& e);
+
+    World& world_;
+    std::vector<PointerInput> queue_;
+    std::vector<Press> presses_;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> contacts_;
+    std::vector<SceneObject*> scratch_;
+    bool multiTouch_ = false;
+    bool cursorVisible_ = true;
+};
+
+}  // namespace al

@@ -1,0 +1,449 @@
+#include "core/scene_data.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "core/registry.hpp"
+
+namespace al {
+namespace {
+
+using nlohmann::json;
+
+struct SceneFault {
+    std::string message;
+};
+
+std::string typeOf(const json& j) {
+    if (j.is_number_integer()) return "integer";
+    if (j.is_number()) return "number";
+    return j.type_name();
+}
+
+// Reads one scene file, keeping the JSON path of every value for its messages.
+class Reader {
+public:
+    explicit Reader(const std::string& file) : file_(file) {}
+
+    [[noreturn]] void fail(const std::string& path, const std::string& what) const {
+        throw SceneFault{file_ + ": " + (path.empty() ? "/" : path) + ": " + what};
+    }
+
+    // Checks that `j` is an object whose keys are all among `allowed`.
+    void object(const json& j, const std::string& path, std::initializer_list<const char*> allowed) const {
+        if (!j.is_object()) fail(path, "expected an object, got " + typeOf(j));
+        for (const auto& [key, value] : j.items()) {
+            bool known = false;
+            for (const char* a : allowed) known |= key == a;
+            if (!known) fail(path + "/" + key, "unknown key \"" + key + "\"");
+        }
+    }
+
+    std::string string(const json& j, const std::string& path) const {
+        if (!j.is_string()) fail(path, "expected a string, got " + typeOf(j));
+        return j.get<std::string>();
+    }
+    float number(const json& j, const std::string& path) const {
+        if (!j.is_number()) fail(path, "expected a number, got " + typeOf(j));
+        return j.get<float>();
+    }
+    int integer(const json& j, const std::string& path) const {
+        if (!j.is_number_integer()) fail(path, "expected an integer, got " + typeOf(j));
+        return j.get<int>();
+    }
+    bool boolean(const json& j, const std::string& path) const {
+        if (!j.is_boolean()) fail(path, "expected true or false, got " + typeOf(j));
+        return j.get<bool>();
+    }
+    std::vector<float> numbers(const json& j, const std::string& path, std::size_t n) const {
+        const std::string want = "expected an array of " + std::to_string(n) + " numbers";
+        if (!j.is_array()) fail(path, want + ", got " + typeOf(j));
+        if (j.size() != n) fail(path, want + ", got " + std::to_string(j.size()) + " values");
+        std::vector<float> out;
+        for (std::size_t i = 0; i < n; ++i) out.push_back(number(j[i], path + "/" + std::to_string(i)));
+        return out;
+    }
+    Vec3 vec3(const json& j, const std::string& path) const {
+        const auto v = numbers(j, path, 3);
+        return {v[0], v[1], v[2]};
+    }
+    Vec2 size(const json& j, const std::string& path) const {
+        const auto v = numbers(j, path, 2);
+        if (v[0] < 0 || v[1] < 0) fail(path, "a size cannot be negative");
+        return {v[0], v[1]};
+    }
+    Vec2 vec2(const json& j, const std::string& path) const {
+        const auto v = numbers(j, path, 2);
+        return {v[0], v[1]};
+    }
+    Color color(const json& j, const std::string& path) const {
+        const auto v = numbers(j, path, 4);
+        for (std::size_t i = 0; i < 4; ++i)
+            if (v[i] < 0 || v[i] > 1)
+                fail(path + "/" + std::to_string(i), "a colour value must lie in 0..1");
+        return {v[0], v[1], v[2], v[3]};
+    }
+    float positive(const json& j, const std::string& path) const {
+        const float v = number(j, path);
+        if (!(v > 0)) fail(path, "must be above 0");
+        return v;
+    }
+    float nonNegative(const json& j, const std::string& path) const {
+        const float v = number(j, path);
+        if (!(v >= 0)) fail(path, "cannot be negative");
+        return v;
+    }
+
+private:
+    const std::string& file_;
+};
+
+// Reads each key of `j` that is present with `read(value, path)`.
+template <class F>
+void each(const json& j, const std::string& path, const char* key, F&& read) {
+    if (auto it = j.find(key); it != j.end()) read(*it, path + "/" + key);
+}
+
+void readSprite(const Reader& r, const json& j, const std::string& path, ObjectData& o) {
+    r.object(j, path, {"image", "size", "tint", "order", "visible"});
+    if (!j.contains("image")) r.fail(path, "a sprite needs \"image\"");
+    Sprite s;
+    Renderer rd;
+    s.image = r.string(j["image"], path + "/image");
+    if (s.image.empty()) r.fail(path + "/image", "the image name is empty");
+    each(j, path, "size", [&](const json& v, const std::string& p) { rd.size = r.size(v, p); });
+    each(j, path, "tint", [&](const json& v, const std::string& p) { s.tint = r.color(v, p); });
+    each(j, path, "order", [&](const json& v, const std::string& p) { rd.sortingOrder = r.integer(v, p); });
+    each(j, path, "visible", [&](const json& v, const std::string& p) { rd.visible = r.boolean(v, p); });
+    o.sprite = s;
+    o.renderer = rd;
+}
+
+void readAnimator(const Reader& r, const json& j, const std::string& path, ObjectData& o) {
+    r.object(j, path, {"clips", "default"});
+    SpriteAnimator a;
+    if (!j.contains("clips")) r.fail(path, "an animator needs \"clips\"");
+    const json& clips = j["clips"];
+    if (!clips.is_object() || clips.empty()) r.fail(path + "/clips", "expected an object of clips");
+    for (const auto& [name, c] : clips.items()) {
+        const std::string cp = path + "/clips/" + name;
+        r.object(c, cp, {"frames", "fps", "loop"});
+        AnimationClip clip;
+        if (!c.contains("frames") || !c["frames"].is_array() || c["frames"].empty())
+            r.fail(cp + "/frames", "expected a non-empty array of image names");
+        for (std::size_t i = 0; i < c["frames"].size(); ++i)
+            clip.frames.push_back(r.string(c["frames"][i], cp + "/frames/" + std::to_string(i)));
+        each(c, cp, "fps", [&](const json& v, const std::string& p) { clip.framesPerSecond = r.positive(v, p); });
+        each(c, cp, "loop", [&](const json& v, const std::string& p) { clip.loop = r.boolean(v, p); });
+        a.clips[name] = std::move(clip);
+    }
+    a.defaultClip = a.clips.begin()->first;
+    each(j, path, "default", [&](const json& v, const std::string& p) {
+        a.defaultClip = r.string(v, p);
+        if (!a.clips.contains(a.defaultClip)) r.fail(p, "no clip named \"" + a.defaultClip + "\"");
+    });
+    o.animator = std::move(a);
+}
+
+void readText(const Reader& r, const json& j, const std::string& path, ObjectData& o) {
+    r.object(j, path, {"value", "size", "colour", "order"});
+    TextLabel t;
+    each(j, path, "value", [&](const json& v, const std::string& p) { t.text = r.string(v, p); });
+    each(j, path, "size", [&](const json& v, const std::string& p) { t.heightUnits = r.positive(v, p); });
+    each(j, path, "colour", [&](const json& v, const std::string& p) { t.color = r.color(v, p); });
+    if (!o.renderer) o.renderer = Renderer{};
+    each(j, path, "order", [&](const json& v, const std::string& p) { o.renderer->sortingOrder = r.integer(v, p); });
+    o.label = std::move(t);
+}
+
+void readButton(const Reader& r, const json& j, const std::string& path, ObjectData& o) {
+    r.object(j, path, {"handler", "target", "enabled"});
+    PushButton b;
+    if (!j.contains("handler")) r.fail(path, "a button needs \"handler\"");
+    b.handler = r.string(j["handler"], path + "/handler");
+    each(j, path, "target", [&](const json& v, const std::string& p) { b.target = r.string(v, p); });
+    each(j, path, "enabled", [&](const json& v, const std::string& p) { b.enabled = r.boolean(v, p); });
+    o.button = std::move(b);
+}
+
+void readSound(const Reader& r, const json& j, const std::string& path, ObjectData& o) {
+    r.object(j, path, {"clip", "loop"});
+    SoundSource s;
+    if (!j.contains("clip")) r.fail(path, "a sound needs \"clip\"");
+    s.clip = r.string(j["clip"], path + "/clip");
+    each(j, path, "loop", [&](const json& v, const std::string& p) { s.loop = r.boolean(v, p); });
+    o.sound = std::move(s);
+}
+
+void readCollider(const Reader& r, const json& j, const std::string& path, ObjectData& o) {
+    r.object(j, path, {"size", "offset", "trigger", "enabled"});
+    BoxCollider2D c;
+    if (o.renderer) c.size = o.renderer->size;  // by default the collider fits the picture
+    each(j, path, "size", [&](const json& v, const std::string& p) { c.size = r.size(v, p); });
+    each(j, path, "offset", [&](const json& v, const std::string& p) { c.offset = r.vec2(v, p); });
+    each(j, path, "trigger", [&](const json& v, const std::string& p) { c.isTrigger = r.boolean(v, p); });
+    each(j, path, "enabled", [&](const json& v, const std::string& p) { c.enabled = r.boolean(v, p); });
+    o.collider = c;
+}
+
+void readParticles(const Reader& r, const json& j, const std::string& path, ObjectData& o) {
+    r.object(j, path, {"rate", "burst", "lifetime", "speed", "spread", "direction", "gravity",
+                       "size", "startColour", "endColour", "playOnStart", "order"});
+    EmitterSettings s;
+    each(j, path, "rate", [&](const json& v, const std::string& p) { s.ratePerSecond = r.nonNegative(v, p); });
+    each(j, path, "burst", [&](const json& v, const std::string& p) {
+        s.burst = r.integer(v, p);
+        if (s.burst < 0) r.fail(p, "cannot be negative");
+    });
+    each(j, path, "lifetime", [&](const json& v, const std::string& p) { s.lifetimeSeconds = r.positive(v, p); });
+    each(j, path, "speed", [&](const json& v, const std::string& p) { s.speed = r.nonNegative(v, p); });
+    each(j, path, "spread", [&](const json& v, const std::string& p) { s.spreadDegrees = r.nonNegative(v, p); });
+    each(j, path, "direction", [&](const json& v, const std::string& p) { s.directionDegrees = r.number(v, p); });
+    each(j, path, "gravity", [&](const json& v, const std::string& p) { s.gravity = r.number(v, p); });
+    each(j, path, "size", [&](const json& v, const std::string& p) { s.sizeUnits = r.positive(v, p); });
+    each(j, path, "startColour", [&](const json& v, const std::string& p) { s.startColor = r.color(v, p); });
+    each(j, path, "endColour", [&](const json& v, const std::string& p) { s.endColor = r.color(v, p); });
+    each(j, path, "playOnStart", [&](const json& v, const std::string& p) { s.playOnStart = r.boolean(v, p); });
+    if (!o.renderer) o.renderer = Renderer{{}, 0, {0, 0}};
+    each(j, path, "order", [&](const json& v, const std::string& p) { o.renderer->sortingOrder = r.integer(v, p); });
+    o.particles = ParticleEmitter{s, false};
+}
+
+// Checks behaviour fields against what the behaviour declares, by visiting its fields.
+class FieldChecker final : public FieldVisitor {
+public:
+    FieldChecker(const Reader& r, const json& fields, std::string path)
+        : r_(r), fields_(fields), path_(std::move(path)) {}
+    void field(std::string_view name, int& v) override { check(name, [&](const json& j, const std::string& p) { v = r_.integer(j, p); }); }
+    void field(std::string_view name, float& v) override { check(name, [&](const json& j, const std::string& p) { v = r_.number(j, p); }); }
+    void field(std::string_view name, bool& v) override { check(name, [&](const json& j, const std::string& p) { v = r_.boolean(j, p); }); }
+    void field(std::string_view name, std::string& v) override { check(name, [&](const json& j, const std::string& p) { v = r_.string(j, p); }); }
+    void finish(std::string_view type) const {
+        for (const auto& [key, value] : fields_.items())
+            if (!seen_.contains(key))
+                r_.fail(path_ + "/" + key, std::string(type) + " has no field \"" + key + "\"");
+    }
+
+private:
+    template <class F>
+    void check(std::string_view name, F&& read) {
+        seen_.insert(std::string(name));
+        if (auto it = fields_.find(name); it != fields_.end()) read(*it, path_ + "/" + std::string(name));
+    }
+    const Reader& r_;
+    const json& fields_;
+    std::string path_;
+    std::set<std::string, std::less<>> seen_;
+};
+
+void readBehaviours(const Reader& r, const json& j, const std::string& path, ObjectData& o,
+                    const BehaviourRegistry& registry) {
+    if (!j.is_array()) r.fail(path, "expected an array of behaviours, got " + typeOf(j));
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const std::string bp = path + "/" + std::to_string(i);
+        r.object(j[i], bp, {"type", "fields"});
+        if (!j[i].contains("type")) r.fail(bp, "a behaviour needs \"type\"");
+        BehaviourData b;
+        b.type = r.string(j[i]["type"], bp + "/type");
+        b.path = bp;
+        const BehaviourType* type = registry.find(b.type);
+        if (type == nullptr) r.fail(bp + "/type", "unknown behaviour type \"" + b.type + "\"");
+        if (j[i].contains("fields")) {
+            b.fields = j[i]["fields"];
+            // Its keys are checked against the class's own fields once the scene is read.
+            if (!b.fields.is_object()) r.fail(bp + "/fields", "expected an object, got " + typeOf(b.fields));
+        }
+        o.behaviours.push_back(std::move(b));
+    }
+}
+
+ObjectData readObject(const Reader& r, const json& j, const std::string& path,
+                      const BehaviourRegistry& registry) {
+    r.object(j, path, {"name", "tag", "active", "position", "rotation", "scale", "parent",
+                       "sprite", "animator", "text", "button", "sound", "collider",
+                       "particles", "behaviours"});
+    ObjectData o;
+    if (!j.contains("name")) r.fail(path, "an object needs \"name\"");
+    o.name = r.string(j["name"], path + "/name");
+    if (o.name.empty()) r.fail(path + "/name", "the name is empty");
+    each(j, path, "tag", [&](const json& v, const std::string& p) { o.tag = r.string(v, p); });
+    each(j, path, "active", [&](const json& v, const std::string& p) { o.active = r.boolean(v, p); });
+    each(j, path, "position", [&](const json& v, const std::string& p) { o.position = r.vec3(v, p); });
+    each(j, path, "rotation", [&](const json& v, const std::string& p) { o.rotation = r.vec3(v, p); });
+    each(j, path, "scale", [&](const json& v, const std::string& p) { o.scale = r.vec3(v, p); });
+    each(j, path, "parent", [&](const json& v, const std::string& p) { o.parent = r.string(v, p); });
+    each(j, path, "sprite", [&](const json& v, const std::string& p) { readSprite(r, v, p, o); });
+    each(j, path, "animator", [&](const json& v, const std::string& p) { readAnimator(r, v, p, o); });
+    each(j, path, "text", [&](const json& v, const std::string& p) { readText(r, v, p, o); });
+    each(j, path, "button", [&](const json& v, const std::string& p) { readButton(r, v, p, o); });
+    each(j, path, "sound", [&](const json& v, const std::string& p) { readSound(r, v, p, o); });
+    each(j, path, "collider", [&](const json& v, const std::string& p) { readCollider(r, v, p, o); });
+    each(j, path, "particles", [&](const json& v, const std::string& p) { readParticles(r, v, p, o); });
+    each(j, path, "behaviours", [&](const json& v, const std::string& p) { readBehaviours(r, v, p, o, registry); });
+    if (o.button && !o.collider) r.fail(path + "/button", "a button needs a \"collider\" to be pressed");
+    return o;
+}
+
+bool hasMethod(const ObjectData& o, const std::string& method, const BehaviourRegistry& registry) {
+    for (const BehaviourData& b : o.behaviours)
+        if (const BehaviourType* t = registry.find(b.type))
+            if (findMethod(t->make()->methods(), method) != nullptr) return true;
+    return false;
+}
+
+// The checks that need the whole scene: unique names, parents, fields, button bindings.
+void crossCheck(const Reader& r, SceneData& scene, const BehaviourRegistry& registry) {
+    std::map<std::string, std::size_t, std::less<>> index;
+    for (std::size_t i = 0; i < scene.objects.size(); ++i) {
+        const std::string& name = scene.objects[i].name;
+        if (auto [it, fresh] = index.emplace(name, i); !fresh)
+            r.fail("/objects/" + std::to_string(i) + "/name",
+                   "another object is already named \"" + name + "\" (/objects/" +
+                       std::to_string(it->second) + ")");
+    }
+    for (std::size_t i = 0; i < scene.objects.size(); ++i) {
+        const std::string path = "/objects/" + std::to_string(i);
+        ObjectData& o = scene.objects[i];
+        // Parents: known, and no cycle.
+        std::size_t hops = 0;
+        for (const ObjectData* p = &o; !p->parent.empty(); ++hops) {
+            auto it = index.find(p->parent);
+            if (it == index.end())
+                r.fail(path + "/parent", "no object named \"" + o.parent + "\" in this scene");
+            p = &scene.objects[it->second];
+            if (hops > scene.objects.size()) r.fail(path + "/parent", "the parents form a loop");
+        }
+        // Fields: declared by the behaviour, of the declared type.
+        for (BehaviourData& b : o.behaviours) {
+            auto instance = registry.find(b.type)->make();
+            FieldChecker checker(r, b.fields, b.path + "/fields");
+            instance->fields(checker);
+            checker.finish(b.type);
+        }
+        // Button binding: the target must have a behaviour with that method.
+        if (o.button) {
+            PushButton& bt = *o.button;
+            if (!bt.target.empty()) {
+                auto it = index.find(bt.target);
+                if (it == index.end())
+                    r.fail(path + "/button/target", "no object named \"" + bt.target + "\" in this scene");
+                if (!hasMethod(scene.objects[it->second], bt.handler, registry))
+                    r.fail(path + "/button/handler", "unknown handler \"" + bt.handler +
+                                                         "\": no behaviour of \"" + bt.target + "\" has it");
+            } else if (hasMethod(o, bt.handler, registry)) {
+                bt.target = o.name;
+            } else {
+                std::vector<std::string> owners;
+                for (const ObjectData& other : scene.objects)
+                    if (hasMethod(other, bt.handler, registry)) owners.push_back(other.name);
+                if (owners.empty())
+                    r.fail(path + "/button/handler",
+                           "unknown handler \"" + bt.handler + "\": no behaviour in this scene has it");
+                if (owners.size() > 1)
+                    r.fail(path + "/button/handler", "handler \"" + bt.handler + "\" is on \"" + owners[0] +
+                                                         "\" and \"" + owners[1] + "\": name a \"target\"");
+                bt.target = owners[0];
+            }
+        }
+    }
+}
+
+// Assigns checked field values.
+class FieldWriter final : public FieldVisitor {
+public:
+    explicit FieldWriter(const json& fields) : fields_(fields) {}
+    void field(std::string_view n, int& v) override { read(n, v); }
+    void field(std::string_view n, float& v) override { read(n, v); }
+    void field(std::string_view n, bool& v) override { read(n, v); }
+    void field(std::string_view n, std::string& v) override { read(n, v); }
+
+private:
+    template <class T>
+    void read(std::string_view name, T& v) {
+        if (auto it = fields_.find(name); it != fields_.end()) v = it->template get<T>();
+    }
+    const json& fields_;
+};
+
+}  // namespace
+
+void applyFields(Behaviour& b, const nlohmann::json& fields) {
+    if (fields.empty()) return;
+    FieldWriter writer(fields);
+    b.fields(writer);
+}
+
+SceneResult parseScene(std::string_view text, const std::string& file, const BehaviourRegistry& registry) {
+    SceneResult result;
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        // nlohmann's message carries the line and column.
+        std::string what = e.what();
+        if (auto at = what.find("parse error"); at != std::string::npos) what = what.substr(at);
+        result.error = file + ": not valid JSON: " + what;
+        return result;
+    }
+    try {
+        Reader r(file);
+        r.object(root, "", {"name", "objects"});
+        if (!root.contains("objects")) r.fail("", "a scene needs \"objects\"");
+        const json& objects = root["objects"];
+        if (!objects.is_array()) r.fail("/objects", "expected an array of objects, got " + typeOf(objects));
+        SceneData scene;
+        scene.file = file;
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            scene.objects.push_back(readObject(r, objects[i], "/objects/" + std::to_string(i), registry));
+        crossCheck(r, scene, registry);
+        result.data = std::move(scene);
+    } catch (const SceneFault& f) {
+        result.error = f.message;
+    } catch (const json::exception& e) {
+        result.error = file + ": " + e.what();
+    }
+    return result;
+}
+
+SceneLibrary::SceneLibrary(std::filesystem::path folder, const BehaviourRegistry& registry)
+    : folder_(std::move(folder)), registry_(registry) {}
+
+std::string SceneLibrary::fileName(int index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "scene%02d.json", index);
+    return name;
+}
+
+void SceneLibrary::setText(int index, std::string text) {
+    texts_[index] = std::move(text);
+    cache_.erase(index);
+}
+
+const SceneData* SceneLibrary::get(int index, std::string& error) {
+    if (auto it = cache_.find(index); it != cache_.end()) return &it->second;
+    const std::string file = fileName(index);
+    std::string text;
+    if (auto t = texts_.find(index); t != texts_.end()) {
+        text = t->second;
+    } else {
+        std::ifstream in(folder_ / file, std::ios::binary);
+        if (!in) {
+            error = "scene " + std::to_string(index) + " has no scene data (" +
+                    (folder_ / file).string() + " not found); staying in the current scene";
+            return nullptr;
+        }
+        std::ostringstream buffer;
+        buffer << in.rdbuf();
+        text = buffer.str();
+    }
+    SceneResult result = parseScene(text, file, registry_);
+    if (!result.data) {
+        error = result.error + "; scene " + std::to_string(index) + " refused";
+        return nullptr;
+    }
+    return &cache_.emplace(index, std::move(*result.data)).first->second;
+}
+
+}  // namespace al

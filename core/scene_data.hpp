@@ -1,0 +1,84 @@
+// Scene data: one JSON file per scene (assets/scenes/sceneNN.json), parsed and checked once
+// into SceneData. Every fault names the file and the JSON path of the offending value; a
+// faulty scene is refused as a whole and the game keeps running.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/components.hpp"
+#include "core/math.hpp"
+
+namespace al {
+
+class Behaviour;
+class BehaviourRegistry;
+
+struct BehaviourData {
+    std::string type;
+    nlohmann::json fields = nlohmann::json::object();
+    std::string path;  // JSON path, for messages at instantiation
+};
+
+struct ObjectData {
+    std::string name;
+    std::string tag = "Untagged";
+    bool active = true;
+    Vec3 position;  // local to the parent
+    Vec3 rotation;
+    Vec3 scale{1, 1, 1};
+    std::string parent;
+    std::optional<Sprite> sprite;
+    std::optional<Renderer> renderer;
+    std::optional<SpriteAnimator> animator;
+    std::optional<TextLabel> label;
+    std::optional<PushButton> button;
+    std::optional<SoundSource> sound;
+    std::optional<BoxCollider2D> collider;
+    std::optional<ParticleEmitter> particles;
+    std::vector<BehaviourData> behaviours;
+};
+
+struct SceneData {
+    std::string file;
+    std::vector<ObjectData> objects;
+};
+
+// The result of reading a scene: the data, or the one message that refuses it.
+struct SceneResult {
+    std::optional<SceneData> data;
+    std::string error;
+};
+
+// Parses and checks scene text; `file` names it in messages.
+SceneResult parseScene(std::string_view text, const std::string& file,
+                       const BehaviourRegistry& registry);
+
+// Fills a behaviour's fields from checked scene data.
+void applyFields(Behaviour& b, const nlohmann::json& fields);
+
+// Where scenes come from: files under a folder, each read and checked once, or text given
+// directly (tests). Faults are not cached, so a mended file is read again.
+class SceneLibrary {
+public:
+    SceneLibrary(std::filesystem::path folder, const BehaviourRegistry& registry);
+
+    static std::string fileName(int index);  // "scene03.json"
+    // The checked data of scene `index`, or nullptr with `error` set.
+    const SceneData* get(int index, std::string& error);
+    void setText(int index, std::string text);  // replaces the file for this index
+    const std::filesystem::path& folder() const { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+    const BehaviourRegistry& registry_;
+    std::map<int, SceneData> cache_;
+    std::map<int, std::string> texts_;
+};
+
+}  // namespace al

@@ -1,0 +1,61 @@
+// A named object of a loaded scene: transform, the components its scene data gives it, and
+// the behaviours attached to it. Objects are owned by World and reached by name or by id.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/components.hpp"
+#include "core/handle.hpp"
+#include "core/math.hpp"
+
+namespace al {
+
+class Behaviour;
+
+struct Transform {
+    Vec3 localPosition;
+    Vec3 localEuler;  // degrees; only z turns the picture, x and y are kept as data
+    Vec3 localScale{1, 1, 1};
+    ObjectId parent;
+};
+
+class SceneObject {
+public:
+    // Hot data first: tweens touch the transform of many objects every frame.
+    Transform transform;
+    ObjectId id;
+
+    std::string name;
+    std::string tag = "Untagged";
+    bool active = true;
+    bool keepAcrossLoads = false;
+    bool destroyPending = false;  // destroyed this frame: still found until the frame ends
+    bool gone = false;            // removed at once (a duplicate single instance)
+    std::uint64_t sceneOrder = 0;  // creation order, the last tie-break of drawing and hits
+    // Index + 1 into the tween list of the running tween of each kind (0: none); kept by
+    // TweenSystem so a starting tween finds the one it takes over without a search.
+    std::uint32_t runningTween[4] = {};
+
+    std::optional<Sprite> sprite;
+    std::optional<Renderer> renderer;
+    std::optional<SpriteAnimator> animator;
+    std::optional<TextLabel> label;
+    std::optional<PushButton> button;
+    std::optional<SoundSource> sound;
+    std::optional<BoxCollider2D> collider;
+    std::optional<ParticleEmitter> particles;
+
+    std::vector<std::unique_ptr<Behaviour>> behaviours;
+    std::vector<ObjectId> children;
+
+    SceneObject();
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+};
+
+}  // namespace al

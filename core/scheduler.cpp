@@ -1,0 +1,117 @@
+#include "core/scheduler.hpp"
+
+#include <algorithm>
+
+#include "core/world.hpp"
+
+namespace al {
+namespace {
+// Game times are sums of frame steps; a wait of 0.3 s at 60 fps must end on frame 18, not 19.
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+Scheduler::~Scheduler() { clear(); }
+
+void Scheduler::start(BehaviourId owner, StepRoutine routine, std::string_view name) {
+    Routine r{routine.release(), owner, std::string(name), 0, 0, seq_++};
+    if (!r.handle) return;
+    if (step(r)) (resuming_ ? incoming_ : routines_).push_back(std::move(r));
+}
+
+bool Scheduler::step(Routine& r) {
+    Behaviour* owner = world_.behaviour(r.owner);
+    if (owner == nullptr) {
+        r.handle.destroy();
+        return false;
+    }
+    r.handle.resume();
+    StepRoutine::promise_type& promise = r.handle.promise();
+    if (promise.failure) {
+        // A failed routine is over: its later steps never run.
+        world_.reportFailure({owner->typeName(), r.name, r.step}, promise.failure);
+        r.handle.destroy();
+        return false;
+    }
+    if (r.handle.done()) {
+        r.handle.destroy();
+        return false;
+    }
+    r.wakeSeconds = world_.time() + promise.waitSeconds;
+    ++r.step;
+    return true;
+}
+
+void Scheduler::callLater(BehaviourId owner, const Method& method, double dueSeconds,
+                          double periodSeconds) {
+    calls_.push_back({owner, &method, dueSeconds, periodSeconds, seq_++, false});
+}
+
+void Scheduler::runDueCalls(double now) {
+    due_.clear();
+    for (std::size_t i = 0; i < calls_.size(); ++i)
+        if (!calls_[i].dead && calls_[i].dueSeconds <= now + kTimeEpsilon) due_.push_back(i);
+    if (due_.empty()) return;
+    std::sort(due_.begin(), due_.end(), [&](std::size_t a, std::size_t b) {
+        const Call &x = calls_[a], &y = calls_[b];
+        return x.dueSeconds != y.dueSeconds ? x.dueSeconds < y.dueSeconds : x.seq < y.seq;
+    });
+    // Calls scheduled by these calls land after `due_`'s indices and wait for a later frame.
+    for (std::size_t i : due_) {
+        const Call c = calls_[i];
+        if (c.dead) continue;  // dropped by an earlier call of this frame
+        if (c.periodSeconds > 0) calls_[i].dueSeconds += c.periodSeconds;
+        else calls_[i].dead = true;
+        if (Behaviour* b = world_.behaviour(c.owner)) world_.callMethod(*b, c.method->name);
+        else calls_[i].dead = true;
+    }
+    std::erase_if(calls_, [](const Call& c) { return c.dead; });
+}
+
+void Scheduler::resumeDueRoutines(double now) {
+    due_.clear();
+    for (std::size_t i = 0; i < routines_.size(); ++i)
+        if (routines_[i].handle && routines_[i].wakeSeconds <= now + kTimeEpsilon) due_.push_back(i);
+    if (!due_.empty()) {
+        std::sort(due_.begin(), due_.end(), [&](std::size_t a, std::size_t b) {
+            const Routine &x = routines_[a], &y = routines_[b];
+            return x.wakeSeconds != y.wakeSeconds ? x.wakeSeconds < y.wakeSeconds : x.seq < y.seq;
+        });
+        // Routines started by these steps go to `incoming_`, so `routines_` stays put.
+        resuming_ = true;
+        for (std::size_t i : due_) {
+            Routine& r = routines_[i];
+            if (r.handle && !step(r)) r.handle = {};
+        }
+        resuming_ = false;
+        sweepRoutines();
+    }
+    if (!incoming_.empty()) {
+        for (Routine& r : incoming_) routines_.push_back(std::move(r));
+        incoming_.clear();
+    }
+}
+
+void Scheduler::sweepRoutines() {
+    std::erase_if(routines_, [](const Routine& r) { return !r.handle; });
+}
+
+void Scheduler::dropOwner(BehaviourId owner) {
+    for (auto* list : {&routines_, &incoming_})
+        std::erase_if(*list, [&](Routine& r) {
+            if (r.owner != owner) return false;
+            if (r.handle) r.handle.destroy();
+            return true;
+        });
+    std::erase_if(calls_, [&](const Call& c) { return c.owner == owner; });
+}
+
+void Scheduler::clear() {
+    for (auto* list : {&routines_, &incoming_}) {
+        for (Routine& r : *list)
+            if (r.handle) r.handle.destroy();
+        list->clear();
+    }
+    calls_.clear();
+}
+
+}  // namespace al

@@ -1,0 +1,72 @@
+// Step routines and delayed calls of a world. Both belong to a behaviour and die with it:
+// when the owner is removed or its object destroyed, its routines are destroyed without
+// resuming and its pending calls are dropped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/handle.hpp"
+#include "core/method_table.hpp"
+#include "core/step_routine.hpp"
+
+namespace al {
+
+class World;
+
+class Scheduler {
+public:
+    explicit Scheduler(World& world) : world_(world) {}
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Runs step 0 of `routine` now; keeps it when it waits.
+    void start(BehaviourId owner, StepRoutine routine, std::string_view name);
+    void callLater(BehaviourId owner, const Method& method, double dueSeconds,
+                   double periodSeconds);
+
+    // Runs the delayed calls due at `now`, in order of due time then of scheduling.
+    void runDueCalls(double now);
+    // Resumes the routines whose wait has passed at `now`, in order of wake time then start.
+    void resumeDueRoutines(double now);
+
+    void dropOwner(BehaviourId owner);
+    void clear();
+
+    std::size_t routineCount() const { return routines_.size(); }
+    std::size_t callCount() const { return calls_.size(); }
+
+private:
+    struct Routine {
+        StepRoutine::Handle handle;
+        BehaviourId owner;
+        std::string name;
+        double wakeSeconds = 0;
+        int step = 0;
+        std::uint64_t seq = 0;
+    };
+    struct Call {
+        BehaviourId owner;
+        const Method* method = nullptr;
+        double dueSeconds = 0;
+        double periodSeconds = 0;
+        std::uint64_t seq = 0;
+        bool dead = false;
+    };
+
+    // Resumes one step; returns true when the routine waits again.
+    bool step(Routine& r);
+    void sweepRoutines();
+
+    World& world_;
+    std::vector<Routine> routines_;
+    std::vector<Routine> incoming_;  // started while routines are being resumed
+    std::vector<Call> calls_;
+    std::vector<std::size_t> due_;  // scratch, reused every frame
+    std::uint64_t seq_ = 0;
+    bool resuming_ = false;
+};
+
+}  // namespace al

@@ -1,0 +1,63 @@
+// StepRoutine: a scene routine written as a C++20 coroutine. Each `co_await wait(t)` ends a
+// step; the scheduler resumes the routine in the first frame at which t seconds of game time
+// have passed. The routine is created suspended; starting it (Behaviour::start) runs step 0
+// inside the start call.
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <utility>
+
+namespace al {
+
+class StepRoutine {
+public:
+    struct promise_type {
+        double waitSeconds = 0;       // length of the wait that ended the last step
+        std::exception_ptr failure;   // set when a step threw; the routine is then over
+
+        StepRoutine get_return_object() {
+            return StepRoutine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept { failure = std::current_exception(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    StepRoutine() = default;
+    explicit StepRoutine(Handle h) : handle_(h) {}
+    StepRoutine(StepRoutine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    StepRoutine& operator=(StepRoutine&& o) noexcept {
+        if (this != &o) {
+            reset();
+            handle_ = std::exchange(o.handle_, {});
+        }
+        return *this;
+    }
+    StepRoutine(const StepRoutine&) = delete;
+    StepRoutine& operator=(const StepRoutine&) = delete;
+    ~StepRoutine() { reset(); }
+
+    // Hands the coroutine frame to a new owner (the scheduler).
+    Handle release() { return std::exchange(handle_, {}); }
+    explicit operator bool() const { return static_cast<bool>(handle_); }
+
+private:
+    void reset() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
+    Handle handle_;
+};
+
+// What `co_await wait(t)` suspends on: records the wait, the scheduler does the rest.
+struct Wait {
+    double seconds = 0;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(StepRoutine::Handle h) const noexcept { h.promise().waitSeconds = seconds; }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace al

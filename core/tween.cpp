@@ -1,0 +1,250 @@
+#include "core/tween.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/world.hpp"
+
+namespace al {
+namespace {
+
+constexpr float kTimeEpsilon = 1e-5f;
+
+std::size_t kindSlot(TweenKind k) { return static_cast<std::size_t>(k); }
+
+// Rule 8: bring a target angle within 180 degrees of the current one, once.
+float nearTarget(float current, float target) {
+    const float diff = target - current;
+    if (diff < -180) return target + 360;
+    if (diff > 180) return target - 360;
+    return target;
+}
+
+Vec3 normalized(Vec3 e) { return {normalizeDegrees(e.x), normalizeDegrees(e.y), normalizeDegrees(e.z)}; }
+
+Vec3 axisTargets(const TweenParams& p, Vec3 start) {
+    return {p.x.value_or(start.x), p.y.value_or(start.y), p.z.value_or(start.z)};
+}
+
+}  // namespace
+
+std::string_view tweenKindName(TweenKind kind) {
+    switch (kind) {
+        case TweenKind::Move: return "move";
+        case TweenKind::Scale: return "scale";
+        case TweenKind::Rotate: return "rotate";
+        case TweenKind::ShakeScale: return "shakeScale";
+    }
+    return "?";
+}
+
+std::string_view loopTypeName(LoopType type) {
+    switch (type) {
+        case none: return "none";
+        case loop: return "loop";
+        case pingPong: return "pingPong";
+    }
+    return "?";
+}
+
+void TweenSystem::add(ObjectId object, TweenKind kind, TweenParams params, ObjectId completeTarget) {
+    Hot h;
+    h.object = object;
+    h.kind = kind;
+    h.delay = params.delay;
+    h.ease = params.easetype;
+    h.loop = params.looptype;
+    h.local = params.islocal;
+    h.addedFrame = static_cast<std::uint32_t>(world_.frameIndex());
+    hot_.push_back(h);
+    cold_.push_back({std::move(params), completeTarget});
+}
+
+bool TweenSystem::begin(std::size_t i) {
+    Hot& h = hot_[i];
+    SceneObject* o = world_.object(h.object);
+    if (o == nullptr) return false;
+    const TweenParams& p = cold_[i].params;
+
+    // Rule 7: a running tween of the same kind ends, unless this one is its twin.
+    std::uint32_t& running = o->runningTween[kindSlot(h.kind)];
+    if (running != 0) {
+        const std::size_t j = running - 1;
+        if (j < hot_.size() && j != i && !hot_[j].dead && hot_[j].object == h.object) {
+            if (cold_[j].params == p) return false;
+            hot_[j].dead = true;
+        }
+    }
+
+    // Rule 2: start values are read now, after the delay.
+    const Transform& t = o->transform;
+    switch (h.kind) {
+        case TweenKind::Move:
+            h.from = h.local ? t.localPosition : world_.worldPosition(*o);
+            h.to = p.position ? *p.position : axisTargets(p, h.from);
+            break;
+        case TweenKind::Scale:
+            h.from = t.localScale;
+            h.to = p.scale ? *p.scale : axisTargets(p, h.from);
+            break;
+        case TweenKind::Rotate: {
+            h.from = normalized(h.local ? t.localEuler : world_.worldEuler(*o));
+            const Vec3 target = axisTargets(p, h.from);
+            h.to = {p.x ? nearTarget(h.from.x, target.x) : h.from.x,
+                    p.y ? nearTarget(h.from.y, target.y) : h.from.y,
+                    p.z ? nearTarget(h.from.z, target.z) : h.from.z};
+            break;
+        }
+        case TweenKind::ShakeScale:
+            h.from = t.localScale;
+            h.to = {p.x.value_or(0), p.y.value_or(0), p.z.value_or(0)};  // jitter amounts
+            break;
+    }
+    // Rule 4: speed, when given, decides the duration.
+    h.duration = p.time;
+    if (p.speed && h.kind != TweenKind::ShakeScale)
+        h.duration = *p.speed > 0 ? (h.to - h.from).length() / *p.speed : 0;
+    h.started = true;
+    running = static_cast<std::uint32_t>(i + 1);
+    return true;
+}
+
+void TweenSystem::apply(const Hot& h, float fraction) {
+    SceneObject* o = world_.object(h.object);
+    if (o == nullptr) return;
+    Transform& t = o->transform;
+    if (h.kind == TweenKind::ShakeScale) {
+        const float left = 1 - fraction;
+        RandomSource& rnd = world_.random();
+        t.localScale = {h.from.x + rnd.range(-1, 1) * h.to.x * left,
+                        h.from.y + rnd.range(-1, 1) * h.to.y * left,
+                        h.from.z + rnd.range(-1, 1) * h.to.z * left};
+        return;
+    }
+    // The end of a run lands exactly on the target, whatever the float steps did.
+    const Vec3 v = fraction >= 1 && h.loop == none ? h.to : lerp(h.from, h.to, ease(h.ease, fraction));
+    switch (h.kind) {
+        case TweenKind::Move:
+            if (h.local || !t.parent.valid()) t.localPosition = v;
+            else world_.setWorldPosition(*o, v);
+            break;
+        case TweenKind::Scale: t.localScale = v; break;
+        case TweenKind::Rotate:
+            if (h.local || !t.parent.valid()) t.localEuler = v;
+            else world_.setWorldEuler(*o, v);
+            break;
+        case TweenKind::ShakeScale: break;
+    }
+}
+
+void TweenSystem::end(std::size_t i) {
+    Hot& h = hot_[i];
+    h.dead = true;
+    if (SceneObject* o = world_.object(h.object)) {
+        std::uint32_t& running = o->runningTween[kindSlot(h.kind)];
+        if (running == i + 1) running = 0;
+    }
+}
+
+void TweenSystem::complete(std::size_t i) {
+    const TweenParams& p = cold_[i].params;
+    if (p.oncomplete.empty()) return;
+    SceneObject* target = world_.object(cold_[i].completeTarget);
+    if (target == nullptr) return;
+    // Copy: the call may add tweens and move the parameter list.
+    const std::string method = p.oncomplete;
+    world_.broadcast(*target, method);
+}
+
+void TweenSystem::update(double dtSeconds) {
+    const auto frame = static_cast<std::uint32_t>(world_.frameIndex());
+    const float dt = static_cast<float>(dtSeconds);
+    // Tweens added during this loop (completion calls) start in the next frame.
+    const std::size_t count = hot_.size();
+    bool anyDead = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        Hot& h = hot_[i];
+        if (h.dead || h.paused) {
+            anyDead |= h.dead;
+            continue;
+        }
+        if (h.addedFrame != frame) h.clock += dt;  // added earlier in this frame: time zero
+        if (!h.started) {
+            if (h.clock + kTimeEpsilon < h.delay) continue;
+            if (!begin(i)) {
+                hot_[i].dead = true;
+                anyDead = true;
+                continue;
+            }
+        }
+        Hot& r = hot_[i];
+        const float elapsed = r.clock - r.delay;
+        if (world_.object(r.object) == nullptr) {
+            end(i);
+            anyDead = true;
+            continue;
+        }
+        if (r.loop == none) {
+            if (elapsed + kTimeEpsilon >= r.duration) {
+                apply(r, 1);
+                end(i);
+                anyDead = true;
+                complete(i);  // last: it may add tweens and reallocate the lists
+                continue;
+            }
+            apply(r, r.duration > 0 ? elapsed / r.duration : 1);
+            continue;
+        }
+        if (r.duration <= 0) {
+            apply(r, 1);
+            continue;
+        }
+        // Looping: each cycle (each leg of a ping-pong) takes the full duration.
+        const float cycles = std::floor(elapsed / r.duration);
+        const float previous = std::floor((elapsed - dt) / r.duration);
+        float fraction = elapsed / r.duration - cycles;
+        if (r.loop == pingPong && std::fmod(cycles, 2.0f) != 0) fraction = 1 - fraction;
+        apply(r, fraction);
+        if (cycles > previous && cycles >= 1) complete(i);  // last, as above
+    }
+    if (!anyDead) return;
+    // Compact in order (later tweens win within a frame) and re-point the running slots.
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < hot_.size(); ++i) {
+        if (hot_[i].dead) continue;
+        if (w != i) {
+            hot_[w] = hot_[i];
+            cold_[w] = std::move(cold_[i]);
+            if (hot_[w].started)
+                if (SceneObject* o = world_.object(hot_[w].object)) {
+                    std::uint32_t& running = o->runningTween[kindSlot(hot_[w].kind)];
+                    if (running == i + 1) running = static_cast<std::uint32_t>(w + 1);
+                }
+        }
+        ++w;
+    }
+    hot_.resize(w);
+    cold_.resize(w);
+}
+
+void TweenSystem::pause(ObjectId object) {
+    for (Hot& h : hot_)
+        if (h.object == object) h.paused = true;
+}
+
+void TweenSystem::resume(ObjectId object) {
+    for (Hot& h : hot_)
+        if (h.object == object) h.paused = false;
+}
+
+void TweenSystem::stop(ObjectId object) {
+    for (std::size_t i = 0; i < hot_.size(); ++i)
+        if (hot_[i].object == object && !hot_[i].dead) end(i);
+}
+
+void TweenSystem::clear() {
+    hot_.clear();
+    cold_.clear();
+}
+
+}  // namespace al

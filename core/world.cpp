@@ -1,0 +1,358 @@
+#include "core/world.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/registry.hpp"
+#include "core/scene_data.hpp"
+
+namespace al {
+
+SceneObject::SceneObject() = default;
+SceneObject::~SceneObject() = default;
+
+World::World(Platform platform, const BehaviourRegistry& registry, SceneLibrary& scenes,
+             WorldSettings settings)
+    : platform_(platform),
+      registry_(registry),
+      scenes_(scenes),
+      settings_(std::move(settings)),
+      tweens_(*this),
+      scheduler_(*this),
+      input_(*this) {}
+
+World::~World() {
+    // Routine frames first: they may hold references into behaviours.
+    scheduler_.clear();
+    tweens_.clear();
+    objects_.clear();
+}
+
+// ---- Running ---------------------------------------------------------------------------
+
+void World::launch(int sceneIndex) {
+    if (sceneIndex != 0) {
+        // Scene 0 brings the objects that live for the whole run (the ad controller, the
+        // music keeper). Create it, let its behaviours register, keep what kept itself.
+        std::string error;
+        if (const SceneData* first = scenes_.get(0, error)) {
+            std::vector<BehaviourId> created;
+            const std::size_t before = objects_.size();
+            instantiate(*first);
+            for (std::size_t i = before; i < objects_.size(); ++i)
+                for (auto& b : objects_[i]->behaviours) created.push_back(b->id());
+            for (BehaviourId id : created)
+                if (Behaviour* b = behaviour(id)) guard({b->typeName(), "awake"}, [&] { b->awake(); });
+            for (std::size_t i = before; i < objects_.size(); ++i)
+                if (!survivesLoad(*objects_[i])) destroyNow(*objects_[i]);
+            compactObjects();
+            pendingStart_.clear();
+            for (BehaviourId id : created)
+                if (behaviour(id) != nullptr) pendingStart_.push_back(id);
+        } else {
+            logError(error);
+        }
+    }
+    performLoad(sceneIndex);
+    // Kept objects of scene 0 start together with the scene they were launched into.
+    startPending();
+}
+
+void World::frame(double dtSeconds) {
+    ++frame_;
+    time_ += dtSeconds;
+    startPending();             // 1. behaviours attached last frame
+    input_.deliver();           // 2. pointer events and button presses
+    input_.checkTriggers();     // 3. trigger enter events
+    updateBehaviours();         // 4. per-frame work
+    tweens_.update(dtSeconds);  // 5. tweens and their completion calls
+    scheduler_.runDueCalls(time_);        // 6. delayed calls
+    scheduler_.resumeDueRoutines(time_);  // 7. routine steps
+    endOfFrame();               // 8. removals, destroys, scene load
+}
+
+void World::startPending() {
+    std::vector<BehaviourId> batch;
+    batch.swap(pendingStart_);
+    for (BehaviourId id : batch)
+        if (Behaviour* b = behaviour(id)) startBehaviour(*b);
+}
+
+void World::startBehaviour(Behaviour& b) {
+    if (b.started_ || b.removePending_) return;
+    SceneObject& o = b.object();
+    if (o.gone) return;
+    b.started_ = true;
+    const BehaviourId id = b.id();
+    guard({b.typeName(), "start"}, [&] { b.start(); });
+    if (Behaviour* still = behaviour(id); still != nullptr && still->wantsUpdate())
+        updaters_.push_back(id);
+}
+
+void World::updateBehaviours() {
+    bool stale = false;
+    // Behaviours start (and join this list) only in stages 1 and 8, so it does not grow here.
+    for (std::size_t i = 0; i < updaters_.size(); ++i) {
+        Behaviour* b = behaviour(updaters_[i]);
+        if (b == nullptr) {
+            stale = true;
+            continue;
+        }
+        const SceneObject& o = b->object();
+        if (b->removePending_ || o.gone || !activeInHierarchy(o)) continue;
+        guard({b->typeName(), "update"}, [&] { b->update(); });
+    }
+    if (stale) std::erase_if(updaters_, [&](BehaviourId id) { return behaviour(id) == nullptr; });
+}
+
+void World::endOfFrame() {
+    std::vector<BehaviourId> removals;
+    removals.swap(pendingRemove_);
+    for (BehaviourId id : removals)
+        if (Behaviour* b = behaviour(id)) freeBehaviour(*b);
+
+    std::vector<ObjectId> destroys;
+    destroys.swap(pendingDestroy_);
+    for (ObjectId id : destroys)
+        if (SceneObject* o = object(id)) destroyNow(*o);
+    if (!destroys.empty()) compactObjects();
+
+    if (pendingLoad_) {
+        const int index = *pendingLoad_;
+        pendingLoad_.reset();
+        performLoad(index);
+    }
+}
+
+bool World::survivesLoad(const SceneObject& o) const {
+    for (const SceneObject* p = &o; p != nullptr; p = object(p->transform.parent))
+        if (p->keepAcrossLoads) return !o.gone;
+    return false;
+}
+
+bool World::performLoad(int index) {
+    std::string error;
+    const SceneData* data = scenes_.get(index, error);
+    if (data == nullptr) {
+        logError(error);
+        return false;
+    }
+    // 1. The old scene goes, with its routines, calls, tweens and sounds; kept objects stay.
+    for (auto& o : objects_)
+        if (o->id.valid() && !survivesLoad(*o)) destroyNow(*o);
+    compactObjects();
+    pendingDestroy_.clear();
+    input_.reset();
+    sceneIndex_ = index;
+    emit("load", {{"index", index}});
+
+    // 2. Create the new objects; 3. awake handlers (registrations) before 4. any start.
+    const std::size_t before = objects_.size();
+    instantiate(*data);
+    std::vector<BehaviourId> created;
+    for (std::size_t i = before; i < objects_.size(); ++i)
+        for (auto& b : objects_[i]->behaviours) created.push_back(b->id());
+    for (BehaviourId id : created)
+        if (Behaviour* b = behaviour(id)) guard({b->typeName(), "awake"}, [&] { b->awake(); });
+    for (BehaviourId id : created)
+        if (Behaviour* b = behaviour(id)) startBehaviour(*b);
+    if (onSceneLoaded) onSceneLoaded(index);
+    return true;
+}
+
+void World::instantiate(const SceneData& data) {
+    std::vector<SceneObject*> made;
+    made.reserve(data.objects.size());
+    for (const ObjectData& d : data.objects) {
+        SceneObject& o = newObject(d.name);
+        o.tag = d.tag;
+        o.active = d.active;
+        o.transform.localPosition = d.position;
+        o.transform.localEuler = d.rotation;
+        o.transform.localScale = d.scale;
+        o.sprite = d.sprite;
+        o.renderer = d.renderer;
+        o.animator = d.animator;
+        o.label = d.label;
+        o.button = d.button;
+        o.sound = d.sound;
+        o.collider = d.collider;
+        o.particles = d.particles;
+        made.push_back(&o);
+    }
+    // Parents by name within the scene (checked at load), positions stay local.
+    for (std::size_t i = 0; i < data.objects.size(); ++i) {
+        const std::string& parentName = data.objects[i].parent;
+        if (parentName.empty()) continue;
+        for (SceneObject* p : made)
+            if (p->name == parentName) {
+                made[i]->transform.parent = p->id;
+                p->children.push_back(made[i]->id);
+                break;
+            }
+    }
+    for (std::size_t i = 0; i < data.objects.size(); ++i)
+        for (const BehaviourData& bd : data.objects[i].behaviours) {
+            const BehaviourType* type = registry_.find(bd.type);
+            if (type == nullptr) continue;  // refused at load already
+            std::unique_ptr<Behaviour> b = type->make();
+            applyFields(*b, bd.fields);
+            adopt(*made[i], std::move(b), type->name);
+        }
+    for (SceneObject* o : made)
+        if (o->particles && o->particles->settings.playOnStart) o->particles->emitting = true;
+}
+
+// ---- Objects ---------------------------------------------------------------------------
+
+SceneObject& World::newObject(std::string name) {
+    auto owned = std::make_unique<SceneObject>();
+    SceneObject& o = *owned;
+    o.name = std::move(name);
+    o.id = objectIds_.add(&o);
+    o.sceneOrder = nextSceneOrder_++;
+    objects_.push_back(std::move(owned));
+    registerName(o);
+    return o;
+}
+
+SceneObject& World::createObject(std::string name) { return newObject(std::move(name)); }
+
+void World::registerName(SceneObject& o) { byName_[o.name].push_back(o.id); }
+
+SceneObject* World::findObject(std::string_view name) {
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return nullptr;
+    for (ObjectId id : it->second) {
+        SceneObject* o = object(id);
+        if (o != nullptr && !o->gone && activeInHierarchy(*o)) return o;
+    }
+    return nullptr;
+}
+
+SceneObject& World::require(std::string_view name) {
+    if (SceneObject* o = findObject(name)) return *o;
+    throw NullReference("no active object named \"" + std::string(name) + "\"");
+}
+
+bool World::activeInHierarchy(const SceneObject& o) const {
+    for (const SceneObject* p = &o; p != nullptr; p = object(p->transform.parent))
+        if (!p->active) return false;
+    return true;
+}
+
+Behaviour& World::adopt(SceneObject& o, std::unique_ptr<Behaviour> b, std::string_view type) {
+    Behaviour& ref = *b;
+    ref.world_ = this;
+    ref.object_ = o.id;
+    ref.typeName_ = type;
+    ref.id_ = behaviourIds_.add(&ref);
+    o.behaviours.push_back(std::move(b));
+    return ref;
+}
+
+void World::attach(SceneObject& o, std::unique_ptr<Behaviour> b, std::string_view type) {
+    Behaviour& ref = adopt(o, std::move(b), type);
+    const BehaviourId id = ref.id();
+    if (trace_) emit("attach", {{"name", o.name}, {"behaviour", type}});
+    guard({type, "awake"}, [&] { ref.awake(); });
+    if (behaviour(id) != nullptr) pendingStart_.push_back(id);
+}
+
+void World::removeBehaviour(Behaviour& b) {
+    if (b.removePending_) return;
+    b.removePending_ = true;
+    pendingRemove_.push_back(b.id());
+    if (trace_) emit("remove", {{"name", b.object().name}, {"behaviour", b.typeName()}});
+}
+
+void World::destroy(SceneObject& o) {
+    if (o.destroyPending) return;
+    o.destroyPending = true;
+    pendingDestroy_.push_back(o.id);
+    if (trace_) emit("destroy", {{"name", o.name}});
+}
+
+void World::freeBehaviour(Behaviour& b) {
+    scheduler_.dropOwner(b.id());
+    std::erase_if(singles_, [&](const auto& kv) { return kv.second == b.id(); });
+    behaviourIds_.remove(b.id());
+    SceneObject& o = b.object();
+    std::erase_if(o.behaviours, [&](const auto& p) { return p.get() == &b; });
+}
+
+void World::destroyNow(SceneObject& o) {
+    if (!o.id.valid()) return;
+    for (ObjectId child : std::vector<ObjectId>(o.children))
+        if (SceneObject* c = object(child)) destroyNow(*c);
+    for (auto& b : o.behaviours) {
+        scheduler_.dropOwner(b->id());
+        std::erase_if(singles_, [&](const auto& kv) { return kv.second == b->id(); });
+        behaviourIds_.remove(b->id());
+    }
+    o.behaviours.clear();
+    if (o.sound && o.sound->playing && platform_.audio != nullptr)
+        platform_.audio->stop((std::uint64_t{o.id.index} << 32) | o.id.generation);
+    if (SceneObject* p = object(o.transform.parent))
+        std::erase(p->children, o.id);
+    if (auto it = byName_.find(o.name); it != byName_.end()) {
+        std::erase(it->second, o.id);
+        if (it->second.empty()) byName_.erase(it);
+    }
+    objectIds_.remove(o.id);
+    o.id = {};
+    o.gone = true;
+}
+
+void World::compactObjects() {
+    std::erase_if(objects_, [](const auto& o) { return !o->id.valid(); });
+}
+
+bool World::claimSingleInstance(Behaviour& self, std::type_index type) {
+    auto it = singles_.find(type);
+    if (it != singles_.end()) {
+        Behaviour* first = behaviour(it->second);
+        if (first != nullptr && first != &self) {
+            // The copy a reloaded scene brought: gone at once, freed at the end of the frame.
+            SceneObject& o = self.object();
+            destroy(o);
+            o.gone = true;
+            return false;
+        }
+    }
+    singles_[type] = self.id();
+    keepAcrossLoads(self.object());
+    return true;
+}
+
+// ---- The failure rule and the trace ----------------------------------------------------
+
+void World::reportFailure(const EntryPoint& where, std::exception_ptr failure) {
+    std::string what;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const NullReference& e) {
+        what = std::string("NullReferenceException: ") + e.what();
+    } catch (const std::exception& e) {
+        what = std::string("exception: ") + e.what();
+    } catch (...) {
+        what = "unknown exception";
+    }
+    std::string line = what + " (in " + std::string(where.behaviour) + "." + std::string(where.handler);
+    if (where.step >= 0) line += ", step " + std::to_string(where.step);
+    line += ")";
+    logError(line);
+}
+
+void World::emit(std::string_view ev, nlohmann::ordered_json fields) {
+    if (trace_ == nullptr) return;
+    nlohmann::ordered_json e;
+    e["t"] = std::round(time_ * 1e6) / 1e6;
+    e["f"] = frame_;
+    e["scene"] = sceneIndex_;
+    e["ev"] = ev;
+    for (auto& [key, value] : fields.items()) e[key] = std::move(value);
+    trace_->write(e);
+}
+
+}  // namespace al

@@ -1,0 +1,228 @@
+// World: the loaded scenes, their objects and behaviours, the frame loop, and the one place
+// where each verb of the game is carried out (and writes its trace event).
+//
+// Order of one frame (deterministic), see World::frame:
+//   1. start() of behaviours attached during the previous frame
+//   2. input events (pointer down / drag / up, button presses)
+//   3. trigger contacts (enter events)
+//   4. update() of behaviours that want it
+//   5. tweens, with their completion calls
+//   6. due delayed calls
+//   7. due routine resumptions
+//   8. end of frame: removals of behaviours, destroys of objects, a pending scene load
+//      (the new scene's awake and start handlers run here, at the time of this frame)
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/failure.hpp"
+#include "core/handle.hpp"
+#include "core/input.hpp"
+#include "core/scene_object.hpp"
+#include "core/scheduler.hpp"
+#include "core/trace.hpp"
+#include "core/tween.hpp"
+#include "platform/platform.hpp"
+
+namespace al {
+
+class Behaviour;
+class BehaviourRegistry;
+class SceneLibrary;
+struct SceneData;
+
+// Settings the world needs from outside; the app fills them from the settings file.
+struct WorldSettings {
+    std::string storePageUrl;
+};
+
+class World {
+public:
+    World(Platform platform, const BehaviourRegistry& registry, SceneLibrary& scenes,
+          WorldSettings settings = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- Running ------------------------------------------------------------------------
+    // Loads the first scene. For an index other than 0, scene 0's objects that keep
+    // themselves across loads (found by running its awake handlers) are created first.
+    void launch(int sceneIndex);
+    // Runs one frame that advances game time by `dtSeconds`.
+    void frame(double dtSeconds);
+
+    double time() const { return time_; }
+    std::uint64_t frameIndex() const { return frame_; }
+    int currentSceneIndex() const { return sceneIndex_; }
+
+    // Called after a scene has loaded and its start handlers ran.
+    std::function<void(int index)> onSceneLoaded;
+
+    // ---- Objects ------------------------------------------------------------------------
+    // The active object of that name in the loaded scenes, or nullptr. Objects hidden by
+    // tint or zero scale are found; an object destroyed this frame is found until its end.
+    SceneObject* findObject(std::string_view name);
+    SceneObject& require(std::string_view name);  // throws NullReference
+    SceneObject* object(ObjectId id) const { return objectIds_.get(id); }
+    Behaviour* behaviour(BehaviourId id) const { return behaviourIds_.get(id); }
+    bool activeInHierarchy(const SceneObject& o) const;
+    // Objects in scene order (kept objects first).
+    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+
+    // Creates an empty object in the current scene (tests, benchmarks, code-made objects).
+    SceneObject& createObject(std::string name);
+
+    // ---- Transforms ---------------------------------------------------------------------
+    Affine2 worldMatrix(const SceneObject& o) const;
+    Vec3 worldPosition(const SceneObject& o) const;
+    void setWorldPosition(SceneObject& o, Vec3 p);
+    Vec3 worldEuler(const SceneObject& o) const;
+    void setWorldEuler(SceneObject& o, Vec3 e);
+    Vec3 worldScale(const SceneObject& o) const;
+    // Axis-aligned bounds of the renderer (or collider when `ofCollider`) in world units.
+    struct Bounds {
+        Vec2 min, max;
+    };
+    Bounds rendererBounds(const SceneObject& o) const;
+    Bounds colliderBounds(const SceneObject& o) const;
+
+    // ---- Verbs (each writes its trace event here and nowhere else) ----------------------
+    void loadScene(int index);
+    void attach(SceneObject& o, std::unique_ptr<Behaviour> b, std::string_view type);
+    void removeBehaviour(Behaviour& b);
+    void destroy(SceneObject& o);
+    void setParent(SceneObject& child, SceneObject* newParent);
+    void setLocalScale(SceneObject& o, Vec3 s);
+    void turn(SceneObject& o, Vec3 degrees);
+    void setActive(SceneObject& o, bool on);
+    void keepAcrossLoads(SceneObject& o);
+    void log(std::string_view text);
+    void logError(std::string_view text);
+    void openStorePage();
+
+    void play(SceneObject& o);
+    void stop(SceneObject& o);
+    void colour(SceneObject& o, Color tint);
+    void sorting(SceneObject& o, int order);
+    void visible(SceneObject& o, bool on);
+    void collider(SceneObject& o, bool on);
+    void button(SceneObject& o, bool on);
+    void particles(SceneObject& o, bool play);
+    void animate(SceneObject& o, std::string_view clip);  // empty: the default clip
+    void stopAnimating(SceneObject& o);
+    void text(SceneObject& o, std::string_view value);
+
+    void tween(SceneObject& o, TweenKind kind, TweenParams p);
+    void pauseTweens(SceneObject& o);
+    void resumeTweens(SceneObject& o);
+    void stopTweens(SceneObject& o);
+
+    // Starts a routine owned by `owner`; step 0 runs before this returns.
+    void startRoutine(Behaviour& owner, StepRoutine routine, std::string_view name);
+    // Schedules `method` of `owner`'s table after `delaySeconds`, then every `periodSeconds`
+    // when that is positive. Throws NullReference when the table has no such method.
+    void callLater(Behaviour& owner, std::string_view method, double delaySeconds,
+                   double periodSeconds = 0);
+    // Calls a method of `target`'s table by name, through the guard: routines are started,
+    // plain methods called. Returns false when the table has no such method.
+    bool callMethod(Behaviour& target, std::string_view method);
+    // Calls `method` on every behaviour of `o` that has it (tween completions).
+    void broadcast(SceneObject& o, std::string_view method);
+
+    // ---- The failure rule ---------------------------------------------------------------
+    // Runs game code entered from the engine. A NullReference (or any other exception)
+    // writes one error line naming the entry point; returns false when the code failed.
+    template <class F>
+    bool guard(const EntryPoint& where, F&& code) {
+        try {
+            code();
+            return true;
+        } catch (...) {
+            reportFailure(where, std::current_exception());
+            return false;
+        }
+    }
+    void reportFailure(const EntryPoint& where, std::exception_ptr failure);
+
+    // ---- Single instances kept across loads ---------------------------------------------
+    // Called from awake(): the first behaviour of its type takes the place and its object is
+    // kept across loads; a later copy removes its object at once and gets false.
+    bool claimSingleInstance(Behaviour& self, std::type_index type);
+    template <class T>
+    T* singleInstance() const {
+        auto it = singles_.find(std::type_index(typeid(T)));
+        return it == singles_.end() ? nullptr : static_cast<T*>(behaviour(it->second));
+    }
+
+    // ---- Trace --------------------------------------------------------------------------
+    void setTrace(TraceSink* sink) { trace_ = sink; }
+    bool tracing() const { return trace_ != nullptr; }
+    // Writes one event; `fields` are added after the stamp.
+    void emit(std::string_view ev, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
+
+    // ---- Parts ------------------------------------------------------------------------
+    InputRouter& input() { return input_; }
+    TweenSystem& tweens() { return tweens_; }
+    Scheduler& scheduler() { return scheduler_; }
+    RandomSource& random() { return *platform_.random; }
+    const Platform& platform() const { return platform_; }
+    const BehaviourRegistry& registry() const { return registry_; }
+    const WorldSettings& settings() const { return settings_; }
+
+private:
+    SceneObject& newObject(std::string name);
+    void registerName(SceneObject& o);
+    void instantiate(const SceneData& data);
+    bool performLoad(int index);
+    void startBehaviour(Behaviour& b);
+    void startPending();
+    void updateBehaviours();
+    void endOfFrame();
+    void destroyNow(SceneObject& o);
+    void freeBehaviour(Behaviour& b);
+    Behaviour& adopt(SceneObject& o, std::unique_ptr<Behaviour> b, std::string_view type);
+    bool survivesLoad(const SceneObject& o) const;
+    void compactObjects();
+
+    Platform platform_;
+    const BehaviourRegistry& registry_;
+    SceneLibrary& scenes_;
+    WorldSettings settings_;
+    TraceSink* trace_ = nullptr;
+
+    double time_ = 0;
+    std::uint64_t frame_ = 0;
+    std::uint64_t nextSceneOrder_ = 0;
+    int sceneIndex_ = -1;
+    std::optional<int> pendingLoad_;
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    SlotTable<SceneObject, ObjectTag> objectIds_;
+    SlotTable<Behaviour, BehaviourTag> behaviourIds_;
+    std::map<std::string, std::vector<ObjectId>, std::less<>> byName_;
+    std::vector<BehaviourId> pendingStart_;
+    std::vector<BehaviourId> pendingRemove_;
+    std::vector<ObjectId> pendingDestroy_;
+    std::vector<BehaviourId> updaters_;
+    std::unordered_map<std::type_index, BehaviourId> singles_;
+
+    TweenSystem tweens_;
+    Scheduler scheduler_;
+    InputRouter input_;
+};
+
+}  // namespace al
+
+#include "core/behaviour.hpp"

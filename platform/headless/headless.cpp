@@ -1,0 +1,29 @@
+#include "platform/headless/headless.hpp"
+
+#include <algorithm>
+
+namespace al {
+
+void MemoryLog::line(LogLevel level, std::string_view text) {
+    lines_.push_back({level, std::string(text)});
+    if (echo_ != nullptr) *echo_ << (level == LogLevel::Error ? "error: " : "") << text << '\n';
+}
+
+std::size_t MemoryLog::errorCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        lines_.begin(), lines_.end(), [](const Line& l) { return l.level == LogLevel::Error; }));
+}
+
+void RecordingAudio::play(std::uint64_t channel, std::string_view clip, bool loop) {
+    calls_.push_back({true, channel, std::string(clip), loop});
+}
+
+void RecordingAudio::stop(std::uint64_t channel) { calls_.push_back({false, channel, {}, false}); }
+
+float SeededRandom::range(float lo, float hi) {
+    // A closed range: the top of the engine's output maps to exactly `hi`.
+    const double u = static_cast<double>(engine_() >> 11) / static_cast<double>((1ULL << 53) - 1);
+    return static_cast<float>(lo + (static_cast<double>(hi) - lo) * u);
+}
+
+}  // namespace al

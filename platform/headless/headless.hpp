@@ -1,0 +1,94 @@
+// The headless platform: a virtual clock stepped at a fixed rate, no drawing, sound calls
+// recorded instead of played, a seeded random source, and a log kept in memory and
+// optionally echoed to a stream. Deterministic for a given seed.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+namespace al {
+
+class VirtualClock {
+public:
+    explicit VirtualClock(int framesPerSecond) : fps_(framesPerSecond > 0 ? framesPerSecond : 60) {}
+    double step() const { return 1.0 / fps_; }
+    int framesPerSecond() const { return fps_; }
+
+private:
+    int fps_;
+};
+
+class MemoryLog final : public LogSink {
+public:
+    explicit MemoryLog(std::ostream* echo = nullptr) : echo_(echo) {}
+    void line(LogLevel level, std::string_view text) override;
+
+    struct Line {
+        LogLevel level;
+        std::string text;
+    };
+    const std::vector<Line>& lines() const { return lines_; }
+    std::size_t errorCount() const;
+    void clear() { lines_.clear(); }
+
+private:
+    std::ostream* echo_;
+    std::vector<Line> lines_;
+};
+
+class RecordingAudio final : public AudioOut {
+public:
+    struct Call {
+        bool play;
+        std::uint64_t channel;
+        std::string clip;
+        bool loop;
+    };
+    void play(std::uint64_t channel, std::string_view clip, bool loop) override;
+    void stop(std::uint64_t channel) override;
+    const std::vector<Call>& calls() const { return calls_; }
+
+private:
+    std::vector<Call> calls_;
+};
+
+class SeededRandom final : public RandomSource {
+public:
+    explicit SeededRandom(std::uint64_t seed) : engine_(seed) {}
+    float range(float lo, float hi) override;
+
+private:
+    std::mt19937_64 engine_;
+};
+
+// Records the addresses it was asked to open; a headless run opens nothing.
+class RecordingUrlOpener final : public UrlOpener {
+public:
+    bool open(std::string_view url) override {
+        opened_.emplace_back(url);
+        return true;
+    }
+    const std::vector<std::string>& opened() const { return opened_; }
+
+private:
+    std::vector<std::string> opened_;
+};
+
+// Everything a headless world needs, in one place.
+struct HeadlessPlatform {
+    explicit HeadlessPlatform(std::uint64_t seed, std::ostream* logEcho = nullptr)
+        : log(logEcho), random(seed) {}
+    MemoryLog log;
+    RecordingAudio audio;
+    SeededRandom random;
+    RecordingUrlOpener urls;
+
+    Platform platform() { return {&log, &audio, &random, &urls}; }
+};
+
+}  // namespace al

@@ -1,0 +1,50 @@
+// The seam between the game and the machine it runs on. The game's model (core/) talks only
+// to these interfaces; platform/headless and platform/sdl implement them.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace al {
+
+enum class LogLevel { Info, Error };
+
+// The platform log: one line per call, no trailing newline.
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void line(LogLevel level, std::string_view text) = 0;
+};
+
+// Sound output. A channel is one SoundSource (keyed by the caller); `play` restarts the clip
+// from the beginning, `stop` silences the channel at once.
+class AudioOut {
+public:
+    virtual ~AudioOut() = default;
+    virtual void play(std::uint64_t channel, std::string_view clip, bool loop) = 0;
+    virtual void stop(std::uint64_t channel) = 0;
+};
+
+// Seeded random numbers; `range` is uniform on the closed range [lo, hi].
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual float range(float lo, float hi) = 0;
+};
+
+// Opens an address outside the game (the store page).
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual bool open(std::string_view url) = 0;
+};
+
+// What the world needs of its platform; every pointer must outlive the world.
+struct Platform {
+    LogSink* log = nullptr;
+    AudioOut* audio = nullptr;
+    RandomSource* random = nullptr;
+    UrlOpener* urls = nullptr;
+};
+
+}  // namespace al
