@@ -1,7 +1,9 @@
 # One place for warnings and sanitizers: every target of ours calls al_target_defaults().
 function(al_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wconversion -Wshadow -Wpedantic
-                                             -Wno-sign-conversion)
+                                             -Wno-sign-conversion
+                                             # designated initialisers leave fields at their defaults on purpose
+                                             -Wno-missing-field-initializers)
     # GCC 12 reports a false array-bounds fault inside std::map when the JSON library's
     # object type is built inline (GCC bug 106199 and kin); nothing of ours is behind it.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

@@ -72,14 +72,14 @@ void Behaviour::pauseTweens(std::string_view name) { world_->pauseTweens(find(na
 void Behaviour::resumeTweens(std::string_view name) { world_->resumeTweens(find(name)); }
 void Behaviour::stopTweens(std::string_view name) { world_->stopTweens(find(name)); }
 
-void Behaviour::start(std::string_view routineName) {
+void Behaviour::startRoutine(std::string_view routineName) {
     const Method* m = findMethod(methods(), routineName);
     if (m == nullptr || m->routine == nullptr)
         throw NullReference(std::string(typeName_) + " has no routine \"" +
                             std::string(routineName) + "\"");
     world_->startRoutine(*this, m->routine(*this), m->name);
 }
-void Behaviour::start(StepRoutine routine, std::string_view name) {
+void Behaviour::startRoutine(StepRoutine routine, std::string_view name) {
     world_->startRoutine(*this, std::move(routine), name);
 }
 void Behaviour::CallLater(std::string_view method, double delaySeconds) {

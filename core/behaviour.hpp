@@ -110,9 +110,10 @@ protected:
 
     // ---- Time ---------------------------------------------------------------------------
     // Starts routine `name` of this behaviour's method table; step 0 runs inside the call.
-    void start(std::string_view routineName);
+    // (Named apart from the start() handler so that overriding one does not hide the other.)
+    void startRoutine(std::string_view routineName);
     // Starts an already created routine; `name` is used in error lines.
-    void start(StepRoutine routine, std::string_view name);
+    void startRoutine(StepRoutine routine, std::string_view name);
     static Wait wait(double seconds) { return Wait{seconds}; }
     void CallLater(std::string_view method, double delaySeconds);
     void CallRepeating(std::string_view method, double delaySeconds, double periodSeconds);

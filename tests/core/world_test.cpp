@@ -1,0 +1,282 @@
+// The frame, scene loading, routines and the failure rule, driven through the pointer path
+// and read back from the trace.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/test_world.hpp"
+
+namespace al {
+namespace {
+
+using test::TestWorld;
+
+// A station-like controller: an intro routine, a "next" button, a pass counter field and a
+// class-wide counter, and a routine that runs into a missing object.
+struct Station : Behaviour {
+    static constexpr std::string_view kType = "Station";
+    static inline int classWide = 0;
+    int passCount = 0;
+    int nextScene = 3;
+
+    void fields(FieldVisitor& v) override { v.field("nextScene", nextScene); }
+    void start() override {
+        log("start begins");
+        startRoutine("main");
+        log("start ends");
+    }
+    StepRoutine main() {
+        log("main 0");
+        co_await wait(0.5);
+        log("main 1");
+        ++passCount;
+        ++classWide;
+    }
+    StepRoutine broken() {
+        log("broken 0");
+        co_await wait(0.2);
+        colour("ghost", kShown);
+        log("broken after ghost");
+        co_await wait(0.2);
+        log("broken 2");
+    }
+    StepRoutine ticker() {
+        for (int i = 0;; ++i) {
+            log("tick " + std::to_string(i));
+            co_await wait(0.1);
+        }
+    }
+    void nextFunction() {
+        play("onButton");
+        CallLater("nextAction", 1.0);
+    }
+    void nextAction() { loadScene(nextScene); }
+    MethodTable methods() const override {
+        static const Method table[] = {
+            AL_METHOD(Station, main), AL_METHOD(Station, broken), AL_METHOD(Station, ticker),
+            AL_METHOD(Station, nextFunction), AL_METHOD(Station, nextAction)};
+        return table;
+    }
+};
+
+// Kept across loads with the single-instance rule.
+struct Keeper : Behaviour {
+    static constexpr std::string_view kType = "Keeper";
+    static inline int starts = 0;
+    bool claimed = false;
+    void awake() override { claimed = world().claimSingleInstance(*this, typeid(Keeper)); }
+    void start() override { ++starts; }
+};
+
+std::string stationScene(int nextScene, bool withKeeper = false) {
+    std::string keeper = withKeeper ? R"({"name": "Music", "behaviours": [{"type": "Keeper"}]},)" : "";
+    return R"({"objects": [)" + keeper + R"(
+        {"name": "Scene", "behaviours": [{"type": "Station", "fields": {"nextScene": )" +
+           std::to_string(nextScene) + R"(}}]},
+        {"name": "onButton", "sound": {"clip": "click"}},
+        {"name": "next", "position": [6, -3, 0],
+         "sprite": {"image": "next", "size": [2, 1], "order": 5},
+         "collider": {}, "button": {"handler": "nextFunction"}},
+        {"name": "hidden", "sprite": {"image": "x", "tint": [0, 0, 0, 0]}},
+        {"name": "sleeper", "active": false, "sprite": {"image": "x"}}
+    ]})";
+}
+
+std::vector<std::string> infoLines(const TestWorld& tw) {
+    std::vector<std::string> out;
+    for (const auto& l : tw.platform.log.lines())
+        if (l.level == LogLevel::Info) out.push_back(l.text);
+    return out;
+}
+
+struct Destroyer : Behaviour {
+    static constexpr std::string_view kType = "Destroyer";
+    bool foundAfter = false;
+    void start() override {
+        destroy("hidden");
+        foundAfter = findObject("hidden") != nullptr;
+    }
+};
+
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tw.registry.add<Station>().add<Keeper>();
+        Station::classWide = 0;
+        Keeper::starts = 0;
+        tw.scene(0, stationScene(3, true));
+        tw.scene(1, stationScene(1));
+        tw.scene(3, stationScene(0));
+    }
+    Station& station() {
+        return static_cast<Station&>(*tw.world->require("Scene").behaviours.at(0));
+    }
+    TestWorld tw;
+};
+
+TEST_F(WorldTest, StepZeroRunsInsideTheStartCall) {
+    tw.launch(0);
+    const auto lines = infoLines(tw);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "start begins");
+    EXPECT_EQ(lines[1], "main 0");
+    EXPECT_EQ(lines[2], "start ends");
+    tw.runUntil(0.5 - TestWorld::kDt);
+    EXPECT_EQ(station().passCount, 0) << "step 1 must wait the full 0.5 s";
+    tw.frames(1);
+    EXPECT_EQ(station().passCount, 1) << "step 1 runs in the first frame at 0.5 s";
+}
+
+TEST_F(WorldTest, FailingStepLogsOnceAndEndsOnlyItsRoutine) {
+    tw.launch(0);
+    Station& s = station();
+    tw.world->startRoutine(s, s.broken(), "broken");
+    tw.world->startRoutine(s, s.ticker(), "ticker");
+    tw.world->tween(tw.world->require("next"), TweenKind::Move, {.x = 0.0f, .time = 2, .easetype = linear});
+    tw.runFor(1.0);
+
+    const auto errors = tw.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("NullReferenceException"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("\"ghost\""), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("Station.broken"), std::string::npos) << errors[0];
+    const auto lines = infoLines(tw);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "broken after ghost"), 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "broken 2"), 0);
+    // The rest of the scene plays on: the other routine ticks, the tween moves.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "tick 9"), 1);
+    EXPECT_EQ(s.passCount, 1);
+    EXPECT_NEAR(tw.world->require("next").transform.localPosition.x, 3.0f, 0.05f);
+    EXPECT_EQ(tw.trace.of("error").size(), 1u);
+}
+
+TEST_F(WorldTest, FailureInAButtonHandlerStopsThatHandlerOnly) {
+    tw.scene(0, R"({"objects": [
+        {"name": "Scene", "behaviours": [{"type": "Station"}]},
+        {"name": "next", "sprite": {"image": "next"}, "collider": {}, "button": {"handler": "nextFunction"}}
+    ]})");
+    tw.launch(0);
+    tw.tap("next");
+    tw.runFor(2.0);
+    ASSERT_EQ(tw.errors().size(), 1u) << "play \"onButton\" has no object to play";
+    EXPECT_NE(tw.errors()[0].find("Station.nextFunction"), std::string::npos) << tw.errors()[0];
+    EXPECT_TRUE(tw.trace.of("load_request").empty()) << "the handler stopped before CallLater";
+    EXPECT_EQ(station().passCount, 1) << "the intro routine went on";
+}
+
+TEST_F(WorldTest, TwoPressesOnNextLoadTheNextSceneOnceAboutASecondLater) {
+    tw.launch(0);
+    tw.runUntil(2.0);
+    tw.tap("next");
+    tw.frames(1);
+    const double firstPress = tw.trace.of("press").at(0)["t"].get<double>();
+    tw.runFor(0.3);
+    tw.tap("next");
+    tw.runFor(3.0);
+
+    EXPECT_EQ(tw.trace.of("press").size(), 2u);
+    EXPECT_EQ(tw.trace.of("sound").size(), 2u) << "each press plays the sound";
+    std::vector<nlohmann::ordered_json> loads;
+    for (const auto& e : tw.trace.of("load"))
+        if (e["index"] == 3) loads.push_back(e);
+    ASSERT_EQ(loads.size(), 1u) << "the second call is dropped with the old scene";
+    EXPECT_NEAR(loads[0]["t"].get<double>() - firstPress, 1.0, TestWorld::kDt + 1e-6);
+    EXPECT_EQ(tw.world->currentSceneIndex(), 3);
+}
+
+TEST_F(WorldTest, DisabledButtonIgnoresPresses) {
+    tw.launch(0);
+    tw.world->button(tw.world->require("next"), false);
+    tw.tap("next");
+    tw.runFor(2.0);
+    EXPECT_TRUE(tw.trace.of("press").empty());
+    EXPECT_EQ(tw.world->currentSceneIndex(), 0);
+}
+
+TEST_F(WorldTest, ReloadGivesFreshFieldsAndKeepsClassWideCounters) {
+    tw.launch(1);
+    tw.runFor(0.6);
+    EXPECT_EQ(station().passCount, 1);
+    EXPECT_EQ(Station::classWide, 1);
+    tw.world->loadScene(1);
+    tw.frames(1);
+    EXPECT_EQ(tw.world->currentSceneIndex(), 1);
+    EXPECT_EQ(station().passCount, 0) << "a fresh controller";
+    EXPECT_EQ(Station::classWide, 1) << "class-wide counters live for the run";
+    tw.runFor(0.6);
+    EXPECT_EQ(Station::classWide, 2);
+}
+
+TEST_F(WorldTest, LoadEndsRoutinesCallsAndTweensOfTheOldScene) {
+    tw.launch(0);
+    Station& s = station();
+    tw.world->startRoutine(s, s.ticker(), "ticker");
+    tw.world->callLater(s, "nextAction", 5.0);  // would load scene 3 much later
+    tw.world->loadScene(1);
+    tw.frames(1);
+    const std::size_t ticks = infoLines(tw).size();
+    EXPECT_EQ(tw.world->scheduler().callCount(), 0u);
+    tw.runFor(6.0);
+    std::size_t laterTicks = 0;
+    for (const auto& l : infoLines(tw)) laterTicks += l.starts_with("tick");
+    EXPECT_LE(laterTicks, ticks);
+    EXPECT_EQ(tw.world->currentSceneIndex(), 1);
+}
+
+TEST_F(WorldTest, FindObjectRules) {
+    tw.launch(0);
+    World& w = *tw.world;
+    EXPECT_NE(w.findObject("hidden"), nullptr) << "hidden by tint is still found";
+    w.setLocalScale(w.require("hidden"), {0, 0, 0});
+    EXPECT_NE(w.findObject("hidden"), nullptr) << "zero scale is still found";
+    EXPECT_EQ(w.findObject("sleeper"), nullptr) << "inactive objects are not found";
+    EXPECT_EQ(w.findObject("nobody"), nullptr);
+    EXPECT_THROW(w.require("nobody"), NullReference);
+
+    // Destroyed this frame: found until the frame ends.
+    auto owned = std::make_unique<Destroyer>();
+    Destroyer& d = *owned;
+    w.attach(w.require("Scene"), std::move(owned), Destroyer::kType);
+    tw.frames(1);
+    EXPECT_TRUE(d.foundAfter);
+    EXPECT_EQ(w.findObject("hidden"), nullptr);
+    EXPECT_NE(w.findObject("Music"), nullptr) << "kept objects are found";
+}
+
+TEST_F(WorldTest, SingleInstanceSurvivesLoadsAndItsDuplicateRemovesItself) {
+    tw.launch(0);
+    EXPECT_EQ(Keeper::starts, 1);
+    tw.world->loadScene(3);
+    tw.frames(1);
+    tw.world->loadScene(0);  // brings a second Keeper
+    tw.frames(2);
+    int keepers = 0;
+    for (const auto& o : tw.world->objects())
+        if (o->name == "Music" && !o->gone) ++keepers;
+    EXPECT_EQ(keepers, 1);
+    EXPECT_EQ(Keeper::starts, 1) << "the duplicate never starts";
+    EXPECT_NE(tw.world->singleInstance<Keeper>(), nullptr);
+}
+
+TEST_F(WorldTest, LaunchingLaterSceneCreatesSceneZerosKeptObjectsFirst) {
+    tw.launch(3);
+    EXPECT_EQ(tw.world->currentSceneIndex(), 3);
+    EXPECT_NE(tw.world->findObject("Music"), nullptr);
+    EXPECT_EQ(Keeper::starts, 1);
+    // Only scene 3's controller ran its start handler.
+    const auto lines = infoLines(tw);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "start begins"), 1);
+}
+
+TEST_F(WorldTest, LoadingAMissingSceneKeepsTheCurrentOne) {
+    tw.launch(0);
+    tw.world->loadScene(9);
+    tw.frames(1);
+    ASSERT_EQ(tw.errors().size(), 1u);
+    EXPECT_NE(tw.errors()[0].find("scene 9"), std::string::npos) << tw.errors()[0];
+    EXPECT_EQ(tw.world->currentSceneIndex(), 0);
+    EXPECT_NE(tw.world->findObject("next"), nullptr);
+}
+
+}  // namespace
+}  // namespace al
