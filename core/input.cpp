@@ -134,7 +134,8 @@ void InputRouter::checkTriggers() {
             SceneObject& b = *scratch_[j];
             if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
             if (!overlaps(world_.colliderBounds(a), world_.colliderBounds(b))) continue;
-            const auto key = std::minmax(packed(a.id), packed(b.id));
+            const std::uint64_t ka = packed(a.id), kb = packed(b.id);
+            const std::pair<std::uint64_t, std::uint64_t> key{std::min(ka, kb), std::max(ka, kb)};
             now.insert(key);
             if (!contacts_.contains(key)) entered.emplace_back(a.id, b.id);
         }

@@ -1,0 +1,137 @@
+// Pointer routing (camera, hit test, press/drag/release, the multi-touch switch) and
+// trigger contacts.
+#include <gtest/gtest.h>
+
+#include "support/test_world.hpp"
+
+namespace al {
+namespace {
+
+using test::TestWorld;
+
+struct Recorder : Behaviour {
+    static constexpr std::string_view kType = "Recorder";
+    static inline std::vector<std::string> events;
+    void onPointerDown(const PointerEvent&) override { events.push_back(object().name + " down"); }
+    void onPointerDrag(const PointerEvent& e) override {
+        events.push_back(object().name + " drag " + std::to_string(static_cast<int>(std::lround(e.world.x))));
+    }
+    void onPointerUp(const PointerEvent&) override { events.push_back(object().name + " up"); }
+    void onTriggerEnter(SceneObject& other) override { events.push_back(object().name + " enter " + other.name); }
+    void pressed() { events.push_back(object().name + " pressed"); }
+    MethodTable methods() const override {
+        static const Method table[] = {AL_METHOD(Recorder, pressed)};
+        return table;
+    }
+};
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Recorder::events.clear();
+        tw.registry.add<Recorder>();
+        tw.scene(0, R"({"objects": [
+            {"name": "low", "position": [0, 0, 0], "sprite": {"image": "a", "size": [4, 4], "order": 1},
+             "collider": {}, "button": {"handler": "pressed"}, "behaviours": [{"type": "Recorder"}]},
+            {"name": "high", "position": [1, 0, 0], "sprite": {"image": "b", "size": [2, 2], "order": 9},
+             "collider": {}, "button": {"handler": "pressed"}, "behaviours": [{"type": "Recorder"}]},
+            {"name": "later", "position": [-5, 0, 0], "sprite": {"image": "c", "size": [2, 2], "order": 9},
+             "collider": {}, "behaviours": [{"type": "Recorder"}]}
+        ]})");
+        tw.launch(0);
+    }
+    void pointer(PointerOp op, Vec2 world, int finger = 0) {
+        tw.world->input().push({op, Camera::worldToScreen(world), finger});
+    }
+    TestWorld tw;
+};
+
+TEST(Camera, DesignScreenMapsToTenUnitsHighCentredOnZero) {
+    struct Case {
+        Vec2 px, world;
+    } cases[] = {{{960, 540}, {0, 0}}, {{960, 0}, {0, 5}}, {{960, 1080}, {0, -5}},
+                 {{0, 540}, {-960.0f / 108, 0}}, {{1920, 1080}, {960.0f / 108, -5}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.px.x << "," << c.px.y);
+        const Vec2 w = Camera::screenToWorld(c.px);
+        EXPECT_NEAR(w.x, c.world.x, 1e-4);
+        EXPECT_NEAR(w.y, c.world.y, 1e-4);
+        const Vec2 back = Camera::worldToScreen(w);
+        EXPECT_NEAR(back.x, c.px.x, 1e-3);
+        EXPECT_NEAR(back.y, c.px.y, 1e-3);
+    }
+}
+
+TEST_F(InputTest, HighestSortingOrderWinsTheHit) {
+    struct Case {
+        Vec2 at;
+        const char* hit;
+    } cases[] = {{{1, 0}, "high"}, {{-1.5f, 0}, "low"}, {{0.5f, 1.5f}, "low"}, {{8, 4}, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        SceneObject* o = tw.world->input().hitTest(c.at);
+        EXPECT_EQ(o != nullptr ? o->name : "(none)", c.hit != nullptr ? c.hit : "(none)");
+    }
+    tw.world->collider(tw.world->require("high"), false);
+    EXPECT_EQ(tw.world->input().hitTest({1, 0})->name, "low") << "a disabled collider takes no hits";
+}
+
+TEST_F(InputTest, PressIsARelease_OverThePressedButton) {
+    pointer(PointerOp::Down, {1, 0});
+    pointer(PointerOp::Move, {3, 0});
+    pointer(PointerOp::Up, {3, 0});  // released off "high": drag hooks, no press
+    pointer(PointerOp::Down, {1, 0});
+    pointer(PointerOp::Up, {1, 0});
+    tw.frames(1);
+    const std::vector<std::string> want = {"high down", "high drag 3", "high up",
+                                           "high down", "high up", "high pressed"};
+    EXPECT_EQ(Recorder::events, want);
+    ASSERT_EQ(tw.trace.of("input").size(), 5u);
+    EXPECT_EQ(tw.trace.of("input")[0]["object"], "high");
+}
+
+TEST_F(InputTest, MultiTouchOffFollowsTheFirstFingerOnly) {
+    pointer(PointerOp::Down, {1, 0}, 0);
+    pointer(PointerOp::Down, {-5, 0}, 1);  // a second finger while the first is down
+    pointer(PointerOp::Up, {-5, 0}, 1);
+    pointer(PointerOp::Up, {1, 0}, 0);
+    tw.frames(1);
+    EXPECT_EQ(Recorder::events, (std::vector<std::string>{"high down", "high up", "high pressed"}));
+
+    Recorder::events.clear();
+    tw.world->input().setMultiTouch(true);
+    pointer(PointerOp::Down, {1, 0}, 0);
+    pointer(PointerOp::Down, {-5, 0}, 1);
+    pointer(PointerOp::Up, {-5, 0}, 1);
+    pointer(PointerOp::Up, {1, 0}, 0);
+    tw.frames(1);
+    EXPECT_EQ(Recorder::events, (std::vector<std::string>{"high down", "later down", "later up",
+                                                          "high up", "high pressed"}));
+}
+
+TEST_F(InputTest, TriggerEnterFiresOnceWhenContactBegins) {
+    World& w = *tw.world;
+    SceneObject& board = w.createObject("board");
+    board.collider = BoxCollider2D{true, false, {1, 1}, {0, 0}};
+    w.attach(board, std::make_unique<Recorder>(), Recorder::kType);
+    SceneObject& gate = w.createObject("gate");
+    gate.collider = BoxCollider2D{true, true, {1, 1}, {0, 0}};
+    gate.transform.localPosition = {0, -4, 0};
+    w.attach(gate, std::make_unique<Recorder>(), Recorder::kType);
+    tw.frames(1);
+    Recorder::events.clear();
+
+    w.tween(board, TweenKind::Move, {.y = -4.0f, .time = 1, .easetype = linear});
+    tw.runFor(2.0);  // passes into the gate and stays there
+    EXPECT_EQ(Recorder::events, (std::vector<std::string>{"board enter gate", "gate enter board"}));
+
+    Recorder::events.clear();
+    w.collider(gate, false);
+    tw.frames(1);
+    w.collider(gate, true);
+    tw.frames(1);
+    EXPECT_EQ(Recorder::events.size(), 2u) << "re-enabling starts a new contact";
+}
+
+}  // namespace
+}  // namespace al
