@@ -29,11 +29,14 @@ std::string usage() {
            "  --settings FILE                 settings file\n"
            "  --assets DIR                    folder of the game's assets (default: the shipped assets)\n"
            "  --validate                      check all scene data, print faults, exit 0/1\n"
+           "  --screenshot FILE --at S        save a PNG of the frame at game time S (offscreen in headless)\n"
+           "  --fullscreen                    fill the screen\n"
            "  --help                          this text\n";
 }
 
 OptionsResult parseOptions(std::span<const std::string_view> args) {
     Options o;
+    bool sawAt = false;
     auto fail = [](std::string message) { return OptionsResult{std::nullopt, std::move(message)}; };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
@@ -48,6 +51,13 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
             o.headless = true;
         } else if (a == "--validate") {
             o.validate = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--at") {
+            if (!value(v) || !parseNumber(v, o.screenshotAt) || !std::isfinite(o.screenshotAt) ||
+                o.screenshotAt < 0)
+                return fail(needs("a time in seconds"));
+            sawAt = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--fps") {
@@ -67,11 +77,13 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
             if (!value(v) || !parseNumber(v, s) || !std::isfinite(s) || s < 0)
                 return fail(needs("a time in seconds"));
             o.maxTimeSeconds = s;
-        } else if (a == "--input" || a == "--trace" || a == "--settings" || a == "--assets") {
+        } else if (a == "--input" || a == "--trace" || a == "--settings" || a == "--assets" ||
+                   a == "--screenshot") {
             if (!value(v) || v.empty()) return fail(needs("a file name"));
             std::string& dest = a == "--input" ? o.inputFile
                                 : a == "--trace" ? o.traceFile
                                 : a == "--settings" ? o.settingsFile
+                                : a == "--screenshot" ? o.screenshotFile
                                                     : o.assetsDir;
             dest = v;
         } else if (a == "--watch") {
@@ -86,6 +98,7 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
             return fail("unknown option " + std::string(a));
         }
     }
+    if (sawAt != !o.screenshotFile.empty()) return fail("--screenshot FILE and --at S go together");
     return {o, {}};
 }
 

@@ -25,6 +25,9 @@ struct Options {
     std::string assetsDir;        // empty: the shipped assets
     bool validate = false;
     bool help = false;
+    bool fullscreen = false;
+    std::string screenshotFile;   // PNG of the frame at `screenshotAt`, then exit
+    double screenshotAt = 0;
 };
 
 struct OptionsResult {

@@ -1,6 +1,7 @@
 #include "app/runner.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -12,7 +13,11 @@
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
 #include "core/world.hpp"
+#include "core/draw.hpp"
 #include "platform/headless/headless.hpp"
+#include "platform/sdl/sdl_audio.hpp"
+#include "platform/sdl/sdl_renderer.hpp"
+#include "platform/sdl/sdl_window.hpp"
 
 namespace al {
 namespace {
@@ -50,6 +55,8 @@ void sampleWatched(World& world, const std::vector<std::string>& names) {
 }  // namespace
 
 std::filesystem::path defaultAssetsDir() { return AL_ASSETS_DIR; }
+std::filesystem::path defaultSoundsDir() { return AL_SOUNDS_DIR; }
+std::filesystem::path defaultFontFile() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"; }
 
 int validateScenes(const std::filesystem::path& folder, const BehaviourRegistry& registry, std::ostream& out) {
     std::vector<std::filesystem::path> files;
@@ -107,17 +114,49 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     // The trace owns stdout when it goes there; the platform log then goes to stderr.
     const bool traceToStdout = options.traceFile == "-";
     std::ostream& logStream = traceToStdout ? err : out;
-    if (!options.headless)
-        logStream << "no window backend in this build yet: playing headless\n";
+    HeadlessPlatform headless(options.seed, &logStream);
+
+    // 1. The window, unless headless was asked for or there is no display.
+    std::optional<SdlWindow> window;
+    if (!options.headless) {
+        std::string why;
+        window.emplace();
+        if (!window->open({.fullscreen = options.fullscreen}, why)) {
+            window.reset();
+            logStream << "no display (" << why << "): playing headless\n";
+        }
+    }
+    // 2. Sound: the mixer in a window, recorded calls when headless.
+    std::optional<SdlAudio> sdlAudio;
+    if (window) sdlAudio.emplace(defaultSoundsDir(), &headless.log);
+    SdlUrlOpener sdlUrls;
+    Platform platform = headless.platform();
+    if (window) {
+        platform.audio = &*sdlAudio;
+        platform.urls = &sdlUrls;
+    }
+    // 3. Drawing: the window's renderer, or an offscreen one when a screenshot is asked for.
+    std::optional<SdlOffscreen> offscreen;
+    std::optional<SdlFrameRenderer> renderer;
+    const SdlRendererSettings drawing{assets / "sprites", defaultFontFile()};
+    if (window) {
+        renderer.emplace(window->renderer(), drawing, &headless.log);
+    } else if (!options.screenshotFile.empty()) {
+        std::string why;
+        offscreen.emplace();
+        if (!offscreen->open(1920, 1080, why)) {
+            err << "cannot draw offscreen: " << why << '\n';
+            return 1;
+        }
+        renderer.emplace(offscreen->renderer(), drawing, &headless.log);
+    }
 
     const std::string settingsPath =
         options.settingsFile.empty() ? (assets / "settings.json").string() : options.settingsFile;
     SettingsResult settings = loadSettings(settingsPath, !options.settingsFile.empty());
-
-    HeadlessPlatform platform(options.seed, &logStream);
-    if (!settings.error.empty()) platform.log.line(LogLevel::Error, settings.error);
+    if (!settings.error.empty()) headless.log.line(LogLevel::Error, settings.error);
     SceneLibrary scenes(assets / "scenes", registry);
-    World world(platform.platform(), registry, scenes, {settings.settings.storePageUrl});
+    World world(platform, registry, scenes, {settings.settings.storePageUrl});
 
     std::optional<TraceWriter> trace;
     if (!options.traceFile.empty()) {
@@ -137,18 +176,69 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     };
 
     const VirtualClock clock(options.fps);
+    DrawList drawList;
+    int exitCode = 0;
+    // Draws the frame; takes the screenshot when its time has come. False: stop running.
+    auto show = [&]() {
+        if (!renderer) return true;
+        const bool shot = !options.screenshotFile.empty() &&
+                          world.time() + kTimeEpsilon >= options.screenshotAt;
+        if (!window && !shot) return true;  // offscreen frames are drawn only when needed
+        buildDrawList(world, drawList);
+        renderer->draw(drawList);
+        if (shot) {
+            std::string why;
+            if (!renderer->savePng(options.screenshotFile, why)) {
+                err << "screenshot failed: " << why << '\n';
+                exitCode = 1;
+            }
+            return false;
+        }
+        window->present();
+        return true;
+    };
+
     world.launch(options.scene);
     if (!options.watch.empty()) sampleWatched(world, options.watch);
-    for (;;) {
-        if (reachedScene) break;
+    bool running = show();
+    auto last = std::chrono::steady_clock::now();
+    WindowEvents events;
+    while (running && !reachedScene) {
         if (options.maxTimeSeconds && world.time() + kTimeEpsilon >= *options.maxTimeSeconds) break;
-        player.beforeFrame(world, world.time() + clock.step());
-        world.frame(clock.step());
+        double dt = clock.step();
+        if (window) {
+            // Real time, with a long stall (a drag of the window, a debugger) cut to 0.1 s.
+            events = {};
+            window->poll(events, renderer->letterbox());
+            if (events.quit) break;
+            if (events.hidden) {
+                sdlAudio->pauseAll(true);
+                while (events.hidden && !events.quit) {
+                    window->waitForEvent();
+                    window->poll(events, renderer->letterbox());
+                }
+                sdlAudio->pauseAll(false);
+                last = std::chrono::steady_clock::now();
+            }
+            window->setCursorVisible(world.input().cursorVisible());
+            for (const PointerSample& p : events.pointers)
+                world.input().push({p.op == PointerSample::Op::Down ? PointerOp::Down
+                                    : p.op == PointerSample::Op::Up ? PointerOp::Up
+                                                                    : PointerOp::Move,
+                                    {p.at.x, p.at.y},
+                                    p.finger});
+            const auto now = std::chrono::steady_clock::now();
+            dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
+            last = now;
+        }
+        player.beforeFrame(world, world.time() + dt);
+        world.frame(dt);
         if (!options.watch.empty()) sampleWatched(world, options.watch);
+        running = show();
     }
     if (trace) trace->flush();
     out.flush();
-    return 0;
+    return exitCode;
 }
 
 }  // namespace al

@@ -18,5 +18,7 @@ int validateScenes(const std::filesystem::path& folder, const BehaviourRegistry&
                    std::ostream& out);
 
 std::filesystem::path defaultAssetsDir();
+std::filesystem::path defaultSoundsDir();  // WAV clips made by the build
+std::filesystem::path defaultFontFile();
 
 }  // namespace al

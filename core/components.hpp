@@ -64,6 +64,8 @@ struct BoxCollider2D {
 
 // Emitter settings with their defaults; units are world units and seconds.
 struct EmitterSettings {
+    std::string image = "spark";  // picture of one particle
+    float durationSeconds = 0;    // emission stops by itself after this; 0: until stopped
     float ratePerSecond = 20;
     int burst = 0;                // particles released at once on play
     float lifetimeSeconds = 1;
@@ -77,9 +79,18 @@ struct EmitterSettings {
     bool playOnStart = false;
 };
 
+struct Particle {
+    Vec2 position, velocity;  // world units, units per second
+    float ageSeconds = 0, lifeSeconds = 1;
+};
+
 struct ParticleEmitter {
     EmitterSettings settings;
     bool emitting = false;
+    // Live particles and emission state, advanced once a frame; stop ends emission only.
+    std::vector<Particle> live;
+    float emittedSeconds = 0;  // since play
+    float spawnCarry = 0;      // fraction of a particle owed to the next frame
 };
 
 }  // namespace al

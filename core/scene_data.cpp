@@ -189,9 +189,11 @@ void readCollider(const Reader& r, const json& j, const std::string& path, Objec
 }
 
 void readParticles(const Reader& r, const json& j, const std::string& path, ObjectData& o) {
-    r.object(j, path, {"rate", "burst", "lifetime", "speed", "spread", "direction", "gravity",
+    r.object(j, path, {"image", "duration", "rate", "burst", "lifetime", "speed", "spread", "direction", "gravity",
                        "size", "startColour", "endColour", "playOnStart", "order"});
     EmitterSettings s;
+    each(j, path, "image", [&](const json& v, const std::string& p) { s.image = r.string(v, p); });
+    each(j, path, "duration", [&](const json& v, const std::string& p) { s.durationSeconds = r.nonNegative(v, p); });
     each(j, path, "rate", [&](const json& v, const std::string& p) { s.ratePerSecond = r.nonNegative(v, p); });
     each(j, path, "burst", [&](const json& v, const std::string& p) {
         s.burst = r.integer(v, p);
@@ -208,7 +210,8 @@ void readParticles(const Reader& r, const json& j, const std::string& path, Obje
     each(j, path, "playOnStart", [&](const json& v, const std::string& p) { s.playOnStart = r.boolean(v, p); });
     if (!o.renderer) o.renderer = Renderer{{}, 0, {0, 0}};
     each(j, path, "order", [&](const json& v, const std::string& p) { o.renderer->sortingOrder = r.integer(v, p); });
-    o.particles = ParticleEmitter{s, false};
+    o.particles = ParticleEmitter{};
+    o.particles->settings = std::move(s);
 }
 
 // Checks behaviour fields against what the behaviour declares, by visiting its fields.
@@ -310,8 +313,9 @@ void crossCheck(const Reader& r, SceneData& scene, const BehaviourRegistry& regi
         std::size_t hops = 0;
         for (const ObjectData* p = &o; !p->parent.empty(); ++hops) {
             auto it = index.find(p->parent);
-            if (it == index.end())
-                r.fail(path + "/parent", "no object named \"" + o.parent + "\" in this scene");
+            if (it == index.end())  // reported where the missing name is written
+                r.fail("/objects/" + std::to_string(p - scene.objects.data()) + "/parent",
+                       "no object named \"" + p->parent + "\" in this scene");
             p = &scene.objects[it->second];
             if (hops > scene.objects.size()) r.fail(path + "/parent", "the parents form a loop");
         }

@@ -164,8 +164,16 @@ void TweenSystem::update(double dtSeconds) {
     bool anyDead = false;
     for (std::size_t i = 0; i < count; ++i) {
         Hot& h = hot_[i];
-        if (h.dead || h.paused) {
-            anyDead |= h.dead;
+        if (h.dead) {
+            anyDead = true;
+            continue;
+        }
+        if (h.paused) {
+            // A paused tween still dies with its object.
+            if (world_.object(h.object) == nullptr) {
+                end(i);
+                anyDead = true;
+            }
             continue;
         }
         if (h.addedFrame != frame) h.clock += dt;  // added earlier in this frame: time zero

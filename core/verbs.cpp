@@ -137,7 +137,9 @@ void World::button(SceneObject& o, bool on) {
 }
 
 void World::particles(SceneObject& o, bool play) {
-    need(o.particles, o, "ParticleEmitter").emitting = play;
+    ParticleEmitter& e = need(o.particles, o, "ParticleEmitter");
+    if (play) particleSystem_.play(e);
+    else e.emitting = false;  // live particles finish their lives
     if (trace_) emit("particles", {{"name", o.name}, {"op", play ? "play" : "stop"}});
 }
 

@@ -68,7 +68,8 @@ void World::frame(double dtSeconds) {
     tweens_.update(dtSeconds);  // 5. tweens and their completion calls
     scheduler_.runDueCalls(time_);        // 6. delayed calls
     scheduler_.resumeDueRoutines(time_);  // 7. routine steps
-    endOfFrame();               // 8. removals, destroys, scene load
+    particleSystem_.update(*this, static_cast<float>(dtSeconds));  // 8. particles
+    endOfFrame();               // 9. removals, destroys, scene load
 }
 
 void World::startPending() {
@@ -200,7 +201,7 @@ void World::instantiate(const SceneData& data) {
             adopt(*made[i], std::move(b), type->name);
         }
     for (SceneObject* o : made)
-        if (o->particles && o->particles->settings.playOnStart) o->particles->emitting = true;
+        if (o->particles && o->particles->settings.playOnStart) particleSystem_.play(*o->particles);
 }
 
 // ---- Objects ---------------------------------------------------------------------------

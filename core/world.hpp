@@ -9,7 +9,8 @@
 //   5. tweens, with their completion calls
 //   6. due delayed calls
 //   7. due routine resumptions
-//   8. end of frame: removals of behaviours, destroys of objects, a pending scene load
+//   8. particles age, move and emit
+//   9. end of frame: removals of behaviours, destroys of objects, a pending scene load
 //      (the new scene's awake and start handlers run here, at the time of this frame)
 #pragma once
 
@@ -30,6 +31,7 @@
 #include "core/failure.hpp"
 #include "core/handle.hpp"
 #include "core/input.hpp"
+#include "core/particles.hpp"
 #include "core/scene_object.hpp"
 #include "core/scheduler.hpp"
 #include "core/trace.hpp"
@@ -221,6 +223,7 @@ private:
     TweenSystem tweens_;
     Scheduler scheduler_;
     InputRouter input_;
+    ParticleSystem particleSystem_;
 };
 
 }  // namespace al

@@ -23,6 +23,9 @@ public:
     virtual ~AudioOut() = default;
     virtual void play(std::uint64_t channel, std::string_view clip, bool loop) = 0;
     virtual void stop(std::uint64_t channel) = 0;
+    // The music path: one track at a time, apart from the channels of sound sources.
+    virtual void playMusic(std::string_view clip) = 0;
+    virtual void stopMusic() = 0;
 };
 
 // Seeded random numbers; `range` is uniform on the closed range [lo, hi].

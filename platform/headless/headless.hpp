@@ -51,10 +51,15 @@ public:
     };
     void play(std::uint64_t channel, std::string_view clip, bool loop) override;
     void stop(std::uint64_t channel) override;
+    void playMusic(std::string_view clip) override { music_.emplace_back(clip); }
+    void stopMusic() override { music_.emplace_back(); }
     const std::vector<Call>& calls() const { return calls_; }
+    // Music requests in order; an empty name is a stop.
+    const std::vector<std::string>& music() const { return music_; }
 
 private:
     std::vector<Call> calls_;
+    std::vector<std::string> music_;
 };
 
 class SeededRandom final : public RandomSource {

@@ -1,0 +1,180 @@
+#include "platform/sdl/sdl_renderer.hpp"
+
+#include "platform/sdl/png_io.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace al {
+namespace {
+
+constexpr float kPixelsPerUnit = 108;  // design pixels per world unit
+constexpr std::size_t kMaxLabels = 256;
+
+}  // namespace
+
+int SdlFrameRenderer::sizeStep(float pixels) {
+    if (!(pixels > 16)) return 16;
+    if (pixels >= 4096) return 4096;
+    // Quarter-octave steps: 16, 19, 22, 26, 32, 38, ...
+    const double steps = std::ceil(std::log2(static_cast<double>(pixels)) * 4 - 1e-9);
+    return static_cast<int>(std::ceil(std::exp2(steps / 4)));
+}
+
+SdlFrameRenderer::SdlFrameRenderer(SDL_Renderer* renderer, SdlRendererSettings settings, LogSink* log)
+    : renderer_(renderer), settings_(std::move(settings)), log_(log) {
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) logOnce("ttf", std::string("text is off: ") + TTF_GetError());
+}
+
+SdlFrameRenderer::~SdlFrameRenderer() {
+    for (auto& [key, t] : textures_)
+        if (t != nullptr) SDL_DestroyTexture(t);
+    for (auto& [key, l] : labels_)
+        if (l.texture != nullptr) SDL_DestroyTexture(l.texture);
+    for (auto& [size, f] : fonts_)
+        if (f != nullptr) TTF_CloseFont(f);
+}
+
+void SdlFrameRenderer::logOnce(const std::string& key, const std::string& text) {
+    if (!reported_.insert(key).second) return;
+    if (log_ != nullptr) log_->line(LogLevel::Error, text);
+}
+
+SDL_Texture* SdlFrameRenderer::picture(std::string_view image, int w, int h) {
+    auto key = std::make_tuple(std::string(image), w, h);
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    SDL_Texture* texture = nullptr;
+    auto text = svgText_.find(image);
+    if (text == svgText_.end()) {
+        std::ifstream in(settings_.spritesDir / (std::string(image) + ".svg"), std::ios::binary);
+        std::ostringstream s;
+        if (in) s << in.rdbuf();
+        text = svgText_.emplace(std::string(image), s.str()).first;
+    }
+    if (text->second.empty()) {
+        logOnce("svg:" + text->first, "no picture \"" + text->first + "\" (" +
+                                          (settings_.spritesDir / (text->first + ".svg")).string() + ")");
+    } else {
+        SDL_RWops* rw = SDL_RWFromConstMem(text->second.data(), static_cast<int>(text->second.size()));
+        SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+        if (surface == nullptr) {
+            logOnce("svg:" + text->first, "picture \"" + text->first + "\" cannot be drawn: " + IMG_GetError());
+        } else {
+            texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            SDL_FreeSurface(surface);
+            if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    textures_.emplace(std::move(key), texture);  // a failure is remembered too
+    return texture;
+}
+
+SDL_Texture* SdlFrameRenderer::label(std::string_view text, int pixelHeight, int& w, int& h) {
+    auto key = std::make_pair(std::string(text), pixelHeight);
+    if (auto it = labels_.find(key); it != labels_.end()) {
+        w = it->second.w;
+        h = it->second.h;
+        return it->second.texture;
+    }
+    if (labels_.size() >= kMaxLabels) {
+        for (auto& [k, l] : labels_)
+            if (l.texture != nullptr) SDL_DestroyTexture(l.texture);
+        labels_.clear();
+    }
+    TTF_Font*& font = fonts_[pixelHeight];
+    if (font == nullptr && TTF_WasInit() != 0) font = TTF_OpenFont(settings_.fontFile.string().c_str(), pixelHeight);
+    if (font == nullptr) {
+        logOnce("font", "no font for labels (" + settings_.fontFile.string() + ")");
+        return nullptr;
+    }
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, key.first.c_str(), SDL_Color{255, 255, 255, 255});
+    Label made{nullptr, 0, 0};
+    if (surface != nullptr) {
+        made = {SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h};
+        SDL_FreeSurface(surface);
+    }
+    labels_.emplace(std::move(key), made);
+    w = made.w;
+    h = made.h;
+    return made.texture;
+}
+
+void SdlFrameRenderer::draw(const DrawList& list) {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    box_ = fitDesignScreen(static_cast<float>(outW), static_cast<float>(outH));
+
+    // 1. Letterbox bars, then the design screen's ground colour.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_FRect screen{box_.x, box_.y, kDesignW * box_.scale, kDesignH * box_.scale};
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(settings_.clearR * 255),
+                           static_cast<Uint8>(settings_.clearG * 255),
+                           static_cast<Uint8>(settings_.clearB * 255), 255);
+    SDL_RenderFillRectF(renderer_, &screen);
+    const SDL_Rect clip{static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)),
+                        static_cast<int>(std::ceil(screen.w)), static_cast<int>(std::ceil(screen.h))};
+    SDL_RenderSetClipRect(renderer_, &clip);
+
+    // 2. Every item back to front.
+    const float pxPerUnit = kPixelsPerUnit * box_.scale;
+    for (const DrawItem& item : list.items) {
+        const float sx = std::hypot(item.a, item.b);
+        if (sx <= 0) continue;
+        const float sy = (item.a * item.d - item.b * item.c) / sx;  // signed: < 0 is a flip
+        const float wPx = sx * pxPerUnit;
+        const float hPx = std::fabs(sy) * pxPerUnit;
+        if (wPx < 0.5f || hPx < 0.5f) continue;
+        const float cx = box_.x + (item.tx * kPixelsPerUnit + kDesignW / 2) * box_.scale;
+        const float cy = box_.y + (kDesignH / 2 - item.ty * kPixelsPerUnit) * box_.scale;
+        const double angle = -std::atan2(item.b, item.a) * 180.0 / 3.14159265358979;
+
+        SDL_Texture* texture = nullptr;
+        SDL_FRect dst{};
+        if (item.kind == DrawItem::Kind::Text) {
+            int tw = 0, th = 0;
+            texture = label(item.image, sizeStep(hPx), tw, th);
+            if (texture == nullptr || th == 0) continue;
+            const float width = hPx * static_cast<float>(tw) / static_cast<float>(th);
+            dst = {cx - width / 2, cy - hPx / 2, width, hPx};
+        } else {
+            texture = picture(item.image, sizeStep(wPx), sizeStep(hPx));
+            if (texture == nullptr) continue;
+            dst = {cx - wPx / 2, cy - hPx / 2, wPx, hPx};
+        }
+        SDL_SetTextureColorMod(texture, static_cast<Uint8>(std::lround(std::clamp(item.r, 0.0f, 1.0f) * 255)),
+                               static_cast<Uint8>(std::lround(std::clamp(item.g, 0.0f, 1.0f) * 255)),
+                               static_cast<Uint8>(std::lround(std::clamp(item.bl, 0.0f, 1.0f) * 255)));
+        SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(std::lround(std::clamp(item.alpha, 0.0f, 1.0f) * 255)));
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
+                          sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool SdlFrameRenderer::savePng(const std::string& path, std::string& error) {
+    RgbaImage shot;
+    if (!readPixels(shot, error)) return false;
+    return writePng(path, shot, error);
+}
+
+bool SdlFrameRenderer::readPixels(RgbaImage& out, std::string& error) {
+    SDL_GetRendererOutputSize(renderer_, &out.width, &out.height);
+    out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), out.width * 4) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace al

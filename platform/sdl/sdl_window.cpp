@@ -1,0 +1,117 @@
+#include "platform/sdl/sdl_window.hpp"
+
+#include <SDL.h>
+
+namespace al {
+
+SdlWindow::~SdlWindow() {
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (window_ != nullptr) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlWindow::open(const WindowSettings& s, std::string& error) {
+    // Touch and mouse are both taken as they come; the copies SDL makes are dropped by the
+    // pointer filter, so leave SDL's synthesis on (a desktop needs mouse, a phone touch).
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
+                               s.height, flags);
+    if (window_ == nullptr) {
+        error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 180);
+    return true;
+}
+
+void SdlWindow::poll(WindowEvents& out, const Letterbox& box) {
+    // Window pixels may differ from the renderer's output pixels on high-DPI screens.
+    int winW = 1, winH = 1, outW = 1, outH = 1;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const float kx = static_cast<float>(outW) / static_cast<float>(winW);
+    const float ky = static_cast<float>(outH) / static_cast<float>(winH);
+    using Raw = PointerFilter::Raw;
+    auto feed = [&](Raw raw) {
+        if (auto s = filter_.accept(raw, box)) out.pointers.push_back(*s);
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        switch (e.type) {
+            case SDL_QUIT: out.quit = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    hidden_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    hidden_ = false;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND: hidden_ = true; break;
+            case SDL_APP_DIDENTERFOREGROUND: hidden_ = false; break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                feed({Raw::Source::Mouse, e.button.which == SDL_TOUCH_MOUSEID,
+                      e.type == SDL_MOUSEBUTTONDOWN ? PointerSample::Op::Down : PointerSample::Op::Up,
+                      static_cast<float>(e.button.x) * kx, static_cast<float>(e.button.y) * ky, 0});
+                break;
+            case SDL_MOUSEMOTION:
+                feed({Raw::Source::Mouse, e.motion.which == SDL_TOUCH_MOUSEID, PointerSample::Op::Move,
+                      static_cast<float>(e.motion.x) * kx, static_cast<float>(e.motion.y) * ky, 0});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                const PointerSample::Op op = e.type == SDL_FINGERDOWN ? PointerSample::Op::Down
+                                             : e.type == SDL_FINGERUP ? PointerSample::Op::Up
+                                                                      : PointerSample::Op::Move;
+                // Touch positions are fractions of the window.
+                feed({Raw::Source::Touch, e.tfinger.touchId == SDL_MOUSE_TOUCHID, op,
+                      e.tfinger.x * static_cast<float>(outW), e.tfinger.y * static_cast<float>(outH),
+                      static_cast<long long>(e.tfinger.fingerId)});
+                break;
+            }
+            default: break;
+        }
+    }
+    out.hidden = hidden_;
+}
+
+void SdlWindow::waitForEvent() { SDL_WaitEventTimeout(nullptr, 250); }
+
+void SdlWindow::present() { SDL_RenderPresent(renderer_); }
+
+void SdlWindow::setCursorVisible(bool on) { SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE); }
+
+SdlOffscreen::~SdlOffscreen() {
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (surface_ != nullptr) SDL_FreeSurface(surface_);
+}
+
+bool SdlOffscreen::open(int width, int height, std::string& error) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface_ != nullptr) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (renderer_ == nullptr) error = SDL_GetError();
+    return renderer_ != nullptr;
+}
+
+bool SdlUrlOpener::open(std::string_view url) {
+    const std::string u(url);
+    if (!(u.starts_with("https://") || u.starts_with("http://"))) return false;
+    return SDL_OpenURL(u.c_str()) == 0;
+}
+
+}  // namespace al

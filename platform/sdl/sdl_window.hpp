@@ -1,0 +1,76 @@
+// The game's window: landscape, resizable, optionally fullscreen, with a vsynced renderer.
+// Turns SDL's events into pointer samples of the design screen (mouse and touch merged).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+#include "platform/screen_map.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace al {
+
+struct WindowSettings {
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    std::string title = "Assembly Line";
+};
+
+struct WindowEvents {
+    std::vector<PointerSample> pointers;
+    bool quit = false;
+    bool hidden = false;  // minimised or in the background: nothing to draw, sound paused
+};
+
+class SdlWindow {
+public:
+    SdlWindow() = default;
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Opens the window; false with `error` set when there is no display.
+    bool open(const WindowSettings& settings, std::string& error);
+    // Collects what happened since the last call; `box` maps window pixels to the design.
+    void poll(WindowEvents& out, const Letterbox& box);
+    // Blocks until something happens (used while hidden, to spare the battery).
+    void waitForEvent();
+    void present();
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    void setCursorVisible(bool on);
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    PointerFilter filter_;
+    bool hidden_ = false;
+};
+
+// A renderer that draws into memory (the software renderer on a surface): frames drawn
+// with the same code as the window's, for screenshots without a display.
+class SdlOffscreen {
+public:
+    SdlOffscreen() = default;
+    ~SdlOffscreen();
+    SdlOffscreen(const SdlOffscreen&) = delete;
+    SdlOffscreen& operator=(const SdlOffscreen&) = delete;
+    bool open(int width, int height, std::string& error);
+    SDL_Renderer* renderer() const { return renderer_; }
+
+private:
+    ::SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+// Opens an address with the system's handler, never through a shell; only http(s).
+class SdlUrlOpener final : public UrlOpener {
+public:
+    bool open(std::string_view url) override;
+};
+
+}  // namespace al

@@ -1,0 +1,162 @@
+// The command line: every option lands in Options, every bad or missing value is refused
+// with a message naming the option.
+#include "app/options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace al {
+namespace {
+
+OptionsResult parse(std::vector<std::string_view> args) {
+    return parseOptions(args);
+}
+
+std::string joined(const std::vector<std::string_view>& args) {
+    std::string out;
+    for (std::string_view a : args) {
+        out += '[';
+        out += a;
+        out += "] ";
+    }
+    return out;
+}
+
+TEST(Options, DefaultsWithoutArguments) {
+    const OptionsResult r = parse({});
+    ASSERT_TRUE(r.options) << r.error;
+    const Options& o = *r.options;
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.fps, 60);
+    EXPECT_EQ(o.seed, 1u);
+    EXPECT_EQ(o.scene, 0);
+    EXPECT_EQ(o.inputFile, "");
+    EXPECT_EQ(o.traceFile, "");
+    EXPECT_TRUE(o.watch.empty());
+    EXPECT_FALSE(o.untilScene);
+    EXPECT_FALSE(o.maxTimeSeconds);
+    EXPECT_EQ(o.settingsFile, "");
+    EXPECT_EQ(o.assetsDir, "");
+    EXPECT_FALSE(o.validate);
+    EXPECT_FALSE(o.help);
+    EXPECT_FALSE(o.fullscreen);
+    EXPECT_EQ(o.screenshotFile, "");
+}
+
+TEST(Options, EachOptionParses) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::function<bool(const Options&)> holds;
+    } cases[] = {
+        {{"--headless"}, [](const Options& o) { return o.headless; }},
+        {{"--validate"}, [](const Options& o) { return o.validate; }},
+        {{"--help"}, [](const Options& o) { return o.help; }},
+        {{"-h"}, [](const Options& o) { return o.help; }},
+        {{"--fullscreen"}, [](const Options& o) { return o.fullscreen; }},
+        {{"--screenshot", "shot.png", "--at", "2.5"},
+         [](const Options& o) { return o.screenshotFile == "shot.png" && o.screenshotAt == 2.5; }},
+        {{"--at", "0", "--screenshot", "shot.png"},
+         [](const Options& o) { return o.screenshotFile == "shot.png" && o.screenshotAt == 0; }},
+        {{"--fps", "30"}, [](const Options& o) { return o.fps == 30; }},
+        {{"--fps", "1"}, [](const Options& o) { return o.fps == 1; }},
+        {{"--fps", "1000"}, [](const Options& o) { return o.fps == 1000; }},
+        {{"--seed", "18446744073709551615"},
+         [](const Options& o) { return o.seed == 18446744073709551615u; }},
+        {{"--seed", "0"}, [](const Options& o) { return o.seed == 0; }},
+        {{"--scene", "4"}, [](const Options& o) { return o.scene == 4; }},
+        {{"--scene", "0"}, [](const Options& o) { return o.scene == 0; }},
+        {{"--input", "taps.txt"}, [](const Options& o) { return o.inputFile == "taps.txt"; }},
+        {{"--trace", "-"}, [](const Options& o) { return o.traceFile == "-"; }},
+        {{"--trace", "out.jsonl"}, [](const Options& o) { return o.traceFile == "out.jsonl"; }},
+        {{"--settings", "s.json"}, [](const Options& o) { return o.settingsFile == "s.json"; }},
+        {{"--assets", "/tmp/a"}, [](const Options& o) { return o.assetsDir == "/tmp/a"; }},
+        {{"--until-scene", "5"}, [](const Options& o) { return o.untilScene == 5; }},
+        {{"--until-scene", "0"}, [](const Options& o) { return o.untilScene == 0; }},
+        {{"--max-time", "12.5"}, [](const Options& o) { return o.maxTimeSeconds == 12.5; }},
+        {{"--max-time", "0"}, [](const Options& o) { return o.maxTimeSeconds == 0.0; }},
+        {{"--watch", "a,b,,c"},
+         [](const Options& o) {
+             return o.watch == std::vector<std::string>{"a", "b", "c"};
+         }},
+        {{"--watch", "part1"},
+         [](const Options& o) { return o.watch == std::vector<std::string>{"part1"}; }},
+        // A later value wins; options combine in any order.
+        {{"--fps", "30", "--fps", "50"}, [](const Options& o) { return o.fps == 50; }},
+        {{"--trace", "-", "--headless", "--scene", "2", "--max-time", "3", "--input", "in"},
+         [](const Options& o) {
+             return o.traceFile == "-" && o.headless && o.scene == 2 && o.maxTimeSeconds == 3.0 &&
+                    o.inputFile == "in" && o.fps == 60;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const OptionsResult r = parse(c.args);
+        ASSERT_TRUE(r.options) << r.error;
+        EXPECT_EQ(r.error, "");
+        EXPECT_TRUE(c.holds(*r.options));
+    }
+}
+
+TEST(Options, BadOrMissingValuesAreRefused) {
+    struct Case {
+        std::vector<std::string_view> args;
+        const char* error;
+    } cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"headless"}, "unknown option headless"},
+        {{"--headless", "--fps", "30", "extra"}, "unknown option extra"},
+        {{"--fps"}, "option --fps needs a frame rate from 1 to 1000"},
+        {{"--fps", "0"}, "option --fps needs a frame rate from 1 to 1000"},
+        {{"--fps", "1001"}, "option --fps needs a frame rate from 1 to 1000"},
+        {{"--fps", "x"}, "option --fps needs a frame rate from 1 to 1000"},
+        {{"--fps", "30fps"}, "option --fps needs a frame rate from 1 to 1000"},
+        {{"--fps", "--headless"}, "option --fps needs a frame rate from 1 to 1000"},
+        {{"--seed"}, "option --seed needs a whole number"},
+        {{"--seed", "-1"}, "option --seed needs a whole number"},
+        {{"--seed", "1.5"}, "option --seed needs a whole number"},
+        {{"--scene"}, "option --scene needs a scene index"},
+        {{"--scene", "-1"}, "option --scene needs a scene index"},
+        {{"--scene", "two"}, "option --scene needs a scene index"},
+        {{"--until-scene", "-2"}, "option --until-scene needs a scene index"},
+        {{"--until-scene"}, "option --until-scene needs a scene index"},
+        {{"--max-time", "abc"}, "option --max-time needs a time in seconds"},
+        {{"--max-time", "-1"}, "option --max-time needs a time in seconds"},
+        {{"--max-time", "inf"}, "option --max-time needs a time in seconds"},
+        {{"--max-time", "nan"}, "option --max-time needs a time in seconds"},
+        {{"--max-time"}, "option --max-time needs a time in seconds"},
+        {{"--input"}, "option --input needs a file name"},
+        {{"--input", ""}, "option --input needs a file name"},
+        {{"--trace"}, "option --trace needs a file name"},
+        {{"--settings"}, "option --settings needs a file name"},
+        {{"--assets", ""}, "option --assets needs a file name"},
+        {{"--watch"}, "option --watch needs object names"},
+        {{"--watch", ""}, "option --watch needs object names"},
+        {{"--screenshot"}, "option --screenshot needs a file name"},
+        {{"--at", "x", "--screenshot", "a.png"}, "option --at needs a time in seconds"},
+        {{"--screenshot", "a.png", "--at", "-1"}, "option --at needs a time in seconds"},
+        {{"--screenshot", "a.png"}, "--screenshot FILE and --at S go together"},
+        {{"--at", "2"}, "--screenshot FILE and --at S go together"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const OptionsResult r = parse(c.args);
+        EXPECT_FALSE(r.options);
+        EXPECT_EQ(r.error, c.error);
+    }
+}
+
+TEST(Options, UsageListsEveryOption) {
+    const std::string text = usage();
+    for (const char* option : {"--headless", "--fps", "--seed", "--scene", "--input", "--trace",
+                               "--watch", "--until-scene", "--max-time", "--settings", "--assets",
+                               "--validate", "--screenshot", "--at", "--fullscreen", "--help"}) {
+        SCOPED_TRACE(option);
+        EXPECT_NE(text.find(std::string(option) + " "), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace al
