@@ -91,7 +91,8 @@ void buildDrawList(const World& world, DrawList& out) {
             }
         }
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
+    // The keys are unique (scene order, then the part of the object), so the order is total.
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
         if (x.order != y.order) return x.order < y.order;
         if (x.depth != y.depth) return x.depth < y.depth;
         if (x.sceneOrder != y.sceneOrder) return x.sceneOrder < y.sceneOrder;

@@ -13,10 +13,6 @@ bool usableCollider(const World& w, const SceneObject& o) {
     return o.collider && o.collider->enabled && !o.gone && w.activeInHierarchy(o);
 }
 
-bool overlaps(const World::Bounds& a, const World::Bounds& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
-}
-
 // Delivers a hook to every behaviour of `o`, each through the guard.
 template <class Hook>
 void toBehaviours(World& world, SceneObject& o, std::string_view hook, Hook&& call) {
@@ -115,33 +111,48 @@ void InputRouter::handle(const PointerInput& e) {
 }
 
 void InputRouter::checkTriggers() {
-    scratch_.clear();
-    bool anyTrigger = false;
-    for (const auto& o : world_.objects())
-        if (usableCollider(world_, *o)) {
-            scratch_.push_back(o.get());
-            anyTrigger |= o->collider->isTrigger;
-        }
-    if (!anyTrigger) {
+    // 1. Every usable collider with its world box; pairs need at least one trigger.
+    candidates_.clear();
+    triggers_.clear();
+    for (const auto& o : world_.objects()) {
+        if (!usableCollider(world_, *o)) continue;
+        const World::Bounds box = world_.colliderBounds(*o);
+        if (o->collider->isTrigger) triggers_.push_back(candidates_.size());
+        candidates_.push_back({o.get(), box.min, box.max, o->collider->isTrigger});
+    }
+    if (triggers_.empty()) {
         contacts_.clear();
         return;
     }
-    std::set<std::pair<std::uint64_t, std::uint64_t>> now;
-    std::vector<std::pair<ObjectId, ObjectId>> entered;
-    for (std::size_t i = 0; i < scratch_.size(); ++i)
-        for (std::size_t j = i + 1; j < scratch_.size(); ++j) {
-            SceneObject& a = *scratch_[i];
-            SceneObject& b = *scratch_[j];
-            if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
-            if (!overlaps(world_.colliderBounds(a), world_.colliderBounds(b))) continue;
-            const std::uint64_t ka = packed(a.id), kb = packed(b.id);
-            const std::pair<std::uint64_t, std::uint64_t> key{std::min(ka, kb), std::max(ka, kb)};
-            now.insert(key);
-            if (!contacts_.contains(key)) entered.emplace_back(a.id, b.id);
+    // 2. The touching pairs, (i, j) with i < j in scene order; a pair of two triggers is
+    //    found once, from its first trigger.
+    touching_.clear();
+    entered_.clear();
+    for (const std::size_t t : triggers_) {
+        const Candidate& a = candidates_[t];
+        for (std::size_t k = 0; k < candidates_.size(); ++k) {
+            const Candidate& b = candidates_[k];
+            if (k == t || (b.trigger && k < t)) continue;
+            if (!(a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y &&
+                  b.min.y <= a.max.y))
+                continue;
+            const std::uint64_t ka = packed(a.object->id), kb = packed(b.object->id);
+            const ContactKey key{std::min(ka, kb), std::max(ka, kb)};
+            touching_.push_back(key);
+            if (!std::binary_search(contacts_.begin(), contacts_.end(), key)) {
+                const bool aFirst = t < k;
+                entered_.push_back({std::min(t, k), std::max(t, k), aFirst ? a.object->id : b.object->id,
+                                    aFirst ? b.object->id : a.object->id});
+            }
         }
-    contacts_ = std::move(now);
-    // Deliver after the scan: handlers may switch colliders or destroy objects.
-    for (const auto& [ida, idb] : entered) {
+    }
+    std::sort(touching_.begin(), touching_.end());
+    contacts_.swap(touching_);
+    // 3. Enter events in scene order of the pair, delivered after the scan: handlers may
+    //    switch colliders or destroy objects.
+    std::sort(entered_.begin(), entered_.end());
+    for (const Entered& e : entered_) {
+        const ObjectId ida = e.a, idb = e.b;
         SceneObject* a = world_.object(ida);
         SceneObject* b = world_.object(idb);
         if (a == nullptr || b == nullptr) continue;

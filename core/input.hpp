@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -74,8 +73,26 @@ private:
     World& world_;
     std::vector<PointerInput> queue_;
     std::vector<Press> presses_;
-    std::set<std::pair<std::uint64_t, std::uint64_t>> contacts_;
-    std::vector<SceneObject*> scratch_;
+    using ContactKey = std::pair<std::uint64_t, std::uint64_t>;
+    // A usable collider of this frame with its world box, computed once per frame.
+    struct Candidate {
+        SceneObject* object;
+        Vec2 min, max;
+        bool trigger;
+    };
+    std::vector<ContactKey> contacts_;  // sorted: the pairs touching after the last check
+    // Scratch lists of the trigger check, kept to spare allocations each frame.
+    std::vector<Candidate> candidates_;
+    std::vector<std::size_t> triggers_;
+    std::vector<ContactKey> touching_;
+    struct Entered {
+        std::size_t first, second;  // candidate indices, for the order of delivery
+        ObjectId a, b;
+        bool operator<(const Entered& o) const {
+            return first != o.first ? first < o.first : second < o.second;
+        }
+    };
+    std::vector<Entered> entered_;
     bool multiTouch_ = false;
     bool cursorVisible_ = true;
 };

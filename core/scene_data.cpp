@@ -208,7 +208,7 @@ void readParticles(const Reader& r, const json& j, const std::string& path, Obje
     each(j, path, "startColour", [&](const json& v, const std::string& p) { s.startColor = r.color(v, p); });
     each(j, path, "endColour", [&](const json& v, const std::string& p) { s.endColor = r.color(v, p); });
     each(j, path, "playOnStart", [&](const json& v, const std::string& p) { s.playOnStart = r.boolean(v, p); });
-    if (!o.renderer) o.renderer = Renderer{{}, 0, {0, 0}};
+    if (!o.renderer) o.renderer = Renderer{.size = {0, 0}};  // visible, order 0, no sprite box
     each(j, path, "order", [&](const json& v, const std::string& p) { o.renderer->sortingOrder = r.integer(v, p); });
     o.particles = ParticleEmitter{};
     o.particles->settings = std::move(s);

@@ -109,10 +109,8 @@ bool TweenSystem::begin(std::size_t i) {
     return true;
 }
 
-void TweenSystem::apply(const Hot& h, float fraction) {
-    SceneObject* o = world_.object(h.object);
-    if (o == nullptr) return;
-    Transform& t = o->transform;
+void TweenSystem::apply(SceneObject& o, const Hot& h, float fraction) {
+    Transform& t = o.transform;
     if (h.kind == TweenKind::ShakeScale) {
         const float left = 1 - fraction;
         RandomSource& rnd = world_.random();
@@ -122,16 +120,16 @@ void TweenSystem::apply(const Hot& h, float fraction) {
         return;
     }
     // The end of a run lands exactly on the target, whatever the float steps did.
-    const Vec3 v = fraction >= 1 && h.loop == none ? h.to : lerp(h.from, h.to, ease(h.ease, fraction));
+    const Vec3 v = fraction >= 1 && h.loop == none ? h.to : lerp(h.from, h.to, h.ease == linear ? fraction : ease(h.ease, fraction));
     switch (h.kind) {
         case TweenKind::Move:
             if (h.local || !t.parent.valid()) t.localPosition = v;
-            else world_.setWorldPosition(*o, v);
+            else world_.setWorldPosition(o, v);
             break;
         case TweenKind::Scale: t.localScale = v; break;
         case TweenKind::Rotate:
             if (h.local || !t.parent.valid()) t.localEuler = v;
-            else world_.setWorldEuler(*o, v);
+            else world_.setWorldEuler(o, v);
             break;
         case TweenKind::ShakeScale: break;
     }
@@ -162,7 +160,12 @@ void TweenSystem::update(double dtSeconds) {
     // Tweens added during this loop (completion calls) start in the next frame.
     const std::size_t count = hot_.size();
     bool anyDead = false;
+    constexpr std::size_t kLookAhead = 8;
     for (std::size_t i = 0; i < count; ++i) {
+        // The objects live apart on the heap: ask for a later tween's transform early.
+        if (i + kLookAhead < count)
+            if (const SceneObject* ahead = world_.object(hot_[i + kLookAhead].object))
+                __builtin_prefetch(&ahead->transform);
         Hot& h = hot_[i];
         if (h.dead) {
             anyDead = true;
@@ -187,33 +190,39 @@ void TweenSystem::update(double dtSeconds) {
         }
         Hot& r = hot_[i];
         const float elapsed = r.clock - r.delay;
-        if (world_.object(r.object) == nullptr) {
+        SceneObject* o = world_.object(r.object);
+        if (o == nullptr) {
             end(i);
             anyDead = true;
             continue;
         }
         if (r.loop == none) {
             if (elapsed + kTimeEpsilon >= r.duration) {
-                apply(r, 1);
+                apply(*o, r, 1);
                 end(i);
                 anyDead = true;
                 complete(i);  // last: it may add tweens and reallocate the lists
                 continue;
             }
-            apply(r, r.duration > 0 ? elapsed / r.duration : 1);
+            apply(*o, r, r.duration > 0 ? elapsed / r.duration : 1);
             continue;
         }
         if (r.duration <= 0) {
-            apply(r, 1);
+            apply(*o, r, 1);
             continue;
         }
-        // Looping: each cycle (each leg of a ping-pong) takes the full duration.
-        const float cycles = std::floor(elapsed / r.duration);
-        const float previous = std::floor((elapsed - dt) / r.duration);
-        float fraction = elapsed / r.duration - cycles;
-        if (r.loop == pingPong && std::fmod(cycles, 2.0f) != 0) fraction = 1 - fraction;
-        apply(r, fraction);
-        if (cycles > previous && cycles >= 1) complete(i);  // last, as above
+        // Looping: each cycle (each leg of a ping-pong) takes the full duration; the
+        // completion call comes once per frame in which a cycle ended.
+        const float cycles = elapsed / r.duration;
+        float fraction = cycles - static_cast<float>(r.cycle);
+        const bool cycleEnded = fraction >= 1;
+        if (cycleEnded) {
+            r.cycle = static_cast<std::uint32_t>(std::floor(cycles));
+            fraction = cycles - static_cast<float>(r.cycle);
+        }
+        if (r.loop == pingPong && (r.cycle & 1u) != 0) fraction = 1 - fraction;
+        apply(*o, r, fraction);
+        if (cycleEnded) complete(i);  // last, as above
     }
     if (!anyDead) return;
     // Compact in order (later tweens win within a frame) and re-point the running slots.

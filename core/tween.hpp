@@ -26,6 +26,8 @@
 
 namespace al {
 
+struct SceneObject;
+
 enum LoopType { none, loop, pingPong };
 
 enum class TweenKind : std::uint8_t { Move, Scale, Rotate, ShakeScale };
@@ -81,6 +83,7 @@ private:
         float clock = 0;     // seconds run while not paused, delay included
         float delay = 0;
         float duration = 1;
+        std::uint32_t cycle = 0;  // looping: cycles ended so far
         Ease ease = easeOutExpo;
         TweenKind kind = TweenKind::Move;
         LoopType loop = none;
@@ -96,7 +99,7 @@ private:
     };
 
     bool begin(std::size_t i);  // false when the tween is dropped
-    void apply(const Hot& h, float fraction);
+    void apply(SceneObject& o, const Hot& h, float fraction);
     void end(std::size_t i);       // marks a tween dead and frees its running slot
     void complete(std::size_t i);  // the oncomplete call
 

@@ -35,10 +35,12 @@ SdlFrameRenderer::SdlFrameRenderer(SDL_Renderer* renderer, SdlRendererSettings s
 }
 
 SdlFrameRenderer::~SdlFrameRenderer() {
-    for (auto& [key, t] : textures_)
-        if (t != nullptr) SDL_DestroyTexture(t);
-    for (auto& [key, l] : labels_)
-        if (l.texture != nullptr) SDL_DestroyTexture(l.texture);
+    for (auto& [name, pic] : pictures_)
+        for (Raster& r : pic.rasters)
+            if (r.texture != nullptr) SDL_DestroyTexture(r.texture);
+    for (auto& [text, sizes] : labels_)
+        for (Label& l : sizes)
+            if (l.texture != nullptr) SDL_DestroyTexture(l.texture);
     for (auto& [size, f] : fonts_)
         if (f != nullptr) TTF_CloseFont(f);
 }
@@ -49,46 +51,56 @@ void SdlFrameRenderer::logOnce(const std::string& key, const std::string& text) 
 }
 
 SDL_Texture* SdlFrameRenderer::picture(std::string_view image, int w, int h) {
-    auto key = std::make_tuple(std::string(image), w, h);
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-    SDL_Texture* texture = nullptr;
-    auto text = svgText_.find(image);
-    if (text == svgText_.end()) {
+    // Found by name without making a string: this runs for every sprite of every frame.
+    auto it = pictures_.find(image);
+    if (it == pictures_.end()) {
+        Picture made;
         std::ifstream in(settings_.spritesDir / (std::string(image) + ".svg"), std::ios::binary);
         std::ostringstream s;
         if (in) s << in.rdbuf();
-        text = svgText_.emplace(std::string(image), s.str()).first;
+        made.svg = s.str();
+        it = pictures_.emplace(std::string(image), std::move(made)).first;
     }
-    if (text->second.empty()) {
-        logOnce("svg:" + text->first, "no picture \"" + text->first + "\" (" +
-                                          (settings_.spritesDir / (text->first + ".svg")).string() + ")");
+    Picture& pic = it->second;
+    for (const Raster& r : pic.rasters)
+        if (r.w == w && r.h == h) return r.texture;
+    SDL_Texture* texture = nullptr;
+    if (pic.svg.empty()) {
+        logOnce("svg:" + it->first, "no picture \"" + it->first + "\" (" +
+                                        (settings_.spritesDir / (it->first + ".svg")).string() + ")");
     } else {
-        SDL_RWops* rw = SDL_RWFromConstMem(text->second.data(), static_cast<int>(text->second.size()));
+        SDL_RWops* rw = SDL_RWFromConstMem(pic.svg.data(), static_cast<int>(pic.svg.size()));
         SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
         SDL_RWclose(rw);
         if (surface == nullptr) {
-            logOnce("svg:" + text->first, "picture \"" + text->first + "\" cannot be drawn: " + IMG_GetError());
+            logOnce("svg:" + it->first, "picture \"" + it->first + "\" cannot be drawn: " + IMG_GetError());
         } else {
             texture = SDL_CreateTextureFromSurface(renderer_, surface);
             SDL_FreeSurface(surface);
             if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         }
     }
-    textures_.emplace(std::move(key), texture);  // a failure is remembered too
+    pic.rasters.push_back({w, h, texture});  // a failure is remembered too
+    ++rasterCount_;
     return texture;
 }
 
 SDL_Texture* SdlFrameRenderer::label(std::string_view text, int pixelHeight, int& w, int& h) {
-    auto key = std::make_pair(std::string(text), pixelHeight);
-    if (auto it = labels_.find(key); it != labels_.end()) {
-        w = it->second.w;
-        h = it->second.h;
-        return it->second.texture;
-    }
-    if (labels_.size() >= kMaxLabels) {
-        for (auto& [k, l] : labels_)
-            if (l.texture != nullptr) SDL_DestroyTexture(l.texture);
+    auto it = labels_.find(text);
+    if (it != labels_.end())
+        for (const Label& l : it->second)
+            if (l.pixelHeight == pixelHeight) {
+                w = l.w;
+                h = l.h;
+                return l.texture;
+            }
+    if (labelCount_ >= kMaxLabels) {
+        for (auto& [k, sizes] : labels_)
+            for (Label& l : sizes)
+                if (l.texture != nullptr) SDL_DestroyTexture(l.texture);
         labels_.clear();
+        labelCount_ = 0;
+        it = labels_.end();
     }
     TTF_Font*& font = fonts_[pixelHeight];
     if (font == nullptr && TTF_WasInit() != 0) font = TTF_OpenFont(settings_.fontFile.string().c_str(), pixelHeight);
@@ -96,13 +108,16 @@ SDL_Texture* SdlFrameRenderer::label(std::string_view text, int pixelHeight, int
         logOnce("font", "no font for labels (" + settings_.fontFile.string() + ")");
         return nullptr;
     }
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, key.first.c_str(), SDL_Color{255, 255, 255, 255});
-    Label made{nullptr, 0, 0};
+    const std::string value(text);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, value.c_str(), SDL_Color{255, 255, 255, 255});
+    Label made{pixelHeight, nullptr, 0, 0};
     if (surface != nullptr) {
-        made = {SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h};
+        made = {pixelHeight, SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h};
         SDL_FreeSurface(surface);
     }
-    labels_.emplace(std::move(key), made);
+    if (it == labels_.end()) it = labels_.emplace(value, std::vector<Label>{}).first;
+    it->second.push_back(made);
+    ++labelCount_;
     w = made.w;
     h = made.h;
     return made.texture;

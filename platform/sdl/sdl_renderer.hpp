@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
-#include <tuple>
+#include <vector>
 
 #include "platform/draw_list.hpp"
 #include "platform/platform.hpp"
@@ -40,7 +40,7 @@ public:
     bool readPixels(struct RgbaImage& out, std::string& error);
 
     const Letterbox& letterbox() const { return box_; }
-    std::size_t cachedTextures() const { return textures_.size(); }
+    std::size_t cachedTextures() const { return rasterCount_; }
 
     // Rasterisation step for an on-screen size in pixels: sizes within ~19% share a texture.
     static int sizeStep(float pixels);
@@ -54,13 +54,24 @@ private:
     SdlRendererSettings settings_;
     LogSink* log_;
     Letterbox box_;
-    std::map<std::string, std::string, std::less<>> svgText_;  // file contents by image
-    std::map<std::tuple<std::string, int, int>, SDL_Texture*> textures_;
+    // One SVG text per picture name, rasterised once per size step it is drawn at.
+    struct Raster {
+        int w, h;
+        SDL_Texture* texture;  // nullptr: the picture failed at this size
+    };
+    struct Picture {
+        std::string svg;  // empty: no such file
+        std::vector<Raster> rasters;
+    };
+    std::map<std::string, Picture, std::less<>> pictures_;
+    std::size_t rasterCount_ = 0;
     struct Label {
+        int pixelHeight;
         SDL_Texture* texture;
         int w, h;
     };
-    std::map<std::pair<std::string, int>, Label> labels_;
+    std::map<std::string, std::vector<Label>, std::less<>> labels_;
+    std::size_t labelCount_ = 0;
     std::map<int, TTF_Font*> fonts_;
     std::set<std::string> reported_;
 };

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace al {
 
 SdlWindow::~SdlWindow() {
@@ -14,8 +16,24 @@ bool SdlWindow::open(const WindowSettings& s, std::string& error) {
     // Touch and mouse are both taken as they come; the copies SDL makes are dropped by the
     // pointer filter, so leave SDL's synthesis on (a desktop needs mouse, a phone touch).
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+#if defined(__linux__) && !defined(__ANDROID__)
+    // A desktop without a display server: say so before SDL tries (and complains about) each
+    // of its drivers. SDL_VIDEODRIVER still picks one by hand.
+    if (SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr &&
+        SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
+        return false;
+    }
+    // With no screen SDL may fall back to a driver that shows nothing: that is no display.
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+        error = "the video driver \"" + driver + "\" shows nothing";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -93,6 +111,14 @@ void SdlWindow::poll(WindowEvents& out, const Letterbox& box) {
 void SdlWindow::waitForEvent() { SDL_WaitEventTimeout(nullptr, 250); }
 
 void SdlWindow::present() { SDL_RenderPresent(renderer_); }
+
+std::string SdlWindow::rendererName() const {
+    SDL_RendererInfo info{};
+    if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
+    return info.name;
+}
+
+void SdlOffscreen::flush() { SDL_RenderFlush(renderer_); }
 
 void SdlWindow::setCursorVisible(bool on) { SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE); }
 

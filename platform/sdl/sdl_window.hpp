@@ -42,6 +42,8 @@ public:
     void present();
 
     SDL_Renderer* renderer() const { return renderer_; }
+    // The driver behind the renderer ("opengl", "software", ...), for reports.
+    std::string rendererName() const;
     void setCursorVisible(bool on);
 
 private:
@@ -61,6 +63,8 @@ public:
     SdlOffscreen& operator=(const SdlOffscreen&) = delete;
     bool open(int width, int height, std::string& error);
     SDL_Renderer* renderer() const { return renderer_; }
+    // Carries out every drawing command issued so far.
+    void flush();
 
 private:
     ::SDL_Surface* surface_ = nullptr;
