@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -19,10 +20,25 @@
 #include "platform/sdl/sdl_renderer.hpp"
 #include "platform/sdl/sdl_window.hpp"
 
+#if defined(__unix__)
+#include <unistd.h>
+#endif
+
 namespace al {
 namespace {
 
 constexpr double kTimeEpsilon = 1e-6;
+
+// For launch benchmarks: with AL_FIRST_FRAME_FD set, one byte is written to that file
+// descriptor when the first frame is on the screen.
+void reportFirstFrame() {
+#if defined(__unix__)
+    const char* fd = std::getenv("AL_FIRST_FRAME_FD");
+    if (fd == nullptr) return;
+    const int n = std::atoi(fd);
+    if (n > 2) (void)!::write(n, "!", 1);
+#endif
+}
 
 bool readFile(const std::filesystem::path& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
@@ -116,12 +132,25 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     std::ostream& logStream = traceToStdout ? err : out;
     HeadlessPlatform headless(options.seed, &logStream);
 
-    // 1. The window, unless headless was asked for or there is no display.
+    const std::string settingsPath =
+        options.settingsFile.empty() ? (assets / "settings.json").string() : options.settingsFile;
+    SettingsResult settings = loadSettings(settingsPath, !options.settingsFile.empty());
+    SceneLibrary scenes(assets / "scenes", registry);
+
+    // 1. The window, unless headless was asked for or there is no display. Opening it takes
+    //    the better part of the launch, so the first scene's pictures are rasterised on a
+    //    worker meanwhile.
     std::optional<SdlWindow> window;
+    std::optional<PicturePrefetch> prefetch;
+    const SdlRendererSettings drawing{assets / "sprites", defaultFontFile()};
     if (!options.headless) {
+        const WindowSettings shape{.fullscreen = options.fullscreen};
+        std::string ignored;  // a fault in the scene is reported when it loads
+        if (const SceneData* first = scenes.get(options.scene, ignored))
+            prefetch.emplace(drawing.spritesDir, scenePictures(*first), shape.width, shape.height);
         std::string why;
         window.emplace();
-        if (!window->open({.fullscreen = options.fullscreen}, why)) {
+        if (!window->open(shape, why)) {
             window.reset();
             logStream << "no display (" << why << "): playing headless\n";
         }
@@ -138,9 +167,9 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     // 3. Drawing: the window's renderer, or an offscreen one when a screenshot is asked for.
     std::optional<SdlOffscreen> offscreen;
     std::optional<SdlFrameRenderer> renderer;
-    const SdlRendererSettings drawing{assets / "sprites", defaultFontFile()};
     if (window) {
         renderer.emplace(window->renderer(), drawing, &headless.log);
+        if (prefetch) renderer->adopt(*prefetch);
     } else if (!options.screenshotFile.empty()) {
         std::string why;
         offscreen.emplace();
@@ -151,11 +180,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         renderer.emplace(offscreen->renderer(), drawing, &headless.log);
     }
 
-    const std::string settingsPath =
-        options.settingsFile.empty() ? (assets / "settings.json").string() : options.settingsFile;
-    SettingsResult settings = loadSettings(settingsPath, !options.settingsFile.empty());
+    prefetch.reset();  // no window: nothing to draw it to
     if (!settings.error.empty()) headless.log.line(LogLevel::Error, settings.error);
-    SceneLibrary scenes(assets / "scenes", registry);
     World world(platform, registry, scenes, {settings.settings.storePageUrl});
 
     std::optional<TraceWriter> trace;
@@ -178,6 +204,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     const VirtualClock clock(options.fps);
     DrawList drawList;
     int exitCode = 0;
+    bool firstPresented = false;
     // Draws the frame; takes the screenshot when its time has come. False: stop running.
     auto show = [&]() {
         if (!renderer) return true;
@@ -195,6 +222,10 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
             return false;
         }
         window->present();
+        if (!firstPresented) {
+            firstPresented = true;
+            reportFirstFrame();
+        }
         return true;
     };
 

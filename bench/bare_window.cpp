@@ -2,6 +2,10 @@
 // window and a renderer, clears, presents one frame and quits.
 #include <SDL.h>
 
+#include <cstdlib>
+
+#include <unistd.h>
+
 int main(int, char**) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_Window* window = SDL_CreateWindow("baseline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280,
@@ -12,6 +16,7 @@ int main(int, char**) {
     SDL_SetRenderDrawColor(renderer, 204, 232, 250, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    if (const char* fd = std::getenv("AL_FIRST_FRAME_FD")) (void)!write(std::atoi(fd), "!", 1);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

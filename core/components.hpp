@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,24 @@ struct Sprite {
 struct Renderer {
     bool visible = true;
     int sortingOrder = 0;
+    Vec2 size{1, 1};
+};
+
+// A picture handed to the game at run time (an ad's icon or image) rather than named by the
+// scene data: a picture under assets/sprites, or a plain swatch of `colour` when `image` is
+// empty. `colour` tints a picture as a sprite's tint does.
+struct Texture {
+    std::string image;
+    Color colour{1, 1, 1, 1};
+    int widthPixels = 0, heightPixels = 0;  // the source's own size; the view scales to fit
+    friend bool operator==(const Texture&, const Texture&) = default;
+};
+
+// The user-interface layer's image view: shows its texture stretched over `size` world units
+// at the object's place, drawn in the renderer's sorting order; nothing until it has one.
+// (The UI layer's text view is the TextLabel.)
+struct ImageView {
+    std::optional<Texture> texture;
     Vec2 size{1, 1};
 };
 

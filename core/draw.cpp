@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
+#include "core/frame_service.hpp"
+#include "core/scene_data.hpp"
 #include "core/world.hpp"
 
 namespace al {
@@ -66,8 +69,18 @@ void buildDrawList(const World& world, DrawList& out) {
             setTint(k.item, o.sprite->tint);
             if (k.item.a * k.item.d - k.item.b * k.item.c != 0) keyed.push_back(k);
         }
-        if (o.label && !o.label->text.empty() && o.label->color.a > 0) {
+        if (o.imageView && o.imageView->texture && o.imageView->texture->colour.a > 0) {
+            // A picture texture draws as a sprite; a swatch as a filled rectangle.
+            const Texture& t = *o.imageView->texture;
             Keyed k{order, depth, o.sceneOrder, 1, {}};
+            k.item.kind = t.image.empty() ? DrawItem::Kind::Rect : DrawItem::Kind::Sprite;
+            k.item.image = t.image;
+            setMatrix(k.item, m, o.imageView->size.x, o.imageView->size.y);
+            setTint(k.item, t.colour);
+            if (k.item.a * k.item.d - k.item.b * k.item.c != 0) keyed.push_back(k);
+        }
+        if (o.label && !o.label->text.empty() && o.label->color.a > 0) {
+            Keyed k{order, depth, o.sceneOrder, 2, {}};
             k.item.kind = DrawItem::Kind::Text;
             k.item.image = o.label->text;
             setMatrix(k.item, m, o.label->heightUnits, o.label->heightUnits);
@@ -76,7 +89,7 @@ void buildDrawList(const World& world, DrawList& out) {
         }
         if (o.particles) {
             const EmitterSettings& s = o.particles->settings;
-            std::uint32_t sub = 2;
+            std::uint32_t sub = 3;
             for (const Particle& p : o.particles->live) {
                 const float f = p.lifeSeconds > 0 ? std::min(p.ageSeconds / p.lifeSeconds, 1.0f) : 1.0f;
                 Keyed k{order, depth, o.sceneOrder, sub++, {}};
@@ -101,6 +114,42 @@ void buildDrawList(const World& world, DrawList& out) {
     out.clear();
     out.items.reserve(keyed.size());
     for (const Keyed& k : keyed) out.items.push_back(k.item);
+    // Frame services (the ad networks) draw over the whole scene.
+    for (const FrameService* service : world.frameServices()) service->drawOver(out);
+}
+
+std::vector<PictureRequest> scenePictures(const SceneData& scene) {
+    std::map<std::string_view, const ObjectData*> byName;
+    for (const ObjectData& o : scene.objects) byName.emplace(o.name, &o);
+    // |scale| along the parent chain; a cycle or a missing parent ends the chain.
+    auto worldScale = [&](const ObjectData& o) {
+        Vec2 s{1, 1};
+        const ObjectData* at = &o;
+        for (std::size_t depth = 0; at != nullptr && depth < scene.objects.size(); ++depth) {
+            s.x *= std::fabs(at->scale.x);
+            s.y *= std::fabs(at->scale.y);
+            auto up = at->parent.empty() ? byName.end() : byName.find(at->parent);
+            at = up == byName.end() ? nullptr : up->second;
+        }
+        return s;
+    };
+    std::vector<PictureRequest> out;
+    for (const ObjectData& o : scene.objects) {
+        if (!o.active || !o.renderer || !o.renderer->visible) continue;
+        const Vec2 s = worldScale(o);
+        const Vec2 size{o.renderer->size.x * s.x, o.renderer->size.y * s.y};
+        if (o.sprite && o.sprite->tint.a > 0 && size.x > 0 && size.y > 0) {
+            out.push_back({o.sprite->image, size.x, size.y});
+            if (o.animator)
+                if (auto clip = o.animator->clips.find(o.animator->defaultClip); clip != o.animator->clips.end())
+                    for (const std::string& frame : clip->second.frames) out.push_back({frame, size.x, size.y});
+        }
+        if (o.particles) {
+            const EmitterSettings& e = o.particles->settings;
+            out.push_back({e.image, e.sizeUnits, e.sizeUnits});
+        }
+    }
+    return out;
 }
 
 }  // namespace al

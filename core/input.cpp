@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/frame_service.hpp"
 #include "core/world.hpp"
 
 namespace al {
@@ -62,6 +63,17 @@ void InputRouter::handle(const PointerInput& e) {
                               {"y", e.screen.y},
                               {"object", o != nullptr ? nlohmann::ordered_json(o->name) : nullptr}});
     };
+
+    // What a frame service shows over the scene (a full-screen ad) takes its touches first.
+    for (FrameService* service : world_.frameServices())
+        if (const std::string_view taker = service->takePointer(e); !taker.empty()) {
+            if (world_.tracing())
+                world_.emit("input", {{"op", e.op == PointerOp::Down ? "down" : e.op == PointerOp::Up ? "up" : "move"},
+                                      {"x", e.screen.x},
+                                      {"y", e.screen.y},
+                                      {"object", taker}});
+            return;
+        }
 
     switch (e.op) {
         case PointerOp::Down: {

@@ -158,6 +158,26 @@ void readText(const Reader& r, const json& j, const std::string& path, ObjectDat
     o.label = std::move(t);
 }
 
+// An image view of the UI layer; "image" or "colour" give what it shows until code gives it a
+// texture (a picture, or a plain swatch of that colour).
+void readImageView(const Reader& r, const json& j, const std::string& path, ObjectData& o) {
+    r.object(j, path, {"size", "order", "image", "colour"});
+    ImageView v;
+    each(j, path, "size", [&](const json& x, const std::string& p) { v.size = r.size(x, p); });
+    if (j.contains("image") || j.contains("colour")) {
+        Texture t;
+        each(j, path, "image", [&](const json& x, const std::string& p) {
+            t.image = r.string(x, p);
+            if (t.image.empty()) r.fail(p, "the image name is empty");
+        });
+        each(j, path, "colour", [&](const json& x, const std::string& p) { t.colour = r.color(x, p); });
+        v.texture = std::move(t);
+    }
+    if (!o.renderer) o.renderer = Renderer{.size = v.size};
+    each(j, path, "order", [&](const json& x, const std::string& p) { o.renderer->sortingOrder = r.integer(x, p); });
+    o.imageView = std::move(v);
+}
+
 void readButton(const Reader& r, const json& j, const std::string& path, ObjectData& o) {
     r.object(j, path, {"handler", "target", "enabled"});
     PushButton b;
@@ -266,7 +286,7 @@ ObjectData readObject(const Reader& r, const json& j, const std::string& path,
                       const BehaviourRegistry& registry) {
     r.object(j, path, {"name", "tag", "active", "position", "rotation", "scale", "parent",
                        "sprite", "animator", "text", "button", "sound", "collider",
-                       "particles", "behaviours"});
+                       "particles", "imageView", "behaviours"});
     ObjectData o;
     if (!j.contains("name")) r.fail(path, "an object needs \"name\"");
     o.name = r.string(j["name"], path + "/name");
@@ -284,6 +304,7 @@ ObjectData readObject(const Reader& r, const json& j, const std::string& path,
     each(j, path, "sound", [&](const json& v, const std::string& p) { readSound(r, v, p, o); });
     each(j, path, "collider", [&](const json& v, const std::string& p) { readCollider(r, v, p, o); });
     each(j, path, "particles", [&](const json& v, const std::string& p) { readParticles(r, v, p, o); });
+    each(j, path, "imageView", [&](const json& v, const std::string& p) { readImageView(r, v, p, o); });
     each(j, path, "behaviours", [&](const json& v, const std::string& p) { readBehaviours(r, v, p, o, registry); });
     if (o.button && !o.collider) r.fail(path + "/button", "a button needs a \"collider\" to be pressed");
     return o;

@@ -41,6 +41,7 @@ struct ObjectData {
     std::optional<SoundSource> sound;
     std::optional<BoxCollider2D> collider;
     std::optional<ParticleEmitter> particles;
+    std::optional<ImageView> imageView;
     std::vector<BehaviourData> behaviours;
 };
 

@@ -48,6 +48,7 @@ public:
     std::optional<SoundSource> sound;
     std::optional<BoxCollider2D> collider;
     std::optional<ParticleEmitter> particles;
+    std::optional<ImageView> imageView;
 
     std::vector<std::unique_ptr<Behaviour>> behaviours;
     std::vector<ObjectId> children;

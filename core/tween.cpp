@@ -50,6 +50,7 @@ std::string_view loopTypeName(LoopType type) {
 void TweenSystem::add(ObjectId object, TweenKind kind, TweenParams params, ObjectId completeTarget) {
     Hot h;
     h.object = object;
+    h.target = world_.object(object);
     h.kind = kind;
     h.delay = params.delay;
     h.ease = params.easetype;
@@ -156,7 +157,6 @@ void TweenSystem::complete(std::size_t i) {
 
 void TweenSystem::update(double dtSeconds) {
     const auto frame = static_cast<std::uint32_t>(world_.frameIndex());
-    const float dt = static_cast<float>(dtSeconds);
     // Tweens added during this loop (completion calls) start in the next frame.
     const std::size_t count = hot_.size();
     bool anyDead = false;
@@ -164,22 +164,14 @@ void TweenSystem::update(double dtSeconds) {
     for (std::size_t i = 0; i < count; ++i) {
         // The objects live apart on the heap: ask for a later tween's transform early.
         if (i + kLookAhead < count)
-            if (const SceneObject* ahead = world_.object(hot_[i + kLookAhead].object))
-                __builtin_prefetch(&ahead->transform);
+            if (const SceneObject* ahead = hot_[i + kLookAhead].target) __builtin_prefetch(&ahead->transform);
         Hot& h = hot_[i];
         if (h.dead) {
             anyDead = true;
             continue;
         }
-        if (h.paused) {
-            // A paused tween still dies with its object.
-            if (world_.object(h.object) == nullptr) {
-                end(i);
-                anyDead = true;
-            }
-            continue;
-        }
-        if (h.addedFrame != frame) h.clock += dt;  // added earlier in this frame: time zero
+        if (h.paused) continue;
+        if (h.addedFrame != frame) h.clock += dtSeconds;  // added earlier in this frame: time zero
         if (!h.started) {
             if (h.clock + kTimeEpsilon < h.delay) continue;
             if (!begin(i)) {
@@ -189,13 +181,8 @@ void TweenSystem::update(double dtSeconds) {
             }
         }
         Hot& r = hot_[i];
-        const float elapsed = r.clock - r.delay;
-        SceneObject* o = world_.object(r.object);
-        if (o == nullptr) {
-            end(i);
-            anyDead = true;
-            continue;
-        }
+        const float elapsed = static_cast<float>(r.clock - r.delay);
+        SceneObject* const o = r.target;
         if (r.loop == none) {
             if (elapsed + kTimeEpsilon >= r.duration) {
                 apply(*o, r, 1);
@@ -257,6 +244,11 @@ void TweenSystem::resume(ObjectId object) {
 void TweenSystem::stop(ObjectId object) {
     for (std::size_t i = 0; i < hot_.size(); ++i)
         if (hot_[i].object == object && !hot_[i].dead) end(i);
+}
+
+void TweenSystem::dropFreed() {
+    for (std::size_t i = 0; i < hot_.size(); ++i)
+        if (!hot_[i].dead && world_.object(hot_[i].object) == nullptr) end(i);
 }
 
 void TweenSystem::clear() {

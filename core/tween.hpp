@@ -74,13 +74,19 @@ public:
 
     std::size_t size() const { return hot_.size(); }
     void clear();
+    // Ends the tweens whose object is gone. The world calls it before it frees destroyed
+    // objects, so that a running tween can keep a plain pointer to its object.
+    void dropFreed();
 
 private:
     struct Hot {
         ObjectId object;
+        SceneObject* target = nullptr;  // the object itself; valid until dropFreed ends it
         Vec3 from, to;
+        // Seconds run while not paused, delay included. A double: summed in float, frame
+        // steps of 1/60 s lose about 0.15 s over the 12 minutes of a slow spin.
+        double clock = 0;
         std::uint32_t addedFrame = 0;
-        float clock = 0;     // seconds run while not paused, delay included
         float delay = 0;
         float duration = 1;
         std::uint32_t cycle = 0;  // looping: cycles ended so far

@@ -21,14 +21,6 @@ std::uint64_t channelOf(const SceneObject& o) {
     return (std::uint64_t{o.id.index} << 32) | o.id.generation;
 }
 
-bool isWebAddress(std::string_view url) {
-    const bool scheme = url.starts_with("https://") || url.starts_with("http://");
-    const std::size_t hostAt = url.find("//") + 2;
-    return scheme && hostAt < url.size() &&
-           std::none_of(url.begin(), url.end(),
-                        [](char c) { return static_cast<unsigned char>(c) <= ' '; });
-}
-
 }  // namespace
 
 // ---- Scenes and objects ----------------------------------------------------------------
@@ -161,6 +153,15 @@ void World::stopAnimating(SceneObject& o) {
 void World::text(SceneObject& o, std::string_view value) {
     need(o.label, o, "TextLabel").text = value;
     if (trace_) emit("text", {{"name", o.name}, {"value", value}});
+}
+
+void World::showTexture(SceneObject& o, const Texture& texture) {
+    need(o.imageView, o, "ImageView").texture = texture;
+    if (trace_)
+        emit("image", {{"name", o.name},
+                       {"image", texture.image},
+                       {"rgba", rgba(texture.colour)},
+                       {"pixels", {texture.widthPixels, texture.heightPixels}}});
 }
 
 // ---- Tweens ----------------------------------------------------------------------------

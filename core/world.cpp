@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/frame_service.hpp"
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
 
@@ -61,6 +62,10 @@ void World::launch(int sceneIndex) {
 void World::frame(double dtSeconds) {
     ++frame_;
     time_ += dtSeconds;
+    // 0. frame services: what other threads queued enters the game here. A copy, since a
+    //    service may leave during its turn.
+    for (FrameService* s : std::vector<FrameService*>(frameServices_))
+        guard({"FrameService", "beginFrame"}, [&] { s->beginFrame(*this); });
     startPending();             // 1. behaviours attached last frame
     input_.deliver();           // 2. pointer events and button presses
     input_.checkTriggers();     // 3. trigger enter events
@@ -179,6 +184,7 @@ void World::instantiate(const SceneData& data) {
         o.sound = d.sound;
         o.collider = d.collider;
         o.particles = d.particles;
+        o.imageView = d.imageView;
         made.push_back(&o);
     }
     // Parents by name within the scene (checked at load), positions stay local.
@@ -306,8 +312,16 @@ void World::destroyNow(SceneObject& o) {
 }
 
 void World::compactObjects() {
+    tweens_.dropFreed();  // before the memory goes: tweens hold their objects by pointer
     std::erase_if(objects_, [](const auto& o) { return !o->id.valid(); });
 }
+
+void World::addFrameService(FrameService& service) {
+    if (std::find(frameServices_.begin(), frameServices_.end(), &service) == frameServices_.end())
+        frameServices_.push_back(&service);
+}
+
+void World::removeFrameService(FrameService& service) { std::erase(frameServices_, &service); }
 
 bool World::claimSingleInstance(Behaviour& self, std::type_index type) {
     auto it = singles_.find(type);

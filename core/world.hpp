@@ -2,6 +2,7 @@
 // where each verb of the game is carried out (and writes its trace event).
 //
 // Order of one frame (deterministic), see World::frame:
+//   0. frame services (FrameService::beginFrame): events handed over from other threads
 //   1. start() of behaviours attached during the previous frame
 //   2. input events (pointer down / drag / up, button presses)
 //   3. trigger contacts (enter events)
@@ -42,6 +43,7 @@ namespace al {
 
 class Behaviour;
 class BehaviourRegistry;
+class FrameService;
 class SceneLibrary;
 struct SceneData;
 
@@ -125,6 +127,7 @@ public:
     void animate(SceneObject& o, std::string_view clip);  // empty: the default clip
     void stopAnimating(SceneObject& o);
     void text(SceneObject& o, std::string_view value);
+    void showTexture(SceneObject& o, const Texture& texture);  // the object's ImageView
 
     void tween(SceneObject& o, TweenKind kind, TweenParams p);
     void pauseTweens(SceneObject& o);
@@ -166,6 +169,25 @@ public:
     T* singleInstance() const {
         auto it = singles_.find(std::type_index(typeid(T)));
         return it == singles_.end() ? nullptr : static_cast<T*>(behaviour(it->second));
+    }
+
+    // ---- Services from outside the scenes -----------------------------------------------
+    // Frame services take part in every frame (core/frame_service.hpp); the caller keeps
+    // ownership and removes the service before it dies, unless the world dies first.
+    void addFrameService(FrameService& service);
+    void removeFrameService(FrameService& service);
+    const std::vector<FrameService*>& frameServices() const { return frameServices_; }
+    // One object per type that behaviours look up (the ad networks), owned by the caller;
+    // nullptr withdraws it. service<T>() is nullptr when none was provided.
+    template <class T>
+    void provide(T* service) {
+        if (service == nullptr) services_.erase(std::type_index(typeid(T)));
+        else services_[std::type_index(typeid(T))] = service;
+    }
+    template <class T>
+    T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
     // ---- Trace --------------------------------------------------------------------------
@@ -219,6 +241,8 @@ private:
     std::vector<ObjectId> pendingDestroy_;
     std::vector<BehaviourId> updaters_;
     std::unordered_map<std::type_index, BehaviourId> singles_;
+    std::vector<FrameService*> frameServices_;
+    std::unordered_map<std::type_index, void*> services_;
 
     TweenSystem tweens_;
     Scheduler scheduler_;

@@ -10,10 +10,11 @@
 namespace al {
 
 struct DrawItem {
-    enum class Kind : std::uint8_t { Sprite, Text, Particle };
+    // Rect: the unit square filled with the tint (swatches, ad strips); `image` unused.
+    enum class Kind : std::uint8_t { Sprite, Text, Particle, Rect };
     Kind kind = Kind::Sprite;
-    // Picture name (Sprite, Particle) or the text to show (Text). Points into the scene,
-    // valid until the next frame runs.
+    // Picture name (Sprite, Particle) or the text to show (Text). Points into the scene (or
+    // the service that drew it), valid until the next frame runs.
     std::string_view image;
     // Maps the unit square [-0.5, 0.5]^2 of the picture to world units: [a c; b d] + (tx, ty).
     // Includes the picture's size, so a negative scale (a flip) shows as a mirrored map.
@@ -24,6 +25,13 @@ struct DrawItem {
 struct DrawList {
     std::vector<DrawItem> items;  // back to front
     void clear() { items.clear(); }
+};
+
+// A picture a frame is expected to draw, at its size on the design screen in world units:
+// what a renderer may rasterise ahead of time.
+struct PictureRequest {
+    std::string image;
+    float widthUnits = 0, heightUnits = 0;
 };
 
 // Draws frames and reads them back.

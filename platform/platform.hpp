@@ -36,6 +36,20 @@ public:
 };
 
 // Opens an address outside the game (the store page).
+// True for an http or https address with a host and no spaces or control characters: the
+// only kind of address the game ever hands to the system.
+inline bool isWebAddress(std::string_view url) {
+    std::string_view rest;
+    if (url.starts_with("https://")) rest = url.substr(8);
+    else if (url.starts_with("http://")) rest = url.substr(7);
+    else return false;
+    if (rest.empty() || rest.front() == '/') return false;
+    for (const char c : url)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
+    return true;
+}
+
+// Opens an address outside the game; implementations open only what isWebAddress accepts.
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;

@@ -14,7 +14,21 @@
 namespace al {
 namespace {
 
-constexpr float kPixelsPerUnit = 108;  // design pixels per world unit
+constexpr float kPixelsPerUnit = SdlFrameRenderer::kPixelsPerUnit;
+
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    if (in) s << in.rdbuf();
+    return s.str();
+}
+
+SDL_Surface* rasterise(const std::string& svg, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    return surface;
+}
 constexpr std::size_t kMaxLabels = 256;
 
 }  // namespace
@@ -55,10 +69,7 @@ SDL_Texture* SdlFrameRenderer::picture(std::string_view image, int w, int h) {
     auto it = pictures_.find(image);
     if (it == pictures_.end()) {
         Picture made;
-        std::ifstream in(settings_.spritesDir / (std::string(image) + ".svg"), std::ios::binary);
-        std::ostringstream s;
-        if (in) s << in.rdbuf();
-        made.svg = s.str();
+        made.svg = readText(settings_.spritesDir / (std::string(image) + ".svg"));
         it = pictures_.emplace(std::string(image), std::move(made)).first;
     }
     Picture& pic = it->second;
@@ -69,9 +80,7 @@ SDL_Texture* SdlFrameRenderer::picture(std::string_view image, int w, int h) {
         logOnce("svg:" + it->first, "no picture \"" + it->first + "\" (" +
                                         (settings_.spritesDir / (it->first + ".svg")).string() + ")");
     } else {
-        SDL_RWops* rw = SDL_RWFromConstMem(pic.svg.data(), static_cast<int>(pic.svg.size()));
-        SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
-        SDL_RWclose(rw);
+        SDL_Surface* surface = rasterise(pic.svg, w, h);
         if (surface == nullptr) {
             logOnce("svg:" + it->first, "picture \"" + it->first + "\" cannot be drawn: " + IMG_GetError());
         } else {
@@ -123,6 +132,58 @@ SDL_Texture* SdlFrameRenderer::label(std::string_view text, int pixelHeight, int
     return made.texture;
 }
 
+PicturePrefetch::PicturePrefetch(std::filesystem::path spritesDir, std::vector<PictureRequest> wanted,
+                                 int outW, int outH) {
+    worker_ = std::thread([this, dir = std::move(spritesDir), wanted = std::move(wanted), outW, outH] {
+        const Letterbox box = fitDesignScreen(static_cast<float>(outW), static_cast<float>(outH));
+        std::map<std::string, std::string, std::less<>> texts;
+        for (const PictureRequest& r : wanted) {
+            const int w = SdlFrameRenderer::rasterSize(r.widthUnits, box);
+            const int h = SdlFrameRenderer::rasterSize(r.heightUnits, box);
+            const bool done = std::any_of(results_.begin(), results_.end(), [&](const Result& x) {
+                return x.image == r.image && x.w == w && x.h == h;
+            });
+            if (done) continue;
+            auto text = texts.find(r.image);
+            if (text == texts.end()) text = texts.emplace(r.image, readText(dir / (r.image + ".svg"))).first;
+            Result made{r.image, text->second, w, h, nullptr};
+            if (!made.svg.empty()) made.surface = rasterise(made.svg, w, h);
+            results_.push_back(std::move(made));
+        }
+    });
+}
+
+PicturePrefetch::~PicturePrefetch() {
+    for (Result& r : take())
+        if (r.surface != nullptr) SDL_FreeSurface(r.surface);
+}
+
+std::vector<PicturePrefetch::Result> PicturePrefetch::take() {
+    if (worker_.joinable()) worker_.join();
+    return std::move(results_);
+}
+
+void SdlFrameRenderer::adopt(PicturePrefetch& prefetch) {
+    for (PicturePrefetch::Result& r : prefetch.take()) {
+        auto it = pictures_.find(r.image);
+        if (it == pictures_.end()) it = pictures_.emplace(r.image, Picture{std::move(r.svg), {}}).first;
+        Picture& pic = it->second;
+        const bool known = std::any_of(pic.rasters.begin(), pic.rasters.end(),
+                                       [&](const Raster& x) { return x.w == r.w && x.h == r.h; });
+        // Failures are left for draw(), which reports them once.
+        if (known || r.surface == nullptr) {
+            if (r.surface != nullptr) SDL_FreeSurface(r.surface);
+            continue;
+        }
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, r.surface);
+        SDL_FreeSurface(r.surface);
+        if (texture == nullptr) continue;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        pic.rasters.push_back({r.w, r.h, texture});
+        ++rasterCount_;
+    }
+}
+
 void SdlFrameRenderer::draw(const DrawList& list) {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
@@ -152,6 +213,10 @@ void SdlFrameRenderer::draw(const DrawList& list) {
         const float cx = box_.x + (item.tx * kPixelsPerUnit + kDesignW / 2) * box_.scale;
         const float cy = box_.y + (kDesignH / 2 - item.ty * kPixelsPerUnit) * box_.scale;
         const double angle = -std::atan2(item.b, item.a) * 180.0 / 3.14159265358979;
+        if (item.kind == DrawItem::Kind::Rect) {
+            fillQuad(item);
+            continue;
+        }
 
         SDL_Texture* texture = nullptr;
         SDL_FRect dst{};
@@ -162,7 +227,7 @@ void SdlFrameRenderer::draw(const DrawList& list) {
             const float width = hPx * static_cast<float>(tw) / static_cast<float>(th);
             dst = {cx - width / 2, cy - hPx / 2, width, hPx};
         } else {
-            texture = picture(item.image, sizeStep(wPx), sizeStep(hPx));
+            texture = picture(item.image, rasterSize(sx, box_), rasterSize(std::fabs(sy), box_));
             if (texture == nullptr) continue;
             dst = {cx - wPx / 2, cy - hPx / 2, wPx, hPx};
         }
@@ -174,6 +239,27 @@ void SdlFrameRenderer::draw(const DrawList& list) {
                           sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlFrameRenderer::fillQuad(const DrawItem& item) {
+    // The unit square through the item's map, as two triangles in the tint.
+    const SDL_Color c{static_cast<Uint8>(std::lround(std::clamp(item.r, 0.0f, 1.0f) * 255)),
+                      static_cast<Uint8>(std::lround(std::clamp(item.g, 0.0f, 1.0f) * 255)),
+                      static_cast<Uint8>(std::lround(std::clamp(item.bl, 0.0f, 1.0f) * 255)),
+                      static_cast<Uint8>(std::lround(std::clamp(item.alpha, 0.0f, 1.0f) * 255))};
+    SDL_Vertex v[4];
+    const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    for (int i = 0; i < 4; ++i) {
+        const float wx = item.a * corners[i][0] + item.c * corners[i][1] + item.tx;
+        const float wy = item.b * corners[i][0] + item.d * corners[i][1] + item.ty;
+        v[i].position = {box_.x + (wx * kPixelsPerUnit + kDesignW / 2) * box_.scale,
+                         box_.y + (kDesignH / 2 - wy * kPixelsPerUnit) * box_.scale};
+        v[i].color = c;
+        v[i].tex_coord = {0, 0};
+    }
+    const int triangles[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, v, 4, triangles, 6);
 }
 
 bool SdlFrameRenderer::savePng(const std::string& path, std::string& error) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/draw_list.hpp"
@@ -26,6 +27,30 @@ struct SdlRendererSettings {
     float clearR = 0.80f, clearG = 0.91f, clearB = 0.98f;  // behind the scene, inside the box
 };
 
+// Rasterises pictures on a worker thread before there is a renderer (while the window
+// opens), so that the first frame finds them ready. Needs SDL_image only, no video.
+class PicturePrefetch {
+public:
+    // Starts at once. `outW` x `outH` is the expected size of the renderer's output.
+    PicturePrefetch(std::filesystem::path spritesDir, std::vector<PictureRequest> wanted, int outW, int outH);
+    ~PicturePrefetch();  // waits for the worker, frees what was not taken
+    PicturePrefetch(const PicturePrefetch&) = delete;
+    PicturePrefetch& operator=(const PicturePrefetch&) = delete;
+
+    struct Result {
+        std::string image;
+        std::string svg;  // the file's text; empty when there is no such file
+        int w = 0, h = 0;
+        SDL_Surface* surface = nullptr;  // nullptr: the picture failed at this size
+    };
+    // Waits for the worker and hands over its results (the caller owns the surfaces).
+    std::vector<Result> take();
+
+private:
+    std::vector<Result> results_;
+    std::thread worker_;
+};
+
 class SdlFrameRenderer final : public FrameRenderer {
 public:
     // `renderer` stays owned by the caller and must outlive this object.
@@ -35,6 +60,8 @@ public:
     SdlFrameRenderer& operator=(const SdlFrameRenderer&) = delete;
 
     void draw(const DrawList& list) override;
+    // Takes over what a prefetch rasterised; sizes this renderer never asks for cost nothing.
+    void adopt(PicturePrefetch& prefetch);
     bool savePng(const std::string& path, std::string& error) override;
     // The last drawn frame as RGBA pixels.
     bool readPixels(struct RgbaImage& out, std::string& error);
@@ -44,9 +71,15 @@ public:
 
     // Rasterisation step for an on-screen size in pixels: sizes within ~19% share a texture.
     static int sizeStep(float pixels);
+    // The raster size of `units` world units drawn through `box`.
+    static int rasterSize(float units, const Letterbox& box) {
+        return sizeStep(units * kPixelsPerUnit * box.scale);
+    }
+    static constexpr float kPixelsPerUnit = 108;  // design pixels per world unit
 
 private:
     SDL_Texture* picture(std::string_view image, int w, int h);
+    void fillQuad(const DrawItem& item);  // a Rect item
     SDL_Texture* label(std::string_view text, int pixelHeight, int& w, int& h);
     void logOnce(const std::string& key, const std::string& text);
 

@@ -135,8 +135,8 @@ bool SdlOffscreen::open(int width, int height, std::string& error) {
 }
 
 bool SdlUrlOpener::open(std::string_view url) {
+    if (!isWebAddress(url)) return false;
     const std::string u(url);
-    if (!(u.starts_with("https://") || u.starts_with("http://"))) return false;
     return SDL_OpenURL(u.c_str()) == 0;
 }
 

@@ -90,3 +90,35 @@ TEST(SdlFrameRenderer, SizeStepsShareTexturesForNearbySizes) {
 
 }  // namespace
 }  // namespace al
+
+namespace al {
+namespace {
+
+// The pictures rasterised ahead of the first frame are the ones it draws, at its sizes, so
+// drawing it rasterises nothing more; and the prefetched frame looks like the plain one.
+TEST(PicturePrefetch, TheFirstFrameFindsEveryPictureReady) {
+    std::ifstream in(kGolden / "scene00.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    test::TestWorld tw;
+    tw.scene(0, text.str());
+    std::string error;
+    const SceneData* data = tw.scenes.get(0, error);
+    ASSERT_NE(data, nullptr) << error;
+    PicturePrefetch prefetch(kGolden / "sprites", scenePictures(*data), 480, 270);
+    tw.launch(0);
+
+    SdlOffscreen target;
+    ASSERT_TRUE(target.open(480, 270, error)) << error;
+    SdlFrameRenderer renderer(target.renderer(), {kGolden / "sprites", {}}, &tw.platform.log);
+    renderer.adopt(prefetch);
+    const std::size_t ready = renderer.cachedTextures();
+    EXPECT_EQ(ready, 5u);  // panel, arrow, and the dot at 2.5, 2 and 0.8 units
+    DrawList list;
+    buildDrawList(*tw.world, list);
+    renderer.draw(list);
+    EXPECT_EQ(renderer.cachedTextures(), ready);
+}
+
+}  // namespace
+}  // namespace al

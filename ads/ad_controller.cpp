@@ -1,0 +1,399 @@
+#include "ads/ad_controller.hpp"
+
+#include <charconv>
+#include <typeinfo>
+
+#include "ads/ad_networks.hpp"
+#include "core/world.hpp"
+
+namespace al {
+namespace {
+
+using nlohmann::ordered_json;
+
+// The only reward tag the controller acts on.
+constexpr std::string_view kHundredCoins = "100 coins";
+
+ordered_json detailsOf() { return ordered_json::object(); }
+ordered_json detailsOf(const AdError& e) { return {{"message", e.message}}; }
+ordered_json detailsOf(const Reward& r) { return {{"type", r.type}, {"amount", r.amount}}; }
+ordered_json detailsOf(const AdValue& v) {
+    return {{"valueMicros", v.valueMicros}, {"currency", v.currencyCode}, {"precision", v.precision}};
+}
+
+// A double in its shortest text that reads back the same: 10 -> "10", 2.5 -> "2.5".
+std::string decimal(double v) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return ec == std::errc{} ? std::string(buffer, end) : std::to_string(v);
+}
+
+}  // namespace
+
+AdController& AdController::Instance(World& world) {
+    if (AdController* c = world.singleInstance<AdController>()) return *c;
+    throw NullReference("no AdController (scene 0 brings it)");
+}
+
+AdController::~AdController() {
+    if (listeningTo_ != nullptr) listeningTo_->removeListener(*this);
+}
+
+// ---- Lifecycle ---------------------------------------------------------------------------
+
+void AdController::awake() {
+    // A copy brought by a later load of scene 0 removes its object and does nothing else.
+    if (!world().claimSingleInstance(*this, typeid(AdController))) return;
+    if (const AdServices* s = world().service<AdServices>()) {
+        BannerId = s->ids.BannerId;
+        InterstitiaId = s->ids.InterstitiaId;
+        RewardedId = s->ids.RewardedId;
+        RewardedInterstitialId = s->ids.RewardedInterstitialId;
+        TestingDeviceId = s->ids.TestingDeviceId;
+        SecondaryGameId = s->ids.SecondaryGameId;
+        SecondaryRewardedId = s->ids.SecondaryRewardedId;
+        SecondaryTestMode = s->ids.SecondaryTestMode;
+        primarySdk = s->primary;
+        secondarySdk = s->secondary;
+    }
+}
+
+void AdController::start() {
+    traceCall("start");
+    PrimarySdk& p = primary();
+    SecondarySdk& s = secondary();
+    // 1. Pause the app while a full-screen ad is up (the network honours it on iOS).
+    p.setAppPauseOnFullScreenAds(true);
+    // 2. The secondary network: this controller listens, then the network starts.
+    s.addListener(*this);
+    listeningTo_ = &s;
+    s.initialize(SecondaryGameId, SecondaryTestMode);
+    // 3. The primary network's test devices, in this order.
+    p.setRequestConfiguration({.testDeviceIds = {"SIMULATOR", TestingDeviceId}});
+    // 4.
+    LoadAllAds();
+}
+
+PrimarySdk& AdController::primary() {
+    if (!primarySdk) throw NullReference("AdController has no primary ad network (none was installed)");
+    return *primarySdk;
+}
+
+SecondarySdk& AdController::secondary() {
+    if (!secondarySdk) throw NullReference("AdController has no secondary ad network (none was installed)");
+    return *secondarySdk;
+}
+
+// ---- Trace -------------------------------------------------------------------------------
+
+void AdController::traceCall(std::string_view name, ordered_json details) {
+    if (!world().tracing()) return;
+    ordered_json f{{"call", name}};
+    for (auto& [k, v] : details.items()) f[k] = std::move(v);
+    world().emit("ad", std::move(f));
+}
+
+void AdController::traceEvent(std::string_view event, std::string_view ad, std::string_view handlerName,
+                              ordered_json details) {
+    if (!world().tracing()) return;
+    ordered_json f{{"event", event}, {"ad", ad}, {"handler", handlerName}};
+    for (auto& [k, v] : details.items()) f[k] = std::move(v);
+    world().emit("ad", std::move(f));
+}
+
+template <class... A>
+std::function<void(A...)> AdController::handler(const char* event, const char* ad, const char* name,
+                                                void (AdController::*fn)(A...)) {
+    World* w = &world();
+    const BehaviourId me = id();
+    return [w, me, event, ad, name, fn](A... args) {
+        auto* self = dynamic_cast<AdController*>(w->behaviour(me));
+        if (self == nullptr) return;
+        self->traceEvent(event, ad, name, detailsOf(args...));
+        w->guard({kType, name}, [&] { (self->*fn)(args...); });
+    };
+}
+
+// ---- Loads -------------------------------------------------------------------------------
+
+void AdController::LoadAllAds() {
+    traceCall("LoadAllAds");
+    RequestBannerAd();
+    RequestAndLoadInterstitialAd();
+    RequestAndLoadRewardedAd();
+    RequestAndLoadRewardedInterstitialAd();
+}
+
+AdRequest AdController::CreateAdRequest() {
+    AdRequest request{.testDevices = {"SIMULATOR", TestingDeviceId}};
+    traceCall("CreateAdRequest", {{"testDevices", request.testDevices}});
+    return request;
+}
+
+void AdController::registerBannerEvents(BannerView& ad) {
+    ad.onAdLoaded += handler("loaded", "banner", "HandleOnAdLoaded", &AdController::HandleOnAdLoaded);
+    ad.onAdFailedToLoad +=
+        handler("failedToLoad", "banner", "HandleOnAdFailedToLoad", &AdController::HandleOnAdFailedToLoad);
+    ad.onAdOpening += handler("opening", "banner", "HandleOnAdOpened", &AdController::HandleOnAdOpened);
+    ad.onAdClosed += handler("closed", "banner", "HandleOnAdClosed", &AdController::HandleOnAdClosed);
+    ad.onAdLeavingApplication += handler("leavingApplication", "banner", "HandleOnAdLeavingApplication",
+                                         &AdController::HandleOnAdLeavingApplication);
+}
+
+void AdController::registerInterstitialEvents(InterstitialAd& ad) {
+    // The same five events and handlers as the banner's.
+    ad.onAdLoaded += handler("loaded", "interstitial", "HandleOnAdLoaded", &AdController::HandleOnAdLoaded);
+    ad.onAdFailedToLoad += handler("failedToLoad", "interstitial", "HandleOnAdFailedToLoad",
+                                   &AdController::HandleOnAdFailedToLoad);
+    ad.onAdOpening += handler("opening", "interstitial", "HandleOnAdOpened", &AdController::HandleOnAdOpened);
+    ad.onAdClosed += handler("closed", "interstitial", "HandleOnAdClosed", &AdController::HandleOnAdClosed);
+    ad.onAdLeavingApplication += handler("leavingApplication", "interstitial", "HandleOnAdLeavingApplication",
+                                         &AdController::HandleOnAdLeavingApplication);
+}
+
+void AdController::RequestBannerAd() {
+    traceCall("RequestBannerAd", {{"unit", BannerId}});
+    PrimarySdk& p = primary();
+    if (bannerView) bannerView->destroy();
+    bannerView = p.createBanner(BannerId, BannerSize::Smart, BannerPosition::Top);
+    registerBannerEvents(*bannerView);
+    bannerView->loadAd(CreateAdRequest());  // shows itself once loaded
+}
+
+void AdController::RequestAndLoadInterstitialAd() {
+    traceCall("RequestAndLoadInterstitialAd", {{"unit", InterstitiaId}});
+    PrimarySdk& p = primary();
+    if (interstitialAd) interstitialAd->destroy();
+    interstitialAd = p.createInterstitial(InterstitiaId);
+    registerInterstitialEvents(*interstitialAd);
+    interstitialAd->loadAd(CreateAdRequest());
+}
+
+void AdController::RequestAndLoadRewardedAd() {
+    traceCall("RequestAndLoadRewardedAd", {{"unit", RewardedId}});
+    // The previous rewarded ad is let go without a destroy call.
+    rewardedAd = primary().createRewarded(RewardedId);
+    RewardedAd& ad = *rewardedAd;
+    ad.onAdLoaded += handler("loaded", "rewarded", "HandleRewardedAdLoaded", &AdController::HandleRewardedAdLoaded);
+    ad.onAdFailedToLoad += handler("failedToLoad", "rewarded", "HandleRewardedAdFailedToLoad",
+                                   &AdController::HandleRewardedAdFailedToLoad);
+    ad.onAdOpening += handler("opening", "rewarded", "HandleRewardedAdOpening", &AdController::HandleRewardedAdOpening);
+    ad.onAdFailedToShow += handler("failedToShow", "rewarded", "HandleRewardedAdFailedToShow",
+                                   &AdController::HandleRewardedAdFailedToShow);
+    ad.onUserEarnedReward += handler("userEarnedReward", "rewarded", "HandleUserEarnedReward",
+                                     &AdController::HandleUserEarnedReward);
+    ad.onAdClosed += handler("closed", "rewarded", "HandleRewardedAdClosed", &AdController::HandleRewardedAdClosed);
+    ad.loadAd(CreateAdRequest());
+}
+
+void AdController::RequestAndLoadRewardedInterstitialAd() {
+    traceCall("RequestAndLoadRewardedInterstitialAd", {{"unit", RewardedInterstitialId}});
+    PrimarySdk& p = primary();
+    World* w = &world();
+    const BehaviourId me = id();
+    p.loadRewardedInterstitial(RewardedInterstitialId, CreateAdRequest(),
+                               [w, me](std::shared_ptr<RewardedInterstitialAd> ad, const AdError* error) {
+                                   auto* self = dynamic_cast<AdController*>(w->behaviour(me));
+                                   if (self == nullptr) return;
+                                   self->traceEvent(error != nullptr ? "failedToLoad" : "loaded",
+                                                    "rewarded interstitial", "adLoadCallback",
+                                                    error != nullptr ? detailsOf(*error) : detailsOf());
+                                   w->guard({kType, "adLoadCallback"}, [&] { self->adLoadCallback(ad, error); });
+                               });
+}
+
+void AdController::adLoadCallback(std::shared_ptr<RewardedInterstitialAd> ad, const AdError* error) {
+    if (error != nullptr) return;  // the field keeps what it had
+    rewardedInterstitialAd = std::move(ad);
+    RewardedInterstitialAd& r = *rewardedInterstitialAd;
+    r.onAdFailedToPresent += handler("failedToPresent", "rewarded interstitial", "HandleAdFailedToPresent",
+                                     &AdController::HandleAdFailedToPresent);
+    r.onAdDidPresent +=
+        handler("didPresent", "rewarded interstitial", "HandleAdDidPresent", &AdController::HandleAdDidPresent);
+    r.onAdDidDismiss +=
+        handler("didDismiss", "rewarded interstitial", "HandleAdDidDismiss", &AdController::HandleAdDidDismiss);
+    r.onPaidEvent += handler("paid", "rewarded interstitial", "HandlePaidEvent", &AdController::HandlePaidEvent);
+}
+
+// ---- What the scenes call ----------------------------------------------------------------
+
+void AdController::DestroyBannerAd() {
+    traceCall("DestroyBannerAd");
+    // The field keeps the destroyed banner; the next request destroys it again (a no-op).
+    if (bannerView) bannerView->destroy();
+}
+
+void AdController::ShowInterstitialAd() {
+    traceCall("ShowInterstitialAd");
+    if (!interstitialAd) throw NullReference("AdController.interstitialAd was never created");
+    // Nothing loads after a show: a shown interstitial is used up until the next call here
+    // finds none loaded and asks for one.
+    if (interstitialAd->isLoaded()) interstitialAd->show();
+    else RequestAndLoadInterstitialAd();
+}
+
+void AdController::ShowSecondaryInterstitial() {
+    traceCall("ShowSecondaryInterstitial");
+    secondary().show();  // the default placement, unchecked: a placement not ready fails
+}
+
+void AdController::DestroyInterstitialAd() {
+    traceCall("DestroyInterstitialAd");
+    if (interstitialAd) interstitialAd->destroy();
+}
+
+// ---- Offered, not called by any scene ----------------------------------------------------
+
+void AdController::ShowRewardedAd(const std::string& userreward) {
+    traceCall("ShowRewardedAd", {{"reward", userreward}});
+    if (rewardedAd) {
+        reward = userreward;
+        rewardedAd->show();
+    } else {
+        RequestAndLoadRewardedAd();
+    }
+}
+
+void AdController::ShowRewardedInterstitialAd(const std::string& userreward) {
+    traceCall("ShowRewardedInterstitialAd", {{"reward", userreward}});
+    if (rewardedInterstitialAd) {
+        reward = userreward;
+        World* w = &world();
+        const BehaviourId me = id();
+        rewardedInterstitialAd->show([w, me](const Reward& earned) {
+            auto* self = dynamic_cast<AdController*>(w->behaviour(me));
+            if (self == nullptr) return;
+            self->traceEvent("userEarnedReward", "rewarded interstitial", "userEarnedRewardCallback",
+                             detailsOf(earned));
+            w->guard({kType, "userEarnedRewardCallback"}, [&] { self->userEarnedRewardCallback(earned); });
+        });
+    }
+    RequestAndLoadRewardedInterstitialAd();
+}
+
+void AdController::userEarnedRewardCallback(const Reward& earned) { (void)earned; }
+
+void AdController::ShowInterstitialSecondaryFirst() {
+    traceCall("ShowInterstitialSecondaryFirst");
+    SecondarySdk& s = secondary();
+    if (s.isReady()) {
+        s.show();
+        return;
+    }
+    if (!interstitialAd) throw NullReference("AdController.interstitialAd was never created");
+    if (interstitialAd->isLoaded()) interstitialAd->show();
+    else RequestAndLoadInterstitialAd();
+}
+
+void AdController::ShowInterstitialPrimaryFirst() {
+    traceCall("ShowInterstitialPrimaryFirst");
+    if (!interstitialAd) throw NullReference("AdController.interstitialAd was never created");
+    if (interstitialAd->isLoaded()) {
+        log("interstitial loaded");
+        interstitialAd->show();
+        return;
+    }
+    SecondarySdk& s = secondary();
+    if (s.isReady()) s.show();
+    else log("interstitial not loaded");
+    RequestAndLoadInterstitialAd();
+}
+
+void AdController::ShowSecondaryRewarded(const std::string& userreward) {
+    traceCall("ShowSecondaryRewarded", {{"reward", userreward}, {"placement", SecondaryRewardedId}});
+    SecondarySdk& s = secondary();
+    if (s.isReady(SecondaryRewardedId)) {
+        reward = userreward;
+        s.show(SecondaryRewardedId);
+    } else {
+        log("Secondary rewarded placement is not ready");
+    }
+}
+
+// ---- Event handlers ----------------------------------------------------------------------
+
+void AdController::applyRewardRule() {
+    if (reward == kHundredCoins) log(" give 100 coins to player");
+    reward.clear();
+}
+
+void AdController::HandleOnAdLoaded() { log("HandleAdLoaded event received"); }
+void AdController::HandleOnAdFailedToLoad(const AdError& error) {
+    log("HandleFailedToReceiveAd event received with message: " + error.message);
+}
+void AdController::HandleOnAdOpened() { log("HandleAdOpened event received"); }
+void AdController::HandleOnAdClosed() { log("HandleAdClosed event received"); }
+void AdController::HandleOnAdLeavingApplication() { log("HandleAdLeavingApplication event received"); }
+
+void AdController::HandleRewardedAdLoaded() { log("HandleRewardedAdLoaded event received"); }
+void AdController::HandleRewardedAdFailedToLoad(const AdError& error) {
+    log("HandleRewardedAdFailedToLoad event received with message: " + error.message);
+}
+void AdController::HandleRewardedAdOpening() { log("HandleRewardedAdOpening event received"); }
+void AdController::HandleRewardedAdFailedToShow(const AdError& error) {
+    log("HandleRewardedAdFailedToShow event received with message: " + error.message);
+}
+void AdController::HandleRewardedAdClosed() { log("HandleRewardedAdClosed event received"); }
+void AdController::HandleUserEarnedReward(const Reward& earned) {
+    applyRewardRule();
+    log("HandleRewardedAdRewarded event received for " + decimal(earned.amount) + " " + earned.type);
+}
+
+void AdController::HandleAdFailedToPresent(const AdError&) { log("Rewarded interstitial ad has failed to present."); }
+void AdController::HandleAdDidPresent() { log("Rewarded interstitial ad has presented."); }
+void AdController::HandleAdDidDismiss() { log("Rewarded interstitial ad has dismissed presentation."); }
+void AdController::HandlePaidEvent(const AdValue&) {
+    applyRewardRule();
+    log("Rewarded interstitial ad has received a paid event.");
+}
+
+void AdController::OnSecondaryAdReady(const std::string&) {}
+void AdController::OnSecondaryAdError(const std::string&) {}
+void AdController::OnSecondaryAdStarted(const std::string&) {}
+void AdController::OnSecondaryAdFinished(const std::string&, ShowResult result) {
+    switch (result) {
+        case ShowResult::Failed: log("The ad did not finish due to an error."); return;
+        case ShowResult::Finished: applyRewardRule(); return;
+        case ShowResult::Skipped: return;  // the tag stays pending
+    }
+}
+
+void AdController::onReady(const std::string& placementId) {
+    traceEvent("ready", "secondary", "OnSecondaryAdReady", {{"placement", placementId}});
+    world().guard({kType, "OnSecondaryAdReady"}, [&] { OnSecondaryAdReady(placementId); });
+}
+
+void AdController::onError(const std::string& message) {
+    traceEvent("error", "secondary", "OnSecondaryAdError", {{"message", message}});
+    world().guard({kType, "OnSecondaryAdError"}, [&] { OnSecondaryAdError(message); });
+}
+
+void AdController::onStarted(const std::string& placementId) {
+    traceEvent("started", "secondary", "OnSecondaryAdStarted", {{"placement", placementId}});
+    world().guard({kType, "OnSecondaryAdStarted"}, [&] { OnSecondaryAdStarted(placementId); });
+}
+
+void AdController::onFinished(const std::string& placementId, ShowResult result) {
+    traceEvent("finished", "secondary", "OnSecondaryAdFinished",
+               {{"placement", placementId}, {"result", showResultName(result)}});
+    world().guard({kType, "OnSecondaryAdFinished"}, [&] { OnSecondaryAdFinished(placementId, result); });
+}
+
+MethodTable AdController::methods() const {
+    static const Method table[] = {
+        AL_METHOD(AdController, LoadAllAds),
+        AL_METHOD(AdController, RequestBannerAd),
+        AL_METHOD(AdController, RequestAndLoadInterstitialAd),
+        AL_METHOD(AdController, RequestAndLoadRewardedAd),
+        AL_METHOD(AdController, RequestAndLoadRewardedInterstitialAd),
+        AL_METHOD(AdController, DestroyBannerAd),
+        AL_METHOD(AdController, ShowInterstitialAd),
+        AL_METHOD(AdController, ShowSecondaryInterstitial),
+        AL_METHOD(AdController, DestroyInterstitialAd),
+        AL_METHOD(AdController, ShowInterstitialSecondaryFirst),
+        AL_METHOD(AdController, ShowInterstitialPrimaryFirst),
+    };
+    return table;
+}
+
+}  // namespace al

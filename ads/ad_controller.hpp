@@ -1,0 +1,128 @@
+// AdController: the one behaviour through which the scenes ask for advertising. It lives on
+// an object of scene 0 that survives every scene load (a copy brought by a later load of
+// scene 0 removes itself when created), works the primary and the secondary network through
+// their interfaces, and answers every network event with one fixed log line. It never retries
+// a failed load by itself.
+//
+// Threads: everything here runs on the game thread. The networks deliver their events through
+// the queue drained at the start of a frame, so the handlers that change `reward` (the reward
+// rule) and the logging ones alike run on the game thread.
+//
+// Trace: every operation writes `ad` {"call": name, ...} and every network event it receives
+// writes `ad` {"event": name, "ad": kind, "handler": name, ...}, before the handler runs.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ads/networks/primary_sdk.hpp"
+#include "ads/networks/secondary_sdk.hpp"
+#include "core/behaviour.hpp"
+
+namespace al {
+
+class AdController final : public Behaviour, private SecondaryListener {
+public:
+    static constexpr std::string_view kType = "AdController";
+
+    // The single instance of the world; throws NullReference when there is none (a scene
+    // that calls it then fails at that call, as every missing object does).
+    static AdController& Instance(World& world);
+
+    // ---- Settings: from the ad settings when the controller is created -------------------
+    std::string BannerId;
+    std::string InterstitiaId;
+    std::string RewardedId;
+    std::string RewardedInterstitialId;
+    std::string TestingDeviceId = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
+    std::string SecondaryGameId = "1234567";
+    std::string SecondaryRewardedId = "rewarded";
+    bool SecondaryTestMode = true;
+
+    // ---- State ----------------------------------------------------------------------------
+    // The networks come first: the ad objects below must go before them.
+    std::shared_ptr<PrimarySdk> primarySdk;
+    std::shared_ptr<SecondarySdk> secondarySdk;
+    // The reward tag of the rewarded show now pending; empty once a reward was handled.
+    std::string reward;
+    std::unique_ptr<BannerView> bannerView;            // replaced by each RequestBannerAd
+    std::unique_ptr<InterstitialAd> interstitialAd;    // replaced by each RequestAndLoadInterstitialAd
+    std::unique_ptr<RewardedAd> rewardedAd;            // the current rewarded ad
+    std::shared_ptr<RewardedInterstitialAd> rewardedInterstitialAd;  // the last one that loaded
+
+    ~AdController() override;
+
+    void awake() override;
+    void start() override;
+
+    // ---- Loads ----------------------------------------------------------------------------
+    void LoadAllAds();
+    AdRequest CreateAdRequest();
+    void RequestBannerAd();
+    void RequestAndLoadInterstitialAd();
+    void RequestAndLoadRewardedAd();
+    void RequestAndLoadRewardedInterstitialAd();
+    void adLoadCallback(std::shared_ptr<RewardedInterstitialAd> ad, const AdError* error);
+
+    // ---- What the scenes call -------------------------------------------------------------
+    void DestroyBannerAd();
+    void ShowInterstitialAd();
+    void ShowSecondaryInterstitial();
+    void DestroyInterstitialAd();
+
+    // ---- Offered, not called by any scene of the game ---------------------------------------
+    void ShowRewardedAd(const std::string& userreward);
+    void ShowRewardedInterstitialAd(const std::string& userreward);
+    void userEarnedRewardCallback(const Reward& earned);
+    void ShowInterstitialSecondaryFirst();
+    void ShowInterstitialPrimaryFirst();
+    void ShowSecondaryRewarded(const std::string& userreward);
+
+    // ---- Event handlers: each writes its one log line -------------------------------------
+    void HandleOnAdLoaded();
+    void HandleOnAdFailedToLoad(const AdError& error);
+    void HandleOnAdOpened();
+    void HandleOnAdClosed();
+    void HandleOnAdLeavingApplication();
+    void HandleRewardedAdLoaded();
+    void HandleRewardedAdFailedToLoad(const AdError& error);
+    void HandleRewardedAdOpening();
+    void HandleRewardedAdFailedToShow(const AdError& error);
+    void HandleRewardedAdClosed();
+    void HandleUserEarnedReward(const Reward& earned);
+    void HandleAdFailedToPresent(const AdError& error);
+    void HandleAdDidPresent();
+    void HandleAdDidDismiss();
+    void HandlePaidEvent(const AdValue& value);
+    void OnSecondaryAdReady(const std::string& placementId);
+    void OnSecondaryAdError(const std::string& message);
+    void OnSecondaryAdStarted(const std::string& placementId);
+    void OnSecondaryAdFinished(const std::string& placementId, ShowResult result);
+
+    MethodTable methods() const override;
+
+private:
+    // SecondaryListener: traced, then the handler above through the guard.
+    void onReady(const std::string& placementId) override;
+    void onError(const std::string& message) override;
+    void onStarted(const std::string& placementId) override;
+    void onFinished(const std::string& placementId, ShowResult result) override;
+
+    PrimarySdk& primary();
+    SecondarySdk& secondary();
+    void applyRewardRule();
+    void traceCall(std::string_view name, nlohmann::ordered_json details = nlohmann::ordered_json::object());
+    void traceEvent(std::string_view event, std::string_view ad, std::string_view handler,
+                    nlohmann::ordered_json details = nlohmann::ordered_json::object());
+    // The function an ad event calls: it finds this controller again by id (an event that
+    // outlives it does nothing), traces the event and runs `fn` through the guard.
+    template <class... A>
+    std::function<void(A...)> handler(const char* event, const char* ad, const char* name,
+                                      void (AdController::*fn)(A...));
+    void registerBannerEvents(BannerView& ad);
+    void registerInterstitialEvents(InterstitialAd& ad);
+
+    SecondarySdk* listeningTo_ = nullptr;
+};
+
+}  // namespace al

@@ -1,0 +1,64 @@
+// The wiring of advertising into a world. The ad controller and the native-ad panel find the
+// networks through World::service<AdServices>(); whatever provides that (the simulated
+// networks here, an adapter over phone SDKs later) also drains the GameThreadQueue at the
+// start of every frame. See ads/README.md.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "ads/ad_settings.hpp"
+#include "ads/networks/game_thread_queue.hpp"
+#include "ads/networks/primary_sdk.hpp"
+#include "ads/networks/secondary_sdk.hpp"
+#include "ads/networks/simulated_primary.hpp"
+#include "ads/networks/simulated_secondary.hpp"
+#include "core/frame_service.hpp"
+
+namespace al {
+
+// What the ad objects reach through World::service<AdServices>(). Holders of the networks
+// keep them alive, so the order in which a world and its networks are torn down is free.
+struct AdServices {
+    std::shared_ptr<PrimarySdk> primary;
+    std::shared_ptr<SecondarySdk> secondary;
+    AdIds ids;
+};
+
+struct AdNetworkOptions {
+    bool headless = true;  // full-screen ads close themselves after autoCloseSeconds
+};
+
+// The two simulated networks and the one queue they deliver through, joined to a world as a
+// frame service: at stage 0 of each frame the networks take the frame's time (a headless
+// full-screen ad whose time is up closes), their workers answer what is due, and the queue is
+// drained, each event through the world's guard. They draw over the scene and take the
+// touches that land on their ads.
+class SimulatedAdNetworks final : public FrameService {
+public:
+    SimulatedAdNetworks(const AdSettings& settings, AdNetworkOptions options);
+    ~SimulatedAdNetworks() override;
+    SimulatedAdNetworks(const SimulatedAdNetworks&) = delete;
+    SimulatedAdNetworks& operator=(const SimulatedAdNetworks&) = delete;
+
+    // Before World::launch: provides AdServices and joins the frame. Leave a world this was
+    // installed into before it dies (uninstall), unless the world dies first.
+    void install(World& world);
+    void uninstall(World& world);
+
+    SimulatedPrimaryNetwork& primary() { return *primary_; }
+    SimulatedSecondaryNetwork& secondary() { return *secondary_; }
+    GameThreadQueue& queue() { return *queue_; }
+
+    void beginFrame(World& world) override;
+    void drawOver(DrawList& out) const override;
+    std::string_view takePointer(const PointerInput& event) override;
+
+private:
+    std::shared_ptr<GameThreadQueue> queue_;
+    std::shared_ptr<SimulatedPrimaryNetwork> primary_;
+    std::shared_ptr<SimulatedSecondaryNetwork> secondary_;
+    AdServices services_;
+};
+
+}  // namespace al

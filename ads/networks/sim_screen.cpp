@@ -1,0 +1,92 @@
+#include "ads/networks/sim_screen.hpp"
+
+#include <algorithm>
+
+namespace al::sim {
+namespace {
+
+constexpr Color kBackdrop{0.10f, 0.12f, 0.20f, 0.96f};
+constexpr Color kBannerColour{1.0f, 0.98f, 0.90f, 1};
+constexpr Color kInk{0.15f, 0.15f, 0.20f, 1};
+constexpr Color kCloseColour{1, 1, 1, 0.95f};
+
+}  // namespace
+
+Box bannerBox(BannerPosition position) {
+    const float y = position == BannerPosition::Top ? kHalfHeight - kBannerHeight / 2
+                                                    : -kHalfHeight + kBannerHeight / 2;
+    return {{0, y}, {2 * kHalfWidth, kBannerHeight}};
+}
+
+// Larger than it looks would be kinder to small fingers, but an ad's own close button is the
+// network's business: this one is 1.1 units (~119 pixels), as phone SDKs draw it.
+Box closeButtonBox() { return {{kHalfWidth - 0.85f, kHalfHeight - 0.85f}, {1.1f, 1.1f}}; }
+
+Box cardBox() { return {{0, -0.3f}, {12.0f, 7.0f}}; }
+
+void drawRect(DrawList& out, const Box& box, Color colour) {
+    DrawItem d;
+    d.kind = DrawItem::Kind::Rect;
+    d.a = box.size.x;
+    d.d = box.size.y;
+    d.tx = box.centre.x;
+    d.ty = box.centre.y;
+    d.r = colour.r;
+    d.g = colour.g;
+    d.bl = colour.b;
+    d.alpha = colour.a;
+    out.items.push_back(d);
+}
+
+void drawText(DrawList& out, std::string_view text, Vec2 centre, float heightUnits, Color colour) {
+    if (text.empty()) return;
+    DrawItem d;
+    d.kind = DrawItem::Kind::Text;
+    d.image = text;
+    d.a = heightUnits;
+    d.d = heightUnits;
+    d.tx = centre.x;
+    d.ty = centre.y;
+    d.r = colour.r;
+    d.g = colour.g;
+    d.bl = colour.b;
+    d.alpha = colour.a;
+    out.items.push_back(d);
+}
+
+void drawBanner(DrawList& out, BannerPosition position, std::string_view text) {
+    const Box strip = bannerBox(position);
+    drawRect(out, strip, kBannerColour);
+    drawText(out, text, strip.centre, kBannerHeight * 0.5f, kInk);
+}
+
+void drawFullScreen(DrawList& out, const FullScreenLook& look) {
+    drawRect(out, {{0, 0}, {2 * kHalfWidth, 2 * kHalfHeight}}, kBackdrop);
+    const Box card = cardBox();
+    drawRect(out, card, look.card);
+    drawText(out, look.title, {card.centre.x, card.centre.y + 1.2f}, 0.9f, kInk);
+    drawText(out, look.subtitle, {card.centre.x, card.centre.y - 0.4f}, 0.5f, kInk);
+    const Box close = closeButtonBox();
+    drawRect(out, close, kCloseColour);
+    drawText(out, "X", close.centre, 0.7f, kInk);
+}
+
+void Fingers::hold(const Held& h) {
+    std::erase_if(held_, [&](const Held& x) { return x.finger == h.finger; });
+    held_.push_back(h);
+}
+
+const Fingers::Held* Fingers::find(int finger) const {
+    auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& x) { return x.finger == finger; });
+    return it == held_.end() ? nullptr : &*it;
+}
+
+std::optional<Fingers::Held> Fingers::release(int finger) {
+    auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& x) { return x.finger == finger; });
+    if (it == held_.end()) return std::nullopt;
+    const Held h = *it;
+    held_.erase(it);
+    return h;
+}
+
+}  // namespace al::sim

@@ -1,0 +1,36 @@
+// A service outside the scenes that takes part in every frame at fixed points (the ad
+// networks): it hands over work queued by other threads, draws over the scene and takes the
+// touches that land on what it draws. The app owns it; it must outlive the world it joins or
+// leave it first (World::removeFrameService).
+#pragma once
+
+#include <string_view>
+
+#include "core/input.hpp"
+#include "platform/draw_list.hpp"
+
+namespace al {
+
+class World;
+
+class FrameService {
+public:
+    virtual ~FrameService() = default;
+
+    // Stage 0 of every frame, on the game thread, after the clock has advanced and before
+    // any behaviour starts, gets input or runs. Game code it calls goes through the guard.
+    virtual void beginFrame(World& world) = 0;
+
+    // Appends what it shows over the scene: called after every item of the scene is listed,
+    // so these items are drawn on top, in the order the services joined.
+    virtual void drawOver(DrawList& out) const { (void)out; }
+
+    // Offered every pointer event before the scene sees it, in the input stage. Returns a
+    // name for what took it (the scene then never sees the event), or an empty view.
+    virtual std::string_view takePointer(const PointerInput& event) {
+        (void)event;
+        return {};
+    }
+};
+
+}  // namespace al

@@ -1,0 +1,8 @@
+// Every attachable feedback effect, for code that attaches them by type.
+#pragma once
+
+#include "effects/blink_effect.hpp"
+#include "effects/bob_effects.hpp"
+#include "effects/pulse_effects.hpp"
+#include "effects/slide_effect.hpp"
+#include "effects/turn_effects.hpp"

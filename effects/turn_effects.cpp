@@ -1,0 +1,21 @@
+#include "effects/turn_effects.hpp"
+
+namespace al {
+namespace {
+constexpr Vec3 kTilt{0, 0, 5};  // degrees, about the object's own axes
+}  // namespace
+
+void ButtonEffect::start() {
+    SceneObject& o = object();
+    world().turn(o, kTilt);
+    world().tween(o, TweenKind::Rotate,
+                  {.z = -5.0f, .speed = 45.0f, .easetype = linear, .looptype = pingPong});
+}
+
+void Rotation::start() {
+    SceneObject& o = object();
+    world().turn(o, kTilt);
+    world().tween(o, TweenKind::Rotate, {.z = -15000.0f, .speed = 20.0f, .easetype = linear});
+}
+
+}  // namespace al
