@@ -4,6 +4,11 @@
 #include "ads/native_ad_panel.hpp"
 #include "core/registry.hpp"
 #include "effects/effects.hpp"
+#include "scenes/bg_sound_controller.hpp"
+#include "scenes/script0.hpp"
+#include "scenes/script13.hpp"
+#include "scenes/script1.hpp"
+#include "scenes/script1_1.hpp"
 
 namespace al {
 
@@ -23,6 +28,12 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<Rotation>();
     registry.add<ArrowEffect>();
     registry.add<DownArrowEffect>();
+    // Scene controllers and the music keeper.
+    registry.add<script0>();
+    registry.add<script1>();
+    registry.add<script1_1>();
+    registry.add<script13>();
+    registry.add<BgSoundController>();
 }
 
 }  // namespace al

@@ -11,6 +11,7 @@
 #include "app/input_script.hpp"
 #include "app/settings.hpp"
 #include "app/trace_writer.hpp"
+#include "ads/ad_networks.hpp"
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
 #include "core/world.hpp"
@@ -182,7 +183,10 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
 
     prefetch.reset();  // no window: nothing to draw it to
     if (!settings.error.empty()) headless.log.line(LogLevel::Error, settings.error);
+    // The simulated ad networks outlive the world they join (declared before it).
+    SimulatedAdNetworks ads(settings.settings.ads, {.headless = !window});
     World world(platform, registry, scenes, {settings.settings.storePageUrl});
+    ads.install(world);
 
     std::optional<TraceWriter> trace;
     if (!options.traceFile.empty()) {

@@ -71,6 +71,10 @@ struct PushButton {
 struct SoundSource {
     std::string clip;  // sound under assets/sounds, without extension
     bool loop = false;
+    // Starts by itself once its scene's objects exist and have registered (after the awake
+    // handlers, so an object removed there is never heard).
+    bool playOnAwake = false;
+    bool music = false;  // plays on the music path (one track), not on a channel of its own
     bool playing = false;
 };
 

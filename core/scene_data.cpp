@@ -189,11 +189,13 @@ void readButton(const Reader& r, const json& j, const std::string& path, ObjectD
 }
 
 void readSound(const Reader& r, const json& j, const std::string& path, ObjectData& o) {
-    r.object(j, path, {"clip", "loop"});
+    r.object(j, path, {"clip", "loop", "playOnAwake", "music"});
     SoundSource s;
     if (!j.contains("clip")) r.fail(path, "a sound needs \"clip\"");
     s.clip = r.string(j["clip"], path + "/clip");
     each(j, path, "loop", [&](const json& v, const std::string& p) { s.loop = r.boolean(v, p); });
+    each(j, path, "playOnAwake", [&](const json& v, const std::string& p) { s.playOnAwake = r.boolean(v, p); });
+    each(j, path, "music", [&](const json& v, const std::string& p) { s.music = r.boolean(v, p); });
     o.sound = std::move(s);
 }
 

@@ -92,14 +92,20 @@ void World::openStorePage() {
 void World::play(SceneObject& o) {
     SoundSource& s = need(o.sound, o, "SoundSource");
     s.playing = true;
-    if (platform_.audio != nullptr) platform_.audio->play(channelOf(o), s.clip, s.loop);
+    if (platform_.audio != nullptr) {
+        if (s.music) platform_.audio->playMusic(s.clip);
+        else platform_.audio->play(channelOf(o), s.clip, s.loop);
+    }
     if (trace_) emit("sound", {{"name", o.name}, {"op", "play"}});
 }
 
 void World::stop(SceneObject& o) {
     SoundSource& s = need(o.sound, o, "SoundSource");
     s.playing = false;
-    if (platform_.audio != nullptr) platform_.audio->stop(channelOf(o));
+    if (platform_.audio != nullptr) {
+        if (s.music) platform_.audio->stopMusic();
+        else platform_.audio->stop(channelOf(o));
+    }
     if (trace_) emit("sound", {{"name", o.name}, {"op", "stop"}});
 }
 

@@ -47,16 +47,16 @@ void World::launch(int sceneIndex) {
             for (std::size_t i = before; i < objects_.size(); ++i)
                 if (!survivesLoad(*objects_[i])) destroyNow(*objects_[i]);
             compactObjects();
-            pendingStart_.clear();
+            playOnAwake(before);
+            // What scene 0 keeps starts now, as it would have in scene 0 itself: a scene
+            // launched into may call it from its own start handlers.
             for (BehaviourId id : created)
-                if (behaviour(id) != nullptr) pendingStart_.push_back(id);
+                if (Behaviour* b = behaviour(id)) startBehaviour(*b);
         } else {
             logError(error);
         }
     }
     performLoad(sceneIndex);
-    // Kept objects of scene 0 start together with the scene they were launched into.
-    startPending();
 }
 
 void World::frame(double dtSeconds) {
@@ -160,10 +160,19 @@ bool World::performLoad(int index) {
         for (auto& b : objects_[i]->behaviours) created.push_back(b->id());
     for (BehaviourId id : created)
         if (Behaviour* b = behaviour(id)) guard({b->typeName(), "awake"}, [&] { b->awake(); });
+    playOnAwake(before);
     for (BehaviourId id : created)
         if (Behaviour* b = behaviour(id)) startBehaviour(*b);
     if (onSceneLoaded) onSceneLoaded(index);
     return true;
+}
+
+void World::playOnAwake(std::size_t first) {
+    for (std::size_t i = first; i < objects_.size(); ++i) {
+        SceneObject& o = *objects_[i];
+        if (o.gone || !o.id.valid() || !o.sound || !o.sound->playOnAwake || !activeInHierarchy(o)) continue;
+        guard({"SoundSource", "playOnAwake"}, [&] { play(o); });
+    }
 }
 
 void World::instantiate(const SceneData& data) {

@@ -212,6 +212,8 @@ private:
     bool performLoad(int index);
     void startBehaviour(Behaviour& b);
     void startPending();
+    // Plays the play-on-awake sounds of the objects from `first` on that are still there.
+    void playOnAwake(std::size_t first);
     void updateBehaviours();
     void endOfFrame();
     void destroyNow(SceneObject& o);

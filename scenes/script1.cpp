@@ -1,0 +1,122 @@
+#include "scenes/script1.hpp"
+
+#include "ads/ad_controller.hpp"
+#include "core/game_manager.hpp"
+#include "effects/bob_effects.hpp"
+
+namespace al {
+
+// Runs on every pass, in this order; a missing object stops it where it is (the rest of the
+// set-up and the feed then never happen).
+void script1::start() {
+    GameManager::Instance().adCount = 0;
+    AdController::Instance(world()).RequestBannerAd();
+    colour("metal_sheet_2", sceneCount != 0 ? kShown : kHidden);
+    button("next", false);
+    button("buttonOn", false);
+    colour("hand", kHidden);
+    colour("cutout", kHidden);
+    startRoutine("main");
+    log(static_cast<long long>(sceneCount));
+}
+
+// The feed: the sheet slides in while the roller flips 24 times, one flip each 0.1 s.
+StepRoutine script1::main() {
+    co_await wait(1.0);
+    // Step 1.
+    play("machineSound");
+    move("metal_sheet", {.y = 1.0f, .islocal = true, .time = 3, .easetype = linear});
+    int f = 0;
+    localScale("roller", {1, -1, 0});
+    co_await wait(0.05);
+    for (;;) {
+        // Step 2.
+        localScale("roller", {1, 1, 0});
+        co_await wait(0.05);
+        // Step 3.
+        f = f + 1;
+        if (f >= 24) break;
+        localScale("roller", {1, -1, 0});
+        co_await wait(0.05);
+    }
+    stop("machineSound");
+    colour("hand", kShown);
+    co_await wait(0.3);
+    // Step 4: the sheet is still on its way in (it arrives at 4.0 s).
+    button("buttonOn", true);
+}
+
+void script1::onFunction() {
+    play("btnPressSound");
+    button("buttonOn", false);
+    destroy("hand");
+    startRoutine("onFunctionAction");
+}
+
+// The cut. Nothing here refers to "hand": the press destroyed it.
+StepRoutine script1::onFunctionAction() {
+    co_await wait(0.3);
+    // Step 1: the head moves into place.
+    move("cutter", {.x = -2.5f, .y = -0.06f, .islocal = true, .time = 1.5f, .easetype = linear});
+    co_await wait(1.5);
+    // Step 2: the cutting pass.
+    play("cuttingSound");
+    playParticles("welding_particles1");
+    rotate("blade", {.z = -15000.0f, .islocal = true, .time = 4, .easetype = linear});
+    move("cutter", {.x = 3.0f, .y = -0.06f, .islocal = true, .time = 4, .easetype = linear});
+    co_await wait(4.0);
+    // Step 3.
+    stopParticles("welding_particles1");
+    stop("cuttingSound");
+    stopTweens("blade");
+    colour("metal_sheet_1", kHidden);
+    co_await wait(0.1);
+    // Step 4: the cut-out shows while the head flies off.
+    play("swish");
+    colour("cutout", kShown);
+    move("cutter", {.x = -7.0f, .islocal = true, .time = 2, .easetype = easeInOutElastic});
+    co_await wait(2.0);
+    // Step 5.
+    conveyorAdvance(kSlotUnits);
+    co_await wait(kAdvanceSeconds);
+    // Step 6.
+    stop("railsSound");
+    co_await wait(0.5);
+    // Step 7. The reload takes effect at the end of this frame, so the raised count is what
+    // the next pass's start handler sees.
+    if (sceneCount == 0 || sceneCount == 1) {
+        loadScene(1);
+        sceneCount = sceneCount + 1;
+        co_return;
+    }
+    if (sceneCount != 2) co_return;
+    play("welldone");
+    playParticles("taskparticles");
+    play("swish_ding");
+    move("next", {.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
+    co_await wait(0.8);
+    // Step 8.
+    attach<LeftArrowEffect>("next");
+    button("next", true);
+    sceneCount = 0;
+}
+
+// "next" stays enabled: each further press plays the sound and schedules another call,
+// which the first scene change drops.
+void script1::nextFunction() {
+    play("onButton");
+    CallLater("nextAction", 1.0);
+}
+
+void script1::nextAction() { loadScene(2); }
+
+MethodTable script1::methods() const {
+    static const Method table[] = {
+        AL_METHOD(script1, main),         AL_METHOD(script1, onFunction),
+        AL_METHOD(script1, onFunctionAction), AL_METHOD(script1, nextFunction),
+        AL_METHOD(script1, nextAction),
+    };
+    return table;
+}
+
+}  // namespace al

@@ -1,0 +1,51 @@
+// The conveyor every station shares and the intro five stations open with.
+//
+// Conveyor objects, looked up by name at the moment of use: the belt "bottom2" (moved along
+// its local x), the rollers "wheel1" ... "wheel7" (spun about local z) and the running sound
+// "railsSound". Belt positions are local x of "bottom2": one slot is 9.6 units, and the line
+// uses 9.6, 19.2, 28.8 and 38.0. The belt never moves back within a visit.
+//
+// A scene controller that moves the belt derives from StationController instead of
+// Behaviour; the class adds no state, only the shared choreography below.
+#pragma once
+
+#include <string>
+
+#include "core/behaviour.hpp"
+
+namespace al {
+
+// Which tweens of a conveyor advance start first. The trace shows the order; most
+// controllers start the rollers first, the laser cutter starts the belt first.
+enum class BeltOrder { rollersFirst, beltFirst };
+
+class StationController : public Behaviour {
+public:
+    // How long the belt and rollers run in one advance, seconds. The step that holds an
+    // advance ends with this wait, and the step after it begins with stop "railsSound".
+    static constexpr double kAdvanceSeconds = 3.0;
+    static constexpr float kSlotUnits = 9.6f;
+
+protected:
+    // The actions of one step that run the belt to local x `beltX`: play "railsSound"; spin
+    // "wheel1" ... "wheel7" each to local z -1500 (3 s, linear); move "bottom2" to local x
+    // `beltX` (3 s, linear). All eight tweens go to absolute targets and run together, so
+    // every advance turns each roller from its current angle to -1500 again (the near-way
+    // rule of rotate tweens decides the turn). Throws NullReference at the first missing
+    // object, leaving the actions before it done.
+    void conveyorAdvance(float beltX, BeltOrder order = BeltOrder::rollersFirst);
+
+    // The intro of a station, as the body of its `foreplay` routine:
+    //   step 0  -                                   wait 0.3 s
+    //   step 1  conveyor advance to 9.6             wait 3.0 s
+    //   step 2  stop "railsSound"                   wait `settleSeconds`
+    //   step 3  play "ding"; colour "hand" shown    wait 0.2 s
+    //   step 4  button `startControl` on            end
+    // The start handler has hidden "hand" and disabled `startControl` before starting it, so
+    // the control first works 3.7 s (3.6 s with a 0.1 s settle) after the scene starts.
+    //   StepRoutine script2::foreplay() { return stationIntro("onLever", 0.1); }
+    StepRoutine stationIntro(std::string startControl, double settleSeconds,
+                             BeltOrder order = BeltOrder::rollersFirst);
+};
+
+}  // namespace al
