@@ -14,11 +14,18 @@ using nlohmann::ordered_json;
 // The only reward tag the controller acts on.
 constexpr std::string_view kHundredCoins = "100 coins";
 
-ordered_json detailsOf() { return ordered_json::object(); }
-ordered_json detailsOf(const AdError& e) { return {{"message", e.message}}; }
-ordered_json detailsOf(const Reward& r) { return {{"type", r.type}, {"amount", r.amount}}; }
+ordered_json detailsOf() {
+    return ordered_json::object();
+}
+ordered_json detailsOf(const AdError& e) {
+    return {{"message", e.message}};
+}
+ordered_json detailsOf(const Reward& r) {
+    return {{"type", r.type}, {"amount", r.amount}};
+}
 ordered_json detailsOf(const AdValue& v) {
-    return {{"valueMicros", v.valueMicros}, {"currency", v.currencyCode}, {"precision", v.precision}};
+    return {
+        {"valueMicros", v.valueMicros}, {"currency", v.currencyCode}, {"precision", v.precision}};
 }
 
 // A double in its shortest text that reads back the same: 10 -> "10", 2.5 -> "2.5".
@@ -75,12 +82,14 @@ void AdController::start() {
 }
 
 PrimarySdk& AdController::primary() {
-    if (!primarySdk) throw NullReference("AdController has no primary ad network (none was installed)");
+    if (!primarySdk)
+        throw NullReference("AdController has no primary ad network (none was installed)");
     return *primarySdk;
 }
 
 SecondarySdk& AdController::secondary() {
-    if (!secondarySdk) throw NullReference("AdController has no secondary ad network (none was installed)");
+    if (!secondarySdk)
+        throw NullReference("AdController has no secondary ad network (none was installed)");
     return *secondarySdk;
 }
 
@@ -93,8 +102,8 @@ void AdController::traceCall(std::string_view name, ordered_json details) {
     world().emit("ad", std::move(f));
 }
 
-void AdController::traceEvent(std::string_view event, std::string_view ad, std::string_view handlerName,
-                              ordered_json details) {
+void AdController::traceEvent(std::string_view event, std::string_view ad,
+                              std::string_view handlerName, ordered_json details) {
     if (!world().tracing()) return;
     ordered_json f{{"event", event}, {"ad", ad}, {"handler", handlerName}};
     for (auto& [k, v] : details.items()) f[k] = std::move(v);
@@ -131,24 +140,32 @@ AdRequest AdController::CreateAdRequest() {
 }
 
 void AdController::registerBannerEvents(BannerView& ad) {
-    ad.onAdLoaded += handler("loaded", "banner", "HandleOnAdLoaded", &AdController::HandleOnAdLoaded);
-    ad.onAdFailedToLoad +=
-        handler("failedToLoad", "banner", "HandleOnAdFailedToLoad", &AdController::HandleOnAdFailedToLoad);
-    ad.onAdOpening += handler("opening", "banner", "HandleOnAdOpened", &AdController::HandleOnAdOpened);
-    ad.onAdClosed += handler("closed", "banner", "HandleOnAdClosed", &AdController::HandleOnAdClosed);
-    ad.onAdLeavingApplication += handler("leavingApplication", "banner", "HandleOnAdLeavingApplication",
-                                         &AdController::HandleOnAdLeavingApplication);
+    ad.onAdLoaded +=
+        handler("loaded", "banner", "HandleOnAdLoaded", &AdController::HandleOnAdLoaded);
+    ad.onAdFailedToLoad += handler("failedToLoad", "banner", "HandleOnAdFailedToLoad",
+                                   &AdController::HandleOnAdFailedToLoad);
+    ad.onAdOpening +=
+        handler("opening", "banner", "HandleOnAdOpened", &AdController::HandleOnAdOpened);
+    ad.onAdClosed +=
+        handler("closed", "banner", "HandleOnAdClosed", &AdController::HandleOnAdClosed);
+    ad.onAdLeavingApplication +=
+        handler("leavingApplication", "banner", "HandleOnAdLeavingApplication",
+                &AdController::HandleOnAdLeavingApplication);
 }
 
 void AdController::registerInterstitialEvents(InterstitialAd& ad) {
     // The same five events and handlers as the banner's.
-    ad.onAdLoaded += handler("loaded", "interstitial", "HandleOnAdLoaded", &AdController::HandleOnAdLoaded);
+    ad.onAdLoaded +=
+        handler("loaded", "interstitial", "HandleOnAdLoaded", &AdController::HandleOnAdLoaded);
     ad.onAdFailedToLoad += handler("failedToLoad", "interstitial", "HandleOnAdFailedToLoad",
                                    &AdController::HandleOnAdFailedToLoad);
-    ad.onAdOpening += handler("opening", "interstitial", "HandleOnAdOpened", &AdController::HandleOnAdOpened);
-    ad.onAdClosed += handler("closed", "interstitial", "HandleOnAdClosed", &AdController::HandleOnAdClosed);
-    ad.onAdLeavingApplication += handler("leavingApplication", "interstitial", "HandleOnAdLeavingApplication",
-                                         &AdController::HandleOnAdLeavingApplication);
+    ad.onAdOpening +=
+        handler("opening", "interstitial", "HandleOnAdOpened", &AdController::HandleOnAdOpened);
+    ad.onAdClosed +=
+        handler("closed", "interstitial", "HandleOnAdClosed", &AdController::HandleOnAdClosed);
+    ad.onAdLeavingApplication +=
+        handler("leavingApplication", "interstitial", "HandleOnAdLeavingApplication",
+                &AdController::HandleOnAdLeavingApplication);
 }
 
 void AdController::RequestBannerAd() {
@@ -174,15 +191,18 @@ void AdController::RequestAndLoadRewardedAd() {
     // The previous rewarded ad is let go without a destroy call.
     rewardedAd = primary().createRewarded(RewardedId);
     RewardedAd& ad = *rewardedAd;
-    ad.onAdLoaded += handler("loaded", "rewarded", "HandleRewardedAdLoaded", &AdController::HandleRewardedAdLoaded);
+    ad.onAdLoaded += handler("loaded", "rewarded", "HandleRewardedAdLoaded",
+                             &AdController::HandleRewardedAdLoaded);
     ad.onAdFailedToLoad += handler("failedToLoad", "rewarded", "HandleRewardedAdFailedToLoad",
                                    &AdController::HandleRewardedAdFailedToLoad);
-    ad.onAdOpening += handler("opening", "rewarded", "HandleRewardedAdOpening", &AdController::HandleRewardedAdOpening);
+    ad.onAdOpening += handler("opening", "rewarded", "HandleRewardedAdOpening",
+                              &AdController::HandleRewardedAdOpening);
     ad.onAdFailedToShow += handler("failedToShow", "rewarded", "HandleRewardedAdFailedToShow",
                                    &AdController::HandleRewardedAdFailedToShow);
     ad.onUserEarnedReward += handler("userEarnedReward", "rewarded", "HandleUserEarnedReward",
                                      &AdController::HandleUserEarnedReward);
-    ad.onAdClosed += handler("closed", "rewarded", "HandleRewardedAdClosed", &AdController::HandleRewardedAdClosed);
+    ad.onAdClosed += handler("closed", "rewarded", "HandleRewardedAdClosed",
+                             &AdController::HandleRewardedAdClosed);
     ad.loadAd(CreateAdRequest());
 }
 
@@ -191,28 +211,31 @@ void AdController::RequestAndLoadRewardedInterstitialAd() {
     PrimarySdk& p = primary();
     World* w = &world();
     const BehaviourId me = id();
-    p.loadRewardedInterstitial(RewardedInterstitialId, CreateAdRequest(),
-                               [w, me](std::shared_ptr<RewardedInterstitialAd> ad, const AdError* error) {
-                                   auto* self = dynamic_cast<AdController*>(w->behaviour(me));
-                                   if (self == nullptr) return;
-                                   self->traceEvent(error != nullptr ? "failedToLoad" : "loaded",
-                                                    "rewarded interstitial", "adLoadCallback",
-                                                    error != nullptr ? detailsOf(*error) : detailsOf());
-                                   w->guard({kType, "adLoadCallback"}, [&] { self->adLoadCallback(ad, error); });
-                               });
+    p.loadRewardedInterstitial(
+        RewardedInterstitialId, CreateAdRequest(),
+        [w, me](std::shared_ptr<RewardedInterstitialAd> ad, const AdError* error) {
+            auto* self = dynamic_cast<AdController*>(w->behaviour(me));
+            if (self == nullptr) return;
+            self->traceEvent(error != nullptr ? "failedToLoad" : "loaded", "rewarded interstitial",
+                             "adLoadCallback", error != nullptr ? detailsOf(*error) : detailsOf());
+            w->guard({kType, "adLoadCallback"}, [&] { self->adLoadCallback(ad, error); });
+        });
 }
 
-void AdController::adLoadCallback(std::shared_ptr<RewardedInterstitialAd> ad, const AdError* error) {
+void AdController::adLoadCallback(std::shared_ptr<RewardedInterstitialAd> ad,
+                                  const AdError* error) {
     if (error != nullptr) return;  // the field keeps what it had
     rewardedInterstitialAd = std::move(ad);
     RewardedInterstitialAd& r = *rewardedInterstitialAd;
-    r.onAdFailedToPresent += handler("failedToPresent", "rewarded interstitial", "HandleAdFailedToPresent",
-                                     &AdController::HandleAdFailedToPresent);
-    r.onAdDidPresent +=
-        handler("didPresent", "rewarded interstitial", "HandleAdDidPresent", &AdController::HandleAdDidPresent);
-    r.onAdDidDismiss +=
-        handler("didDismiss", "rewarded interstitial", "HandleAdDidDismiss", &AdController::HandleAdDidDismiss);
-    r.onPaidEvent += handler("paid", "rewarded interstitial", "HandlePaidEvent", &AdController::HandlePaidEvent);
+    r.onAdFailedToPresent +=
+        handler("failedToPresent", "rewarded interstitial", "HandleAdFailedToPresent",
+                &AdController::HandleAdFailedToPresent);
+    r.onAdDidPresent += handler("didPresent", "rewarded interstitial", "HandleAdDidPresent",
+                                &AdController::HandleAdDidPresent);
+    r.onAdDidDismiss += handler("didDismiss", "rewarded interstitial", "HandleAdDidDismiss",
+                                &AdController::HandleAdDidDismiss);
+    r.onPaidEvent +=
+        handler("paid", "rewarded interstitial", "HandlePaidEvent", &AdController::HandlePaidEvent);
 }
 
 // ---- What the scenes call ----------------------------------------------------------------
@@ -228,8 +251,10 @@ void AdController::ShowInterstitialAd() {
     if (!interstitialAd) throw NullReference("AdController.interstitialAd was never created");
     // Nothing loads after a show: a shown interstitial is used up until the next call here
     // finds none loaded and asks for one.
-    if (interstitialAd->isLoaded()) interstitialAd->show();
-    else RequestAndLoadInterstitialAd();
+    if (interstitialAd->isLoaded())
+        interstitialAd->show();
+    else
+        RequestAndLoadInterstitialAd();
 }
 
 void AdController::ShowSecondaryInterstitial() {
@@ -263,15 +288,18 @@ void AdController::ShowRewardedInterstitialAd(const std::string& userreward) {
         rewardedInterstitialAd->show([w, me](const Reward& earned) {
             auto* self = dynamic_cast<AdController*>(w->behaviour(me));
             if (self == nullptr) return;
-            self->traceEvent("userEarnedReward", "rewarded interstitial", "userEarnedRewardCallback",
-                             detailsOf(earned));
-            w->guard({kType, "userEarnedRewardCallback"}, [&] { self->userEarnedRewardCallback(earned); });
+            self->traceEvent("userEarnedReward", "rewarded interstitial",
+                             "userEarnedRewardCallback", detailsOf(earned));
+            w->guard({kType, "userEarnedRewardCallback"},
+                     [&] { self->userEarnedRewardCallback(earned); });
         });
     }
     RequestAndLoadRewardedInterstitialAd();
 }
 
-void AdController::userEarnedRewardCallback(const Reward& earned) { (void)earned; }
+void AdController::userEarnedRewardCallback(const Reward& earned) {
+    (void)earned;
+}
 
 void AdController::ShowInterstitialSecondaryFirst() {
     traceCall("ShowInterstitialSecondaryFirst");
@@ -281,8 +309,10 @@ void AdController::ShowInterstitialSecondaryFirst() {
         return;
     }
     if (!interstitialAd) throw NullReference("AdController.interstitialAd was never created");
-    if (interstitialAd->isLoaded()) interstitialAd->show();
-    else RequestAndLoadInterstitialAd();
+    if (interstitialAd->isLoaded())
+        interstitialAd->show();
+    else
+        RequestAndLoadInterstitialAd();
 }
 
 void AdController::ShowInterstitialPrimaryFirst() {
@@ -294,13 +324,16 @@ void AdController::ShowInterstitialPrimaryFirst() {
         return;
     }
     SecondarySdk& s = secondary();
-    if (s.isReady()) s.show();
-    else log("interstitial not loaded");
+    if (s.isReady())
+        s.show();
+    else
+        log("interstitial not loaded");
     RequestAndLoadInterstitialAd();
 }
 
 void AdController::ShowSecondaryRewarded(const std::string& userreward) {
-    traceCall("ShowSecondaryRewarded", {{"reward", userreward}, {"placement", SecondaryRewardedId}});
+    traceCall("ShowSecondaryRewarded",
+              {{"reward", userreward}, {"placement", SecondaryRewardedId}});
     SecondarySdk& s = secondary();
     if (s.isReady(SecondaryRewardedId)) {
         reward = userreward;
@@ -317,31 +350,52 @@ void AdController::applyRewardRule() {
     reward.clear();
 }
 
-void AdController::HandleOnAdLoaded() { log("HandleAdLoaded event received"); }
+void AdController::HandleOnAdLoaded() {
+    log("HandleAdLoaded event received");
+}
 void AdController::HandleOnAdFailedToLoad(const AdError& error) {
     log("HandleFailedToReceiveAd event received with message: " + error.message);
 }
-void AdController::HandleOnAdOpened() { log("HandleAdOpened event received"); }
-void AdController::HandleOnAdClosed() { log("HandleAdClosed event received"); }
-void AdController::HandleOnAdLeavingApplication() { log("HandleAdLeavingApplication event received"); }
+void AdController::HandleOnAdOpened() {
+    log("HandleAdOpened event received");
+}
+void AdController::HandleOnAdClosed() {
+    log("HandleAdClosed event received");
+}
+void AdController::HandleOnAdLeavingApplication() {
+    log("HandleAdLeavingApplication event received");
+}
 
-void AdController::HandleRewardedAdLoaded() { log("HandleRewardedAdLoaded event received"); }
+void AdController::HandleRewardedAdLoaded() {
+    log("HandleRewardedAdLoaded event received");
+}
 void AdController::HandleRewardedAdFailedToLoad(const AdError& error) {
     log("HandleRewardedAdFailedToLoad event received with message: " + error.message);
 }
-void AdController::HandleRewardedAdOpening() { log("HandleRewardedAdOpening event received"); }
+void AdController::HandleRewardedAdOpening() {
+    log("HandleRewardedAdOpening event received");
+}
 void AdController::HandleRewardedAdFailedToShow(const AdError& error) {
     log("HandleRewardedAdFailedToShow event received with message: " + error.message);
 }
-void AdController::HandleRewardedAdClosed() { log("HandleRewardedAdClosed event received"); }
+void AdController::HandleRewardedAdClosed() {
+    log("HandleRewardedAdClosed event received");
+}
 void AdController::HandleUserEarnedReward(const Reward& earned) {
     applyRewardRule();
-    log("HandleRewardedAdRewarded event received for " + decimal(earned.amount) + " " + earned.type);
+    log("HandleRewardedAdRewarded event received for " + decimal(earned.amount) + " " +
+        earned.type);
 }
 
-void AdController::HandleAdFailedToPresent(const AdError&) { log("Rewarded interstitial ad has failed to present."); }
-void AdController::HandleAdDidPresent() { log("Rewarded interstitial ad has presented."); }
-void AdController::HandleAdDidDismiss() { log("Rewarded interstitial ad has dismissed presentation."); }
+void AdController::HandleAdFailedToPresent(const AdError&) {
+    log("Rewarded interstitial ad has failed to present.");
+}
+void AdController::HandleAdDidPresent() {
+    log("Rewarded interstitial ad has presented.");
+}
+void AdController::HandleAdDidDismiss() {
+    log("Rewarded interstitial ad has dismissed presentation.");
+}
 void AdController::HandlePaidEvent(const AdValue&) {
     applyRewardRule();
     log("Rewarded interstitial ad has received a paid event.");
@@ -352,9 +406,14 @@ void AdController::OnSecondaryAdError(const std::string&) {}
 void AdController::OnSecondaryAdStarted(const std::string&) {}
 void AdController::OnSecondaryAdFinished(const std::string&, ShowResult result) {
     switch (result) {
-        case ShowResult::Failed: log("The ad did not finish due to an error."); return;
-        case ShowResult::Finished: applyRewardRule(); return;
-        case ShowResult::Skipped: return;  // the tag stays pending
+        case ShowResult::Failed:
+            log("The ad did not finish due to an error.");
+            return;
+        case ShowResult::Finished:
+            applyRewardRule();
+            return;
+        case ShowResult::Skipped:
+            return;  // the tag stays pending
     }
 }
 
@@ -376,7 +435,8 @@ void AdController::onStarted(const std::string& placementId) {
 void AdController::onFinished(const std::string& placementId, ShowResult result) {
     traceEvent("finished", "secondary", "OnSecondaryAdFinished",
                {{"placement", placementId}, {"result", showResultName(result)}});
-    world().guard({kType, "OnSecondaryAdFinished"}, [&] { OnSecondaryAdFinished(placementId, result); });
+    world().guard({kType, "OnSecondaryAdFinished"},
+                  [&] { OnSecondaryAdFinished(placementId, result); });
 }
 
 MethodTable AdController::methods() const {

@@ -22,7 +22,7 @@
 namespace al {
 
 class AdController final : public Behaviour, private SecondaryListener {
-public:
+   public:
     static constexpr std::string_view kType = "AdController";
 
     // The single instance of the world; throws NullReference when there is none (a scene
@@ -45,9 +45,10 @@ public:
     std::shared_ptr<SecondarySdk> secondarySdk;
     // The reward tag of the rewarded show now pending; empty once a reward was handled.
     std::string reward;
-    std::unique_ptr<BannerView> bannerView;            // replaced by each RequestBannerAd
-    std::unique_ptr<InterstitialAd> interstitialAd;    // replaced by each RequestAndLoadInterstitialAd
-    std::unique_ptr<RewardedAd> rewardedAd;            // the current rewarded ad
+    std::unique_ptr<BannerView> bannerView;  // replaced by each RequestBannerAd
+    std::unique_ptr<InterstitialAd>
+        interstitialAd;                      // replaced by each RequestAndLoadInterstitialAd
+    std::unique_ptr<RewardedAd> rewardedAd;  // the current rewarded ad
     std::shared_ptr<RewardedInterstitialAd> rewardedInterstitialAd;  // the last one that loaded
 
     ~AdController() override;
@@ -101,7 +102,7 @@ public:
 
     MethodTable methods() const override;
 
-private:
+   private:
     // SecondaryListener: traced, then the handler above through the guard.
     void onReady(const std::string& placementId) override;
     void onError(const std::string& message) override;
@@ -111,7 +112,8 @@ private:
     PrimarySdk& primary();
     SecondarySdk& secondary();
     void applyRewardRule();
-    void traceCall(std::string_view name, nlohmann::ordered_json details = nlohmann::ordered_json::object());
+    void traceCall(std::string_view name,
+                   nlohmann::ordered_json details = nlohmann::ordered_json::object());
     void traceEvent(std::string_view event, std::string_view ad, std::string_view handler,
                     nlohmann::ordered_json details = nlohmann::ordered_json::object());
     // The function an ad event calls: it finds this controller again by id (an event that

@@ -6,13 +6,17 @@ namespace al {
 
 SimulatedAdNetworks::SimulatedAdNetworks(const AdSettings& settings, AdNetworkOptions options)
     : queue_(std::make_shared<GameThreadQueue>()),
-      primary_(std::make_shared<SimulatedPrimaryNetwork>(settings.primaryNetwork, queue_, options.headless)),
-      secondary_(std::make_shared<SimulatedSecondaryNetwork>(settings.secondaryNetwork, queue_, options.headless)),
+      primary_(std::make_shared<SimulatedPrimaryNetwork>(settings.primaryNetwork, queue_,
+                                                         options.headless)),
+      secondary_(std::make_shared<SimulatedSecondaryNetwork>(settings.secondaryNetwork, queue_,
+                                                             options.headless)),
       services_{primary_, secondary_, settings.ids} {}
 
 // The networks stop their threads when the last holder lets them go; what is still queued
 // is dropped unrun.
-SimulatedAdNetworks::~SimulatedAdNetworks() { queue_->clear(); }
+SimulatedAdNetworks::~SimulatedAdNetworks() {
+    queue_->clear();
+}
 
 void SimulatedAdNetworks::install(World& world) {
     world.provide<AdServices>(&services_);
@@ -35,7 +39,9 @@ void SimulatedAdNetworks::beginFrame(World& world) {
     primary_->runDue(now);
     secondary_->runDue(now);
     // 3. The hand-over: every queued event runs here, on the game thread, each guarded.
-    queue_->drain([&](GameThreadQueue::Event& e) { world.guard({"ad network", e.name}, [&] { e.run(); }); });
+    queue_->drain([&](GameThreadQueue::Event& e) {
+        world.guard({"ad network", e.name}, [&] { e.run(); });
+    });
 }
 
 void SimulatedAdNetworks::drawOver(DrawList& out) const {

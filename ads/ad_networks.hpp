@@ -35,7 +35,7 @@ struct AdNetworkOptions {
 // drained, each event through the world's guard. They draw over the scene and take the
 // touches that land on their ads.
 class SimulatedAdNetworks final : public FrameService {
-public:
+   public:
     SimulatedAdNetworks(const AdSettings& settings, AdNetworkOptions options);
     ~SimulatedAdNetworks() override;
     SimulatedAdNetworks(const SimulatedAdNetworks&) = delete;
@@ -54,7 +54,7 @@ public:
     void drawOver(DrawList& out) const override;
     std::string_view takePointer(const PointerInput& event) override;
 
-private:
+   private:
     std::shared_ptr<GameThreadQueue> queue_;
     std::shared_ptr<SimulatedPrimaryNetwork> primary_;
     std::shared_ptr<SimulatedSecondaryNetwork> secondary_;

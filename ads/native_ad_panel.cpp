@@ -35,8 +35,9 @@ void NativeAdPanel::awake() {
             if (!o->gone && o->name == name) return o->id;
         return ObjectId{};
     };
-    views_ = {resolve(NativePanelChild), resolve(adIcon),       resolve(BodyImage),     resolve(adChoices),
-              resolve(adHeadline),       resolve(adAdvertiser), resolve(adCallToAction)};
+    views_ = {resolve(NativePanelChild), resolve(adIcon),     resolve(BodyImage),
+              resolve(adChoices),        resolve(adHeadline), resolve(adAdvertiser),
+              resolve(adCallToAction)};
 }
 
 void NativeAdPanel::start() {
@@ -47,14 +48,16 @@ void NativeAdPanel::start() {
     // A panel shown by the scene data never asks for an ad.
 }
 
-SceneObject& NativeAdPanel::view(ObjectId id, const std::string& field, const char* fieldName) const {
+SceneObject& NativeAdPanel::view(ObjectId id, const std::string& field,
+                                 const char* fieldName) const {
     if (SceneObject* o = world().object(id)) return *o;
     throw NullReference(std::string("NativeAdPanel.") + fieldName +
                         (field.empty() ? " is not set" : " names no object \"" + field + "\""));
 }
 
 PrimarySdk& NativeAdPanel::primary() {
-    if (!primarySdk) throw NullReference("NativeAdPanel has no primary ad network (none was installed)");
+    if (!primarySdk)
+        throw NullReference("NativeAdPanel has no primary ad network (none was installed)");
     return *primarySdk;
 }
 
@@ -65,16 +68,21 @@ void NativeAdPanel::traceCall(std::string_view name) {
 void NativeAdPanel::Requestnative() {
     traceCall("Requestnative");
     if (view(views_.child, NativePanelChild, "NativePanelChild").active) return;
-    std::erase_if(loaders_, [](const std::unique_ptr<NativeAdLoader>& l) { return !l->isLoading(); });
-    std::unique_ptr<NativeAdLoader> loader = primary().createNativeAdLoader({.adUnitId = NativeAdId, .forNativeAd = true});
+    std::erase_if(loaders_,
+                  [](const std::unique_ptr<NativeAdLoader>& l) { return !l->isLoading(); });
+    std::unique_ptr<NativeAdLoader> loader =
+        primary().createNativeAdLoader({.adUnitId = NativeAdId, .forNativeAd = true});
     World* w = &world();
     const BehaviourId me = id();
     loader->onNativeAdLoaded += [w, me](const std::shared_ptr<NativeAd>& ad) {
         auto* self = dynamic_cast<NativeAdPanel*>(w->behaviour(me));
         if (self == nullptr) return;
         if (w->tracing())
-            w->emit("ad", {{"event", "nativeAdLoaded"}, {"ad", "native"}, {"handler", "HandleOnUnifiedNativeAdLoaded"}});
-        w->guard({kType, "HandleOnUnifiedNativeAdLoaded"}, [&] { self->HandleOnUnifiedNativeAdLoaded(ad); });
+            w->emit("ad", {{"event", "nativeAdLoaded"},
+                           {"ad", "native"},
+                           {"handler", "HandleOnUnifiedNativeAdLoaded"}});
+        w->guard({kType, "HandleOnUnifiedNativeAdLoaded"},
+                 [&] { self->HandleOnUnifiedNativeAdLoaded(ad); });
     };
     loader->onAdFailedToLoad += [w, me](const AdError& error) {
         auto* self = dynamic_cast<NativeAdPanel*>(w->behaviour(me));
@@ -84,7 +92,8 @@ void NativeAdPanel::Requestnative() {
                            {"ad", "native"},
                            {"handler", "HandleNativeAdFailedToLoad"},
                            {"message", error.message}});
-        w->guard({kType, "HandleNativeAdFailedToLoad"}, [&] { self->HandleNativeAdFailedToLoad(error); });
+        w->guard({kType, "HandleNativeAdFailedToLoad"},
+                 [&] { self->HandleNativeAdFailedToLoad(error); });
     };
     loader->loadAd(AdRequestBuild());
     loaders_.push_back(std::move(loader));

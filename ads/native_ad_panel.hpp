@@ -23,7 +23,7 @@
 namespace al {
 
 class NativeAdPanel final : public Behaviour {
-public:
+   public:
     static constexpr std::string_view kType = "NativeAdPanel";
 
     // The last panel created in `world` (not read by the game), or nullptr.
@@ -58,7 +58,7 @@ public:
 
     MethodTable methods() const override;
 
-private:
+   private:
     struct Views {
         ObjectId child, icon, body, choices, headline, advertiser, callToAction;
     };

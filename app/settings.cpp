@@ -3,10 +3,9 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 namespace al {
 namespace {
@@ -29,8 +28,10 @@ void boolean(const json& j, const std::string& path, bool& out) {
 }
 
 // A finite number within [lo, hi]; `what` words the range for the message.
-void number(const json& j, const std::string& path, double& out, double lo, double hi, const char* what) {
-    if (!j.is_number() || !std::isfinite(j.get<double>())) throw Fault{path, std::string("expected ") + what};
+void number(const json& j, const std::string& path, double& out, double lo, double hi,
+            const char* what) {
+    if (!j.is_number() || !std::isfinite(j.get<double>()))
+        throw Fault{path, std::string("expected ") + what};
     const double v = j.get<double>();
     if (v < lo || v > hi) throw Fault{path, std::string("expected ") + what};
     out = v;
@@ -61,7 +62,8 @@ void readNetwork(const json& j, const std::string& path, SimulatedNetworkSetting
     each(j, path, "fillRate", [&](const json& v, const std::string& p) {
         number(v, p, n.fillRate, 0, 1, "a number from 0 to 1");
     });
-    each(j, path, "failureMessage", [&](const json& v, const std::string& p) { string(v, p, n.failureMessage); });
+    each(j, path, "failureMessage",
+         [&](const json& v, const std::string& p) { string(v, p, n.failureMessage); });
     each(j, path, "autoCloseSeconds", [&](const json& v, const std::string& p) {
         number(v, p, n.autoCloseSeconds, 1e-3, kInf, "a number of seconds above 0");
     });
@@ -71,10 +73,12 @@ void readNetwork(const json& j, const std::string& path, SimulatedNetworkSetting
 }
 
 void readPrimary(const json& j, const std::string& path, PrimaryNetworkSettings& s) {
-    onlyKeys(j, path, {"seed", "latencySeconds", "fillRate", "failureMessage", "autoCloseSeconds", "adSeconds",
-                       "rewardType", "rewardAmount", "nativeImages"});
+    onlyKeys(j, path,
+             {"seed", "latencySeconds", "fillRate", "failureMessage", "autoCloseSeconds",
+              "adSeconds", "rewardType", "rewardAmount", "nativeImages"});
     readNetwork(j, path, s.network);
-    each(j, path, "rewardType", [&](const json& v, const std::string& p) { string(v, p, s.rewardType); });
+    each(j, path, "rewardType",
+         [&](const json& v, const std::string& p) { string(v, p, s.rewardType); });
     each(j, path, "rewardAmount", [&](const json& v, const std::string& p) {
         number(v, p, s.rewardAmount, 0, kInf, "a number, 0 or more");
     });
@@ -86,11 +90,13 @@ void readPrimary(const json& j, const std::string& path, PrimaryNetworkSettings&
 }
 
 void readSecondary(const json& j, const std::string& path, SecondaryNetworkSettings& s) {
-    onlyKeys(j, path, {"seed", "latencySeconds", "fillRate", "failureMessage", "autoCloseSeconds", "adSeconds",
-                       "placements", "retrySeconds"});
+    onlyKeys(j, path,
+             {"seed", "latencySeconds", "fillRate", "failureMessage", "autoCloseSeconds",
+              "adSeconds", "placements", "retrySeconds"});
     readNetwork(j, path, s.network);
     each(j, path, "placements", [&](const json& v, const std::string& p) {
-        if (!v.is_array() || v.empty()) throw Fault{p, "expected a non-empty array of placement ids"};
+        if (!v.is_array() || v.empty())
+            throw Fault{p, "expected a non-empty array of placement ids"};
         std::vector<std::string> ids;
         for (std::size_t i = 0; i < v.size(); ++i) {
             const std::string at = p + "/" + std::to_string(i);
@@ -113,20 +119,29 @@ Settings read(const json& j) {
     Settings s;
     AdIds& ids = s.ads.ids;
     // Top-level keys of later features are left alone; the ones read must have their type.
-    each(j, "", "storePageUrl", [&](const json& v, const std::string& p) { string(v, p, s.storePageUrl); });
-    each(j, "", "BannerId", [&](const json& v, const std::string& p) { string(v, p, ids.BannerId); });
-    each(j, "", "InterstitiaId", [&](const json& v, const std::string& p) { string(v, p, ids.InterstitiaId); });
-    each(j, "", "RewardedId", [&](const json& v, const std::string& p) { string(v, p, ids.RewardedId); });
+    each(j, "", "storePageUrl",
+         [&](const json& v, const std::string& p) { string(v, p, s.storePageUrl); });
+    each(j, "", "BannerId",
+         [&](const json& v, const std::string& p) { string(v, p, ids.BannerId); });
+    each(j, "", "InterstitiaId",
+         [&](const json& v, const std::string& p) { string(v, p, ids.InterstitiaId); });
+    each(j, "", "RewardedId",
+         [&](const json& v, const std::string& p) { string(v, p, ids.RewardedId); });
     each(j, "", "RewardedInterstitialId",
          [&](const json& v, const std::string& p) { string(v, p, ids.RewardedInterstitialId); });
-    each(j, "", "TestingDeviceId", [&](const json& v, const std::string& p) { string(v, p, ids.TestingDeviceId); });
-    each(j, "", "SecondaryGameId", [&](const json& v, const std::string& p) { string(v, p, ids.SecondaryGameId); });
+    each(j, "", "TestingDeviceId",
+         [&](const json& v, const std::string& p) { string(v, p, ids.TestingDeviceId); });
+    each(j, "", "SecondaryGameId",
+         [&](const json& v, const std::string& p) { string(v, p, ids.SecondaryGameId); });
     each(j, "", "SecondaryRewardedId",
          [&](const json& v, const std::string& p) { string(v, p, ids.SecondaryRewardedId); });
-    each(j, "", "SecondaryTestMode", [&](const json& v, const std::string& p) { boolean(v, p, ids.SecondaryTestMode); });
+    each(j, "", "SecondaryTestMode",
+         [&](const json& v, const std::string& p) { boolean(v, p, ids.SecondaryTestMode); });
     each(j, "", "AppId", [&](const json& v, const std::string& p) { string(v, p, ids.AppId); });
-    each(j, "", "NativeAdId", [&](const json& v, const std::string& p) { string(v, p, ids.NativeAdId); });
-    each(j, "", "primaryNetwork", [&](const json& v, const std::string& p) { readPrimary(v, p, s.ads.primaryNetwork); });
+    each(j, "", "NativeAdId",
+         [&](const json& v, const std::string& p) { string(v, p, ids.NativeAdId); });
+    each(j, "", "primaryNetwork",
+         [&](const json& v, const std::string& p) { readPrimary(v, p, s.ads.primaryNetwork); });
     each(j, "", "secondaryNetwork",
          [&](const json& v, const std::string& p) { readSecondary(v, p, s.ads.secondaryNetwork); });
     return s;

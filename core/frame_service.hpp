@@ -14,7 +14,7 @@ namespace al {
 class World;
 
 class FrameService {
-public:
+   public:
     virtual ~FrameService() = default;
 
     // Stage 0 of every frame, on the game thread, after the clock has advanced and before

@@ -11,7 +11,7 @@ namespace al {
 
 template <class... Args>
 class AdEvent {
-public:
+   public:
     using Handler = std::function<void(Args...)>;
 
     AdEvent& operator+=(Handler handler) {
@@ -28,7 +28,7 @@ public:
         for (const Handler& h : now) h(args...);
     }
 
-private:
+   private:
     std::vector<Handler> handlers_;
 };
 

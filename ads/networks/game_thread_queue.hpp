@@ -12,7 +12,7 @@
 namespace al {
 
 class GameThreadQueue {
-public:
+   public:
     struct Event {
         const char* name = "";  // static text naming the event, for error lines
         std::function<void()> run;
@@ -42,7 +42,7 @@ public:
     void clear();
     std::size_t size() const;
 
-private:
+   private:
     mutable std::mutex mutex_;
     std::vector<Event> posted_;
     std::vector<Event> running_;  // game thread only; kept to spare allocations

@@ -53,7 +53,7 @@ enum class BannerSize { Smart };
 enum class BannerPosition { Top, Bottom };
 
 class BannerView {
-public:
+   public:
     virtual ~BannerView() = default;  // a release: off the screen, no more events
     // Requests an ad; the banner shows itself at its position once one has loaded.
     virtual void loadAd(const AdRequest& request) = 0;
@@ -68,7 +68,7 @@ public:
 };
 
 class InterstitialAd {
-public:
+   public:
     virtual ~InterstitialAd() = default;
     virtual void loadAd(const AdRequest& request) = 0;
     virtual bool isLoaded() const = 0;
@@ -85,7 +85,7 @@ public:
 };
 
 class RewardedAd {
-public:
+   public:
     virtual ~RewardedAd() = default;
     virtual void loadAd(const AdRequest& request) = 0;
     virtual bool isLoaded() const = 0;
@@ -103,7 +103,7 @@ public:
 // Handed over loaded, by loadRewardedInterstitial. Shared: the network keeps the ad alive
 // while it is on the screen, so its events arrive even if the game let it go meanwhile.
 class RewardedInterstitialAd {
-public:
+   public:
     virtual ~RewardedInterstitialAd() = default;
     // Shows once; `userEarnedReward` is called when the player has watched it. A second
     // show answers with onAdFailedToPresent.
@@ -117,7 +117,7 @@ public:
 
 // A native ad: the parts the game lays out itself.
 class NativeAd {
-public:
+   public:
     virtual ~NativeAd() = default;
     virtual Texture iconTexture() const = 0;
     virtual Texture adChoicesLogoTexture() const = 0;
@@ -144,7 +144,7 @@ struct NativeAdLoaderOptions {
 // Loads native ads for one ad unit; each loadAd is answered once, by one of the two events.
 // Keep the loader until it has answered: a released loader answers nothing.
 class NativeAdLoader {
-public:
+   public:
     virtual ~NativeAdLoader() = default;
     virtual void loadAd(const AdRequest& request) = 0;
     virtual bool isLoading() const = 0;  // a request of this loader is still unanswered
@@ -158,7 +158,7 @@ using RewardedInterstitialLoaded =
     std::function<void(std::shared_ptr<RewardedInterstitialAd> ad, const AdError* error)>;
 
 class PrimarySdk {
-public:
+   public:
     virtual ~PrimarySdk() = default;
 
     // Starts the network for the app with this identifier. Requests work before it too.
@@ -174,7 +174,8 @@ public:
     // Loads a rewarded interstitial and answers once through `done`.
     virtual void loadRewardedInterstitial(const std::string& adUnitId, const AdRequest& request,
                                           RewardedInterstitialLoaded done) = 0;
-    virtual std::unique_ptr<NativeAdLoader> createNativeAdLoader(const NativeAdLoaderOptions& options) = 0;
+    virtual std::unique_ptr<NativeAdLoader> createNativeAdLoader(
+        const NativeAdLoaderOptions& options) = 0;
 };
 
 }  // namespace al

@@ -16,24 +16,27 @@ enum class ShowResult { Finished, Skipped, Failed };
 
 constexpr std::string_view showResultName(ShowResult r) {
     switch (r) {
-        case ShowResult::Finished: return "finished";
-        case ShowResult::Skipped: return "skipped";
-        case ShowResult::Failed: return "failed";
+        case ShowResult::Finished:
+            return "finished";
+        case ShowResult::Skipped:
+            return "skipped";
+        case ShowResult::Failed:
+            return "failed";
     }
     return "?";
 }
 
 class SecondaryListener {
-public:
+   public:
     virtual ~SecondaryListener() = default;
-    virtual void onReady(const std::string& placementId) = 0;   // a placement can be shown
-    virtual void onError(const std::string& message) = 0;       // a load or a show went wrong
+    virtual void onReady(const std::string& placementId) = 0;    // a placement can be shown
+    virtual void onError(const std::string& message) = 0;        // a load or a show went wrong
     virtual void onStarted(const std::string& placementId) = 0;  // a show began
     virtual void onFinished(const std::string& placementId, ShowResult result) = 0;
 };
 
 class SecondarySdk {
-public:
+   public:
     virtual ~SecondarySdk() = default;
 
     virtual void addListener(SecondaryListener& listener) = 0;

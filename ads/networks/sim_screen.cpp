@@ -5,7 +5,7 @@
 namespace al::sim {
 namespace {
 
-constexpr Color kBackdrop{0.10f, 0.12f, 0.20f, 0.96f};
+constexpr Color kBackdrop{0.10f, 0.12f, 0.20f, 1};
 constexpr Color kBannerColour{1.0f, 0.98f, 0.90f, 1};
 constexpr Color kInk{0.15f, 0.15f, 0.20f, 1};
 constexpr Color kCloseColour{1, 1, 1, 0.95f};
@@ -18,11 +18,14 @@ Box bannerBox(BannerPosition position) {
     return {{0, y}, {2 * kHalfWidth, kBannerHeight}};
 }
 
-// Larger than it looks would be kinder to small fingers, but an ad's own close button is the
-// network's business: this one is 1.1 units (~119 pixels), as phone SDKs draw it.
-Box closeButtonBox() { return {{kHalfWidth - 0.85f, kHalfHeight - 0.85f}, {1.1f, 1.1f}}; }
+// 1.1 units square: about 119 design pixels, a comfortable target for a small finger.
+Box closeButtonBox() {
+    return {{kHalfWidth - 0.85f, kHalfHeight - 0.85f}, {1.1f, 1.1f}};
+}
 
-Box cardBox() { return {{0, -0.3f}, {12.0f, 7.0f}}; }
+Box cardBox() {
+    return {{0, -0.3f}, {12.0f, 7.0f}};
+}
 
 void drawRect(DrawList& out, const Box& box, Color colour) {
     DrawItem d;
@@ -77,12 +80,14 @@ void Fingers::hold(const Held& h) {
 }
 
 const Fingers::Held* Fingers::find(int finger) const {
-    auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& x) { return x.finger == finger; });
+    auto it =
+        std::find_if(held_.begin(), held_.end(), [&](const Held& x) { return x.finger == finger; });
     return it == held_.end() ? nullptr : &*it;
 }
 
 std::optional<Fingers::Held> Fingers::release(int finger) {
-    auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& x) { return x.finger == finger; });
+    auto it =
+        std::find_if(held_.begin(), held_.end(), [&](const Held& x) { return x.finger == finger; });
     if (it == held_.end()) return std::nullopt;
     const Held h = *it;
     held_.erase(it);

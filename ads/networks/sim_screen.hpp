@@ -48,17 +48,17 @@ void drawFullScreen(DrawList& out, const FullScreenLook& look);
 
 // The fingers an ad holds, from their press to their release.
 class Fingers {
-public:
+   public:
     struct Held {
         int finger = 0;
-        int what = 0;           // the caller's code for what was pressed
-        std::uint64_t id = 0;   // the caller's object, if any
+        int what = 0;          // the caller's code for what was pressed
+        std::uint64_t id = 0;  // the caller's object, if any
     };
     void hold(const Held& h);
     const Held* find(int finger) const;
     std::optional<Held> release(int finger);
 
-private:
+   private:
     std::vector<Held> held_;
 };
 

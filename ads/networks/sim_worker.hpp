@@ -18,7 +18,7 @@
 namespace al {
 
 class SimWorker {
-public:
+   public:
     using Job = std::function<void(std::mt19937_64& random)>;  // runs on the worker
 
     explicit SimWorker(std::uint64_t seed);
@@ -37,7 +37,7 @@ public:
         return static_cast<double>(random() >> 11) * 0x1.0p-53;
     }
 
-private:
+   private:
     void loop();
 
     struct Entry {

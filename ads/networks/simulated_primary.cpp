@@ -29,8 +29,12 @@ SimulatedNativeAd::SimulatedNativeAd(std::vector<Texture> images, std::string he
       advertiser_(std::move(advertiser)),
       callToAction_(std::move(callToAction)) {}
 
-Texture SimulatedNativeAd::iconTexture() const { return {"", kIconColour, 128, 128}; }
-Texture SimulatedNativeAd::adChoicesLogoTexture() const { return {"", kAdChoicesColour, 40, 40}; }
+Texture SimulatedNativeAd::iconTexture() const {
+    return {"", kIconColour, 128, 128};
+}
+Texture SimulatedNativeAd::adChoicesLogoTexture() const {
+    return {"", kAdChoicesColour, 40, 40};
+}
 
 bool SimulatedNativeAd::take(const char* part, ObjectId o) {
     if (!o.valid()) return false;
@@ -49,7 +53,7 @@ int SimulatedNativeAd::registerImageObjects(const std::vector<ObjectId>& objects
 // Every ad object enrols with the network under an id; events find it again by that id on the
 // game thread, so an object destroyed or released meanwhile gets none.
 class SimulatedPrimaryNetwork::Registered {
-public:
+   public:
     explicit Registered(SimulatedPrimaryNetwork& net) : net_(net), id_(net.enrol(*this)) {}
     virtual ~Registered() { net_.forget(id_); }
     Registered(const Registered&) = delete;
@@ -58,13 +62,13 @@ public:
     // The answer to a load: filled, or failed with `error`.
     virtual void loadAnswered(bool filled, const AdError& error) = 0;
 
-protected:
+   protected:
     SimulatedPrimaryNetwork& net_;
     const std::uint64_t id_;
 };
 
 class SimulatedPrimaryNetwork::Banner final : public BannerView, public Registered {
-public:
+   public:
     Banner(SimulatedPrimaryNetwork& net, std::string adUnitId, BannerPosition position)
         : Registered(net), unit_(std::move(adUnitId)), position_(position) {}
 
@@ -95,7 +99,7 @@ public:
 };
 
 class SimulatedPrimaryNetwork::Interstitial final : public InterstitialAd, public Registered {
-public:
+   public:
     Interstitial(SimulatedPrimaryNetwork& net, std::string adUnitId)
         : Registered(net), unit_(std::move(adUnitId)) {}
 
@@ -107,7 +111,8 @@ public:
     }
     bool isLoaded() const override { return loaded_; }
     void show() override {
-        if (!loaded_ || !net_.present(id_, FullScreenKind::Interstitial, "Test interstitial")) return;
+        if (!loaded_ || !net_.present(id_, FullScreenKind::Interstitial, "Test interstitial"))
+            return;
         loaded_ = false;  // used up
         net_.soon("interstitial opened", [n = &net_, id = id_] {
             if (auto* a = n->find<Interstitial>(id)) a->onAdOpening.raise();
@@ -127,15 +132,16 @@ public:
         onAdLoaded.raise();
     }
 
-private:
+   private:
     const std::string unit_;
     bool loaded_ = false;
     bool destroyed_ = false;
 };
 
 class SimulatedPrimaryNetwork::Rewarded final : public RewardedAd, public Registered {
-public:
-    Rewarded(SimulatedPrimaryNetwork& net, std::string adUnitId) : Registered(net), unit_(std::move(adUnitId)) {}
+   public:
+    Rewarded(SimulatedPrimaryNetwork& net, std::string adUnitId)
+        : Registered(net), unit_(std::move(adUnitId)) {}
 
     void loadAd(const AdRequest& request) override {
         net_.record("rewarded", unit_, request);
@@ -161,10 +167,11 @@ public:
         onAdLoaded.raise();
     }
 
-private:
+   private:
     void failToShow(std::string message) {
         net_.soon("rewarded failed to show", [n = &net_, id = id_, message = std::move(message)] {
-            if (auto* a = n->find<Rewarded>(id)) a->onAdFailedToShow.raise(AdError{message, kInvalidRequestCode});
+            if (auto* a = n->find<Rewarded>(id))
+                a->onAdFailedToShow.raise(AdError{message, kInvalidRequestCode});
         });
     }
     const std::string unit_;
@@ -175,7 +182,7 @@ class SimulatedPrimaryNetwork::RewardedInterstitial final
     : public RewardedInterstitialAd,
       public Registered,
       public std::enable_shared_from_this<RewardedInterstitial> {
-public:
+   public:
     explicit RewardedInterstitial(SimulatedPrimaryNetwork& net) : Registered(net) {}
 
     void show(std::function<void(const Reward&)> userEarnedReward) override {
@@ -190,25 +197,27 @@ public:
         });
         // The impression is paid for as it is shown.
         net_.soon("rewarded interstitial paid", [n = &net_, id = id_] {
-            if (auto* a = n->find<RewardedInterstitial>(id)) a->onPaidEvent.raise(AdValue{1500, "USD", 1});
+            if (auto* a = n->find<RewardedInterstitial>(id))
+                a->onPaidEvent.raise(AdValue{1500, "USD", 1});
         });
     }
     void loadAnswered(bool, const AdError&) override {}  // handed out loaded
 
     std::function<void(const Reward&)> earned_;
 
-private:
+   private:
     void failToPresent(std::string message) {
-        net_.soon("rewarded interstitial failed to present", [n = &net_, id = id_, message = std::move(message)] {
-            if (auto* a = n->find<RewardedInterstitial>(id))
-                a->onAdFailedToPresent.raise(AdError{message, kInvalidRequestCode});
-        });
+        net_.soon("rewarded interstitial failed to present",
+                  [n = &net_, id = id_, message = std::move(message)] {
+                      if (auto* a = n->find<RewardedInterstitial>(id))
+                          a->onAdFailedToPresent.raise(AdError{message, kInvalidRequestCode});
+                  });
     }
     bool shown_ = false;
 };
 
 class SimulatedPrimaryNetwork::Loader final : public NativeAdLoader, public Registered {
-public:
+   public:
     Loader(SimulatedPrimaryNetwork& net, const NativeAdLoaderOptions& options)
         : Registered(net), unit_(options.adUnitId), forNativeAd_(options.forNativeAd) {}
 
@@ -221,7 +230,8 @@ public:
     void loadAnswered(bool filled, const AdError& error) override {
         --outstanding_;
         if (!forNativeAd_) {
-            onAdFailedToLoad.raise(AdError{"The loader asks for no ad format.", kInvalidRequestCode});
+            onAdFailedToLoad.raise(
+                AdError{"The loader asks for no ad format.", kInvalidRequestCode});
             return;
         }
         if (!filled) {
@@ -229,13 +239,14 @@ public:
             return;
         }
         const int images = std::max(0, net_.settings_.nativeImages);
-        std::vector<Texture> textures(static_cast<std::size_t>(images), Texture{"", kImageColour, 1200, 627});
-        const std::shared_ptr<NativeAd> ad =
-            std::make_shared<SimulatedNativeAd>(std::move(textures), kHeadline, kAdvertiser, kCallToAction);
+        std::vector<Texture> textures(static_cast<std::size_t>(images),
+                                      Texture{"", kImageColour, 1200, 627});
+        const std::shared_ptr<NativeAd> ad = std::make_shared<SimulatedNativeAd>(
+            std::move(textures), kHeadline, kAdvertiser, kCallToAction);
         onNativeAdLoaded.raise(ad);
     }
 
-private:
+   private:
     const std::string unit_;
     const bool forNativeAd_;
     int outstanding_ = 0;
@@ -244,7 +255,8 @@ private:
 // ---- The network -------------------------------------------------------------------------
 
 SimulatedPrimaryNetwork::SimulatedPrimaryNetwork(const PrimaryNetworkSettings& settings,
-                                                 std::shared_ptr<GameThreadQueue> queue, bool headless)
+                                                 std::shared_ptr<GameThreadQueue> queue,
+                                                 bool headless)
     : settings_(settings),
       queue_(std::move(queue)),
       headless_(headless),
@@ -267,16 +279,19 @@ T* SimulatedPrimaryNetwork::find(std::uint64_t id) const {
     return it == live_.end() ? nullptr : dynamic_cast<T*>(it->second);
 }
 
-void SimulatedPrimaryNetwork::record(const char* kind, const std::string& adUnitId, const AdRequest& request) {
+void SimulatedPrimaryNetwork::record(const char* kind, const std::string& adUnitId,
+                                     const AdRequest& request) {
     requests_.push_back({kind, adUnitId, request.testDevices, now_});
 }
 
-std::unique_ptr<BannerView> SimulatedPrimaryNetwork::createBanner(const std::string& adUnitId, BannerSize,
+std::unique_ptr<BannerView> SimulatedPrimaryNetwork::createBanner(const std::string& adUnitId,
+                                                                  BannerSize,
                                                                   BannerPosition position) {
     return std::make_unique<Banner>(*this, adUnitId, position);
 }
 
-std::unique_ptr<InterstitialAd> SimulatedPrimaryNetwork::createInterstitial(const std::string& adUnitId) {
+std::unique_ptr<InterstitialAd> SimulatedPrimaryNetwork::createInterstitial(
+    const std::string& adUnitId) {
     return std::make_unique<Interstitial>(*this, adUnitId);
 }
 
@@ -284,22 +299,26 @@ std::unique_ptr<RewardedAd> SimulatedPrimaryNetwork::createRewarded(const std::s
     return std::make_unique<Rewarded>(*this, adUnitId);
 }
 
-std::unique_ptr<NativeAdLoader> SimulatedPrimaryNetwork::createNativeAdLoader(const NativeAdLoaderOptions& options) {
+std::unique_ptr<NativeAdLoader> SimulatedPrimaryNetwork::createNativeAdLoader(
+    const NativeAdLoaderOptions& options) {
     return std::make_unique<Loader>(*this, options);
 }
 
-void SimulatedPrimaryNetwork::loadRewardedInterstitial(const std::string& adUnitId, const AdRequest& request,
+void SimulatedPrimaryNetwork::loadRewardedInterstitial(const std::string& adUnitId,
+                                                       const AdRequest& request,
                                                        RewardedInterstitialLoaded done) {
     record("rewarded interstitial", adUnitId, request);
     const std::uint64_t token = nextId_++;
     waiting_[token] = std::move(done);
     const double fill = fillRate_;
     const bool valid = !adUnitId.empty();
-    worker_.post(now_ + settings_.network.latencySeconds, [this, token, fill, valid](std::mt19937_64& random) {
-        const bool filled = SimWorker::uniform(random) < fill;
-        queue_->post("rewarded interstitial load",
-                     [this, token, filled, valid] { answerRewardedInterstitial(token, filled, valid); });
-    });
+    worker_.post(now_ + settings_.network.latencySeconds,
+                 [this, token, fill, valid](std::mt19937_64& random) {
+                     const bool filled = SimWorker::uniform(random) < fill;
+                     queue_->post("rewarded interstitial load", [this, token, filled, valid] {
+                         answerRewardedInterstitial(token, filled, valid);
+                     });
+                 });
 }
 
 AdError SimulatedPrimaryNetwork::failure(bool validUnit) const {
@@ -311,17 +330,21 @@ void SimulatedPrimaryNetwork::answerLoadLater(std::uint64_t id, const std::strin
     // The decision is the worker's; the answer is the game thread's, found again by id.
     const double fill = fillRate_;
     const bool valid = !adUnitId.empty();
-    worker_.post(now_ + settings_.network.latencySeconds, [this, id, fill, valid](std::mt19937_64& random) {
-        const bool filled = SimWorker::uniform(random) < fill;
-        queue_->post("primary ad load", [this, id, filled, valid] { answerLoad(id, filled, valid); });
-    });
+    worker_.post(now_ + settings_.network.latencySeconds,
+                 [this, id, fill, valid](std::mt19937_64& random) {
+                     const bool filled = SimWorker::uniform(random) < fill;
+                     queue_->post("primary ad load",
+                                  [this, id, filled, valid] { answerLoad(id, filled, valid); });
+                 });
 }
 
 void SimulatedPrimaryNetwork::answerLoad(std::uint64_t id, bool filled, bool validUnit) {
-    if (Registered* r = find<Registered>(id)) r->loadAnswered(filled && validUnit, failure(validUnit));
+    if (Registered* r = find<Registered>(id))
+        r->loadAnswered(filled && validUnit, failure(validUnit));
 }
 
-void SimulatedPrimaryNetwork::answerRewardedInterstitial(std::uint64_t token, bool filled, bool validUnit) {
+void SimulatedPrimaryNetwork::answerRewardedInterstitial(std::uint64_t token, bool filled,
+                                                         bool validUnit) {
     auto it = waiting_.find(token);
     if (it == waiting_.end()) return;
     const RewardedInterstitialLoaded done = std::move(it->second);
@@ -423,8 +446,9 @@ void SimulatedPrimaryNetwork::draw(DrawList& out) const {
         if (const auto* b = dynamic_cast<const Banner*>(r); b != nullptr && b->shown_)
             sim::drawBanner(out, b->position_, bannerText_);
     if (showing_) {
-        const Color card = showing_->kind == FullScreenKind::Interstitial ? Color{1.0f, 0.93f, 0.70f, 1}
-                                                                          : Color{0.78f, 0.93f, 0.78f, 1};
+        const Color card = showing_->kind == FullScreenKind::Interstitial
+                               ? Color{1.0f, 0.93f, 0.70f, 1}
+                               : Color{0.78f, 0.93f, 0.78f, 1};
         sim::drawFullScreen(out, {showing_->title, subtitle_, card});
     }
 }
@@ -432,7 +456,9 @@ void SimulatedPrimaryNetwork::draw(DrawList& out) const {
 std::string_view SimulatedPrimaryNetwork::takePointer(const PointerInput& e) {
     enum What { OnCard = 1, OnClose, OnBanner };
     auto nameOf = [](int what) -> std::string_view {
-        return what == OnBanner ? "banner ad" : what == OnClose ? "ad close button" : "full-screen ad";
+        return what == OnBanner  ? "banner ad"
+               : what == OnClose ? "ad close button"
+                                 : "full-screen ad";
     };
     const Vec2 p = Camera::screenToWorld(e.screen);
     if (e.op == PointerOp::Down) {
@@ -464,7 +490,8 @@ std::string_view SimulatedPrimaryNetwork::takePointer(const PointerInput& e) {
             if (auto* a = find<Interstitial>(id)) a->onAdLeavingApplication.raise();
         });
     } else if (h.what == OnBanner) {
-        if (const auto* b = find<Banner>(h.id); b != nullptr && sim::bannerBox(b->position_).contains(p))
+        if (const auto* b = find<Banner>(h.id);
+            b != nullptr && sim::bannerBox(b->position_).contains(p))
             clickBanner(h.id);
     }
     return name;

@@ -24,7 +24,7 @@ namespace al {
 
 // The native ad the simulated network hands out; tests read what was registered on it.
 class SimulatedNativeAd final : public NativeAd {
-public:
+   public:
     // The views registered, in order: which part ("icon", "adChoices", "headline",
     // "callToAction", "advertiser", "image") and the object.
     using Registration = std::pair<std::string, ObjectId>;
@@ -48,7 +48,7 @@ public:
 
     const std::vector<Registration>& registrations() const { return registrations_; }
 
-private:
+   private:
     bool take(const char* part, ObjectId o);
     std::vector<Texture> images_;
     std::string headline_, advertiser_, callToAction_;
@@ -56,10 +56,10 @@ private:
 };
 
 class SimulatedPrimaryNetwork final : public PrimarySdk {
-public:
+   public:
     // `headless`: full-screen ads close themselves after the set time.
-    SimulatedPrimaryNetwork(const PrimaryNetworkSettings& settings, std::shared_ptr<GameThreadQueue> queue,
-                            bool headless);
+    SimulatedPrimaryNetwork(const PrimaryNetworkSettings& settings,
+                            std::shared_ptr<GameThreadQueue> queue, bool headless);
     ~SimulatedPrimaryNetwork() override;
     SimulatedPrimaryNetwork(const SimulatedPrimaryNetwork&) = delete;
     SimulatedPrimaryNetwork& operator=(const SimulatedPrimaryNetwork&) = delete;
@@ -74,7 +74,8 @@ public:
     std::unique_ptr<RewardedAd> createRewarded(const std::string& adUnitId) override;
     void loadRewardedInterstitial(const std::string& adUnitId, const AdRequest& request,
                                   RewardedInterstitialLoaded done) override;
-    std::unique_ptr<NativeAdLoader> createNativeAdLoader(const NativeAdLoaderOptions& options) override;
+    std::unique_ptr<NativeAdLoader> createNativeAdLoader(
+        const NativeAdLoaderOptions& options) override;
 
     // ---- The frame (SimulatedAdNetworks calls these, on the game thread) -----------------
     // The frame's game time; headless, a full-screen ad whose time is up closes itself.
@@ -86,7 +87,8 @@ public:
 
     // ---- What it was asked and what it shows (tests, diagnostics) ------------------------
     struct Request {
-        std::string kind;  // "banner", "interstitial", "rewarded", "rewarded interstitial", "native"
+        std::string
+            kind;  // "banner", "interstitial", "rewarded", "rewarded interstitial", "native"
         std::string adUnitId;
         std::vector<std::string> testDevices;
         double atSeconds = 0;
@@ -95,13 +97,13 @@ public:
     const std::string& appId() const { return appId_; }
     bool appPauseOnFullScreenAds() const { return appPause_; }
     const RequestConfiguration& requestConfiguration() const { return configuration_; }
-    int liveBanners() const;       // made and neither destroyed nor released
-    int bannersOnScreen() const;   // loaded and live
+    int liveBanners() const;      // made and neither destroyed nor released
+    int bannersOnScreen() const;  // loaded and live
     bool fullScreenShowing() const { return showing_.has_value(); }
     // The share of requests filled from now on (the settings give the first value).
     void setFillRate(double rate) { fillRate_ = rate; }
 
-private:
+   private:
     class Registered;
     class Banner;
     class Interstitial;
@@ -147,7 +149,8 @@ private:
 
     std::uint64_t nextId_ = 1;
     std::map<std::uint64_t, Registered*> live_;  // game thread; by id, so in creation order
-    std::map<std::uint64_t, RewardedInterstitialLoaded> waiting_;  // loads of rewarded interstitials
+    std::map<std::uint64_t, RewardedInterstitialLoaded>
+        waiting_;  // loads of rewarded interstitials
     // A rewarded interstitial on the screen stays alive until its dismissal is delivered.
     std::map<std::uint64_t, std::shared_ptr<RewardedInterstitialAd>> presenting_;
     std::optional<Showing> showing_;

@@ -8,12 +8,14 @@ constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
 SimulatedSecondaryNetwork::SimulatedSecondaryNetwork(const SecondaryNetworkSettings& settings,
-                                                     std::shared_ptr<GameThreadQueue> queue, bool headless)
+                                                     std::shared_ptr<GameThreadQueue> queue,
+                                                     bool headless)
     : settings_(settings),
       queue_(std::move(queue)),
       headless_(headless),
       fillRate_(settings.network.fillRate),
-      order_(settings.placements.empty() ? std::vector<std::string>{"fullscreen"} : settings.placements),
+      order_(settings.placements.empty() ? std::vector<std::string>{"fullscreen"}
+                                         : settings.placements),
       subtitle_("Example Toys"),
       worker_(settings.network.seed) {
     for (const std::string& p : order_) placements_[p] = {};
@@ -26,7 +28,9 @@ void SimulatedSecondaryNetwork::addListener(SecondaryListener& listener) {
         listeners_.push_back(&listener);
 }
 
-void SimulatedSecondaryNetwork::removeListener(SecondaryListener& listener) { std::erase(listeners_, &listener); }
+void SimulatedSecondaryNetwork::removeListener(SecondaryListener& listener) {
+    std::erase(listeners_, &listener);
+}
 
 template <class F>
 void SimulatedSecondaryNetwork::notify(F&& notice) {
@@ -58,7 +62,8 @@ void SimulatedSecondaryNetwork::load(const std::string& placement, double delayS
     const double fill = fillRate_;
     worker_.post(now_ + delaySeconds, [this, placement, fill](std::mt19937_64& random) {
         const bool filled = SimWorker::uniform(random) < fill;
-        queue_->post("secondary placement load", [this, placement, filled] { answerLoad(placement, filled); });
+        queue_->post("secondary placement load",
+                     [this, placement, filled] { answerLoad(placement, filled); });
     });
 }
 
@@ -91,21 +96,22 @@ void SimulatedSecondaryNetwork::show(std::string_view placementId) {
     const std::string placement = resolve(placementId);
     auto it = placements_.find(placement);
     if (!initialized_) return fail(placement, "The network is not initialised.");
-    if (it == placements_.end()) return fail(placement, "No placement \"" + placement + "\" for this game.");
+    if (it == placements_.end())
+        return fail(placement, "No placement \"" + placement + "\" for this game.");
     if (!it->second.ready) return fail(placement, "Placement \"" + placement + "\" is not ready.");
     if (showing_) return fail(placement, "Another placement is on the screen.");
     it->second.ready = false;  // used up; loads again when the show ends
     showing_ = Showing{placement, now_, (testMode_ ? "Test ad: " : "Ad: ") + placement};
-    soon("secondary show started", [this, placement] {
-        notify([&](SecondaryListener& l) { l.onStarted(placement); });
-    });
+    soon("secondary show started",
+         [this, placement] { notify([&](SecondaryListener& l) { l.onStarted(placement); }); });
 }
 
 void SimulatedSecondaryNetwork::closeShow(bool closedItself) {
     if (!showing_) return;
     const Showing s = std::move(*showing_);
     showing_.reset();
-    const bool watched = closedItself || now_ - s.shownAtSeconds + kTimeEpsilon >= settings_.network.adSeconds;
+    const bool watched =
+        closedItself || now_ - s.shownAtSeconds + kTimeEpsilon >= settings_.network.adSeconds;
     const ShowResult result = watched ? ShowResult::Finished : ShowResult::Skipped;
     soon("secondary show finished", [this, placement = s.placement, result] {
         notify([&](SecondaryListener& l) { l.onFinished(placement, result); });
@@ -121,7 +127,8 @@ void SimulatedSecondaryNetwork::tick(double nowSeconds) {
 }
 
 void SimulatedSecondaryNetwork::draw(DrawList& out) const {
-    if (showing_) sim::drawFullScreen(out, {showing_->title, subtitle_, Color{0.85f, 0.82f, 1.0f, 1}});
+    if (showing_)
+        sim::drawFullScreen(out, {showing_->title, subtitle_, Color{0.85f, 0.82f, 1.0f, 1}});
 }
 
 std::string_view SimulatedSecondaryNetwork::takePointer(const PointerInput& e) {

@@ -22,9 +22,9 @@
 namespace al {
 
 class SimulatedSecondaryNetwork final : public SecondarySdk {
-public:
-    SimulatedSecondaryNetwork(const SecondaryNetworkSettings& settings, std::shared_ptr<GameThreadQueue> queue,
-                              bool headless);
+   public:
+    SimulatedSecondaryNetwork(const SecondaryNetworkSettings& settings,
+                              std::shared_ptr<GameThreadQueue> queue, bool headless);
     ~SimulatedSecondaryNetwork() override;
     SimulatedSecondaryNetwork(const SimulatedSecondaryNetwork&) = delete;
     SimulatedSecondaryNetwork& operator=(const SimulatedSecondaryNetwork&) = delete;
@@ -51,7 +51,7 @@ public:
     const std::string& defaultPlacement() const { return order_.front(); }
     void setFillRate(double rate) { fillRate_ = rate; }  // for loads from now on
 
-private:
+   private:
     struct Placement {
         bool ready = false;
         bool loading = false;

@@ -8,11 +8,11 @@
 namespace al {
 namespace {
 
-using test::AdStage;
 using test::adScene;
+using test::AdStage;
 
 class AdControllerTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override { stage.tw.scene(0, adScene("RequestBannerAd", true)); }
     AdStage stage;
 };
@@ -44,10 +44,11 @@ TEST_F(AdControllerTest, StartSetsUpBothNetworksAndLoadsFourAdsWithTheTestDevice
         EXPECT_EQ(p.requests()[i].adUnitId, expected[i].second);
         EXPECT_EQ(p.requests()[i].testDevices, devices) << "every request names the test devices";
     }
-    EXPECT_EQ(stage.calls(), (std::vector<std::string>{"start", "LoadAllAds", "RequestBannerAd", "CreateAdRequest",
-                                                       "RequestAndLoadInterstitialAd", "CreateAdRequest",
-                                                       "RequestAndLoadRewardedAd", "CreateAdRequest",
-                                                       "RequestAndLoadRewardedInterstitialAd", "CreateAdRequest"}));
+    EXPECT_EQ(stage.calls(),
+              (std::vector<std::string>{
+                  "start", "LoadAllAds", "RequestBannerAd", "CreateAdRequest",
+                  "RequestAndLoadInterstitialAd", "CreateAdRequest", "RequestAndLoadRewardedAd",
+                  "CreateAdRequest", "RequestAndLoadRewardedInterstitialAd", "CreateAdRequest"}));
 
     // The answers come after the latency, each traced before its handler writes its line.
     stage.tw.runUntil(0.5 - test::TestWorld::kDt);
@@ -126,7 +127,8 @@ TEST_F(AdControllerTest, ExactlyOneBannerAfterEachBannerSceneAndNoneAfterTheFour
         stage.tw.runFor(3.0);  // loads answered, full-screen ads closed by themselves
         EXPECT_EQ(stage.primary().liveBanners(), s.banners) << "after scene " << s.index;
         EXPECT_EQ(stage.primary().bannersOnScreen(), s.banners) << "after scene " << s.index;
-        EXPECT_FALSE(stage.primary().fullScreenShowing() || stage.secondary().showing()) << "after scene " << s.index;
+        EXPECT_FALSE(stage.primary().fullScreenShowing() || stage.secondary().showing())
+            << "after scene " << s.index;
     }
     EXPECT_TRUE(stage.tw.errors().empty()) << stage.tw.errors().front();
 }
@@ -149,7 +151,8 @@ TEST_F(AdControllerTest, FirstInterludeShowsTheLaunchInterstitialTheSecondOnlyRe
     EXPECT_EQ(stage.count("HandleAdOpened event received"), 1);
     EXPECT_EQ(stage.count("HandleAdClosed event received"), 1);
     EXPECT_EQ(interstitialRequests(), 1) << "nothing loads after a show";
-    EXPECT_FALSE(stage.controller().interstitialAd->isLoaded()) << "a shown interstitial is used up";
+    EXPECT_FALSE(stage.controller().interstitialAd->isLoaded())
+        << "a shown interstitial is used up";
 
     // Second visit: nothing to show, so it asks for one.
     stage.tw.world->loadScene(3);
@@ -242,10 +245,14 @@ TEST_F(AdControllerTest, FailedRewardedInterstitialLoadLeavesTheFieldAsItWas) {
 TEST_F(AdControllerTest, FailedLoadsLogTheNetworksMessageAndAreNotRetried) {
     stage.settings.primaryNetwork.network.fillRate = 0;
     stage.settings.primaryNetwork.network.failureMessage = "Nothing to show";
+    stage.tw.scene(0, adScene("", true));
     stage.launch(0);
     stage.tw.runFor(5.0);
-    EXPECT_EQ(stage.count("HandleFailedToReceiveAd event received with message: Nothing to show"), 2);
-    EXPECT_EQ(stage.count("HandleRewardedAdFailedToLoad event received with message: Nothing to show"), 1);
+    EXPECT_EQ(stage.count("HandleFailedToReceiveAd event received with message: Nothing to show"),
+              2);
+    EXPECT_EQ(
+        stage.count("HandleRewardedAdFailedToLoad event received with message: Nothing to show"),
+        1);
     EXPECT_EQ(stage.primary().requests().size(), 4u) << "no load is retried";
     EXPECT_EQ(stage.controller().rewardedInterstitialAd, nullptr);
 }
@@ -259,13 +266,15 @@ TEST_F(AdControllerTest, RewardedAdEventsInOrderAndAUsedUpAdFailsToShow) {
     stage.controller().ShowRewardedAd("100 coins");
     stage.tw.runFor(0.5);
     const auto all = stage.lines();
-    const std::vector<std::string> got(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    const std::vector<std::string> got(all.begin() + static_cast<std::ptrdiff_t>(before),
+                                       all.end());
     EXPECT_EQ(got, (std::vector<std::string>{
                        "HandleRewardedAdOpening event received",
                        " give 100 coins to player",
                        "HandleRewardedAdRewarded event received for 10 coins",
                        "HandleRewardedAdClosed event received",
-                       "HandleRewardedAdFailedToShow event received with message: The ad is not ready to be shown.",
+                       "HandleRewardedAdFailedToShow event received with message: The ad is not "
+                       "ready to be shown.",
                    }));
     EXPECT_EQ(stage.controller().reward, "100 coins") << "set by the second show, no reward came";
 }
@@ -281,7 +290,8 @@ TEST_F(AdControllerTest, RewardedInterstitialKeepsReportingWhileItsSuccessorLoad
     stage.tw.runFor(3.0);
     EXPECT_NE(c.rewardedInterstitialAd, shown) << "the request after the show brought a new one";
     const auto all = stage.lines();
-    const std::vector<std::string> got(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    const std::vector<std::string> got(all.begin() + static_cast<std::ptrdiff_t>(before),
+                                       all.end());
     EXPECT_EQ(got, (std::vector<std::string>{
                        "Rewarded interstitial ad has presented.",
                        " give 100 coins to player",
@@ -302,7 +312,8 @@ TEST_F(AdControllerTest, TapOnTheBannerReportsOpenedLeavingAndClosed) {
     const auto all = stage.lines();
     ASSERT_GE(all.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(all.end() - 3, all.end()),
-              (std::vector<std::string>{"HandleAdOpened event received", "HandleAdLeavingApplication event received",
+              (std::vector<std::string>{"HandleAdOpened event received",
+                                        "HandleAdLeavingApplication event received",
                                         "HandleAdClosed event received"}));
 }
 
@@ -328,16 +339,19 @@ TEST_F(AdControllerTest, PrimaryFirstFallsBackToTheSecondaryAndAsksForAnIntersti
 }
 
 TEST_F(AdControllerTest, WithoutAControllerOrNetworksTheCallFailsByTheFailureRule) {
+    stage.tw.scene(0, adScene("", false));
     stage.tw.scene(3, adScene("RequestBannerAd", false));
     stage.launch(3);
     ASSERT_EQ(stage.tw.errors().size(), 1u);
-    EXPECT_NE(stage.tw.errors()[0].find("no AdController"), std::string::npos) << stage.tw.errors()[0];
+    EXPECT_NE(stage.tw.errors()[0].find("no AdController"), std::string::npos)
+        << stage.tw.errors()[0];
 
     AdStage bare;  // a controller, but no networks installed
     bare.tw.scene(0, adScene("", true));
     bare.tw.launch(0);
     ASSERT_EQ(bare.tw.errors().size(), 1u);
-    EXPECT_NE(bare.tw.errors()[0].find("no primary ad network"), std::string::npos) << bare.tw.errors()[0];
+    EXPECT_NE(bare.tw.errors()[0].find("no primary ad network"), std::string::npos)
+        << bare.tw.errors()[0];
 }
 
 }  // namespace

@@ -83,7 +83,8 @@ inline std::string adScene(const std::string& calls, bool withController) {
     std::string controller =
         withController ? R"({"name": "AdObject", "behaviours": [{"type": "AdController"}]},)" : "";
     return R"({"objects": [)" + controller + R"(
-        {"name": "Scene", "behaviours": [{"type": "AdCalls", "fields": {"calls": ")" + calls + R"("}}]}
+        {"name": "Scene", "behaviours": [{"type": "AdCalls", "fields": {"calls": ")" +
+           calls + R"("}}]}
     ]})";
 }
 

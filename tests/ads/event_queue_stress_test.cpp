@@ -34,7 +34,8 @@ TEST(AdEventQueue, HundredThousandEventsFromWorkerThreadsRunOnceEachOnTheGameThr
                     next[static_cast<std::size_t>(t)] = i + 1;
                     ++ran;
                     // Now and then a handler that writes the log and the trace.
-                    if (i % 5000 == 0) AdController::Instance(*stage.tw.world).HandleRewardedAdOpening();
+                    if (i % 5000 == 0)
+                        AdController::Instance(*stage.tw.world).HandleRewardedAdOpening();
                 });
                 if (i % 250 == 0) std::this_thread::yield();
             }

@@ -1,12 +1,13 @@
 // The settings file: the shipped one, a full one, and faulty ones (one message naming the
 // file and the field, and every default).
+#include "app/settings.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <regex>
 
 #include "app/runner.hpp"
-#include "app/settings.hpp"
 
 namespace al {
 namespace {
@@ -17,17 +18,20 @@ bool sameAsDefaults(const Settings& s) {
     const auto &p = s.ads.primaryNetwork, &q = d.ads.primaryNetwork;
     const auto &x = s.ads.secondaryNetwork, &y = d.ads.secondaryNetwork;
     auto sameNetwork = [](const SimulatedNetworkSettings& m, const SimulatedNetworkSettings& n) {
-        return m.seed == n.seed && m.latencySeconds == n.latencySeconds && m.fillRate == n.fillRate &&
-               m.failureMessage == n.failureMessage && m.autoCloseSeconds == n.autoCloseSeconds &&
-               m.adSeconds == n.adSeconds;
+        return m.seed == n.seed && m.latencySeconds == n.latencySeconds &&
+               m.fillRate == n.fillRate && m.failureMessage == n.failureMessage &&
+               m.autoCloseSeconds == n.autoCloseSeconds && m.adSeconds == n.adSeconds;
     };
-    return s.storePageUrl == d.storePageUrl && a.BannerId == b.BannerId && a.InterstitiaId == b.InterstitiaId &&
-           a.RewardedId == b.RewardedId && a.RewardedInterstitialId == b.RewardedInterstitialId &&
+    return s.storePageUrl == d.storePageUrl && a.BannerId == b.BannerId &&
+           a.InterstitiaId == b.InterstitiaId && a.RewardedId == b.RewardedId &&
+           a.RewardedInterstitialId == b.RewardedInterstitialId &&
            a.TestingDeviceId == b.TestingDeviceId && a.SecondaryGameId == b.SecondaryGameId &&
-           a.SecondaryRewardedId == b.SecondaryRewardedId && a.SecondaryTestMode == b.SecondaryTestMode &&
-           a.AppId == b.AppId && a.NativeAdId == b.NativeAdId && sameNetwork(p.network, q.network) &&
-           p.rewardType == q.rewardType && p.rewardAmount == q.rewardAmount && p.nativeImages == q.nativeImages &&
-           sameNetwork(x.network, y.network) && x.placements == y.placements && x.retrySeconds == y.retrySeconds;
+           a.SecondaryRewardedId == b.SecondaryRewardedId &&
+           a.SecondaryTestMode == b.SecondaryTestMode && a.AppId == b.AppId &&
+           a.NativeAdId == b.NativeAdId && sameNetwork(p.network, q.network) &&
+           p.rewardType == q.rewardType && p.rewardAmount == q.rewardAmount &&
+           p.nativeImages == q.nativeImages && sameNetwork(x.network, y.network) &&
+           x.placements == y.placements && x.retrySeconds == y.retrySeconds;
 }
 
 TEST(Settings, ShippedFileIsReadAndSaysWhatTheDefaultsSay) {
@@ -35,10 +39,12 @@ TEST(Settings, ShippedFileIsReadAndSaysWhatTheDefaultsSay) {
     EXPECT_EQ(r.error, "");
     EXPECT_TRUE(sameAsDefaults(r.settings)) << "a faulty file must play as the shipped one";
     const AdIds& ids = r.settings.ads.ids;
-    EXPECT_TRUE(std::regex_match(ids.TestingDeviceId,
-                                 std::regex("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}")))
+    EXPECT_TRUE(std::regex_match(
+        ids.TestingDeviceId,
+        std::regex("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}")))
         << ids.TestingDeviceId;
-    EXPECT_TRUE(std::regex_match(ids.SecondaryGameId, std::regex("[0-9]{7}"))) << ids.SecondaryGameId;
+    EXPECT_TRUE(std::regex_match(ids.SecondaryGameId, std::regex("[0-9]{7}")))
+        << ids.SecondaryGameId;
 }
 
 TEST(Settings, EveryFieldIsRead) {
@@ -51,7 +57,8 @@ TEST(Settings, EveryFieldIsRead) {
                            "autoCloseSeconds": 3, "adSeconds": 0, "rewardType": "stars", "rewardAmount": 2.5,
                            "nativeImages": 0},
         "secondaryNetwork": {"placements": ["a", "b"], "retrySeconds": 4, "fillRate": 0}
-    })", "s.json");
+    })",
+                                           "s.json");
     ASSERT_EQ(r.error, "");
     const Settings& s = r.settings;
     EXPECT_EQ(s.storePageUrl, "https://example.org/x");
@@ -78,7 +85,8 @@ TEST(Settings, EveryFieldIsRead) {
     EXPECT_EQ(s.ads.secondaryNetwork.placements, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(s.ads.secondaryNetwork.retrySeconds, 4);
     EXPECT_EQ(s.ads.secondaryNetwork.network.fillRate, 0);
-    EXPECT_EQ(s.ads.secondaryNetwork.network.seed, Settings{}.ads.secondaryNetwork.network.seed) << "left as default";
+    const SecondaryNetworkSettings fresh;
+    EXPECT_EQ(s.ads.secondaryNetwork.network.seed, fresh.network.seed) << "left as default";
 }
 
 struct BadCase {
@@ -89,17 +97,24 @@ struct BadCase {
 TEST(Settings, FaultyFieldGivesOneMessageNamingItAndEveryDefault) {
     const BadCase cases[] = {
         {R"({"BannerId": 5})", "s.json: /BannerId: expected a string"},
-        {R"({"BannerId": "ok", "SecondaryTestMode": "yes"})", "s.json: /SecondaryTestMode: expected true or false"},
-        {R"({"primaryNetwork": {"fillRate": 1.5}})", "s.json: /primaryNetwork/fillRate: expected a number from 0 to 1"},
-        {R"({"primaryNetwork": {"latencySeconds": -1}})", "s.json: /primaryNetwork/latencySeconds:"},
-        {R"({"primaryNetwork": {"autoCloseSeconds": 0}})", "s.json: /primaryNetwork/autoCloseSeconds:"},
+        {R"({"BannerId": "ok", "SecondaryTestMode": "yes"})",
+         "s.json: /SecondaryTestMode: expected true or false"},
+        {R"({"primaryNetwork": {"fillRate": 1.5}})",
+         "s.json: /primaryNetwork/fillRate: expected a number from 0 to 1"},
+        {R"({"primaryNetwork": {"latencySeconds": -1}})",
+         "s.json: /primaryNetwork/latencySeconds:"},
+        {R"({"primaryNetwork": {"autoCloseSeconds": 0}})",
+         "s.json: /primaryNetwork/autoCloseSeconds:"},
         {R"({"primaryNetwork": {"seed": -3}})", "s.json: /primaryNetwork/seed:"},
         {R"({"primaryNetwork": {"nativeImages": 1.5}})", "s.json: /primaryNetwork/nativeImages:"},
-        {R"({"primaryNetwork": {"latency": 1}})", "s.json: /primaryNetwork/latency: unknown key \"latency\""},
+        {R"({"primaryNetwork": {"latency": 1}})",
+         "s.json: /primaryNetwork/latency: unknown key \"latency\""},
         {R"({"primaryNetwork": []})", "s.json: /primaryNetwork: expected an object"},
         {R"({"secondaryNetwork": {"placements": []}})", "s.json: /secondaryNetwork/placements:"},
-        {R"({"secondaryNetwork": {"placements": ["a", "a"]}})", "s.json: /secondaryNetwork/placements/1:"},
-        {R"({"secondaryNetwork": {"placements": ["a", ""]}})", "s.json: /secondaryNetwork/placements/1:"},
+        {R"({"secondaryNetwork": {"placements": ["a", "a"]}})",
+         "s.json: /secondaryNetwork/placements/1:"},
+        {R"({"secondaryNetwork": {"placements": ["a", ""]}})",
+         "s.json: /secondaryNetwork/placements/1:"},
         {R"({"storePageUrl": null})", "s.json: /storePageUrl: expected a string"},
         {R"([1, 2])", "s.json: /: expected an object"},
         {R"({"BannerId": )", "s.json: not valid JSON"},
@@ -115,7 +130,8 @@ TEST(Settings, FaultyFieldGivesOneMessageNamingItAndEveryDefault) {
 TEST(Settings, MissingFileMattersOnlyWhenNamed) {
     EXPECT_EQ(loadSettings("/nonexistent/settings.json", false).error, "");
     const SettingsResult named = loadSettings("/nonexistent/settings.json", true);
-    EXPECT_EQ(named.error, "/nonexistent/settings.json: cannot be read; using the default settings");
+    EXPECT_EQ(named.error,
+              "/nonexistent/settings.json: cannot be read; using the default settings");
     EXPECT_TRUE(sameAsDefaults(named.settings));
 }
 

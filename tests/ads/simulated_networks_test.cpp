@@ -21,9 +21,11 @@ std::vector<bool> fills(std::uint64_t seed, double rate, int n) {
     std::vector<std::unique_ptr<BannerView>> banners;
     std::vector<int> outcome(static_cast<std::size_t>(n), -1);
     for (int i = 0; i < n; ++i) {
-        banners.push_back(stage.primary().createBanner("unit", BannerSize::Smart, BannerPosition::Top));
+        banners.push_back(
+            stage.primary().createBanner("unit", BannerSize::Smart, BannerPosition::Top));
         banners.back()->onAdLoaded += [&outcome, i] { outcome[static_cast<std::size_t>(i)] = 1; };
-        banners.back()->onAdFailedToLoad += [&outcome, i](const AdError&) { outcome[static_cast<std::size_t>(i)] = 0; };
+        banners.back()->onAdFailedToLoad +=
+            [&outcome, i](const AdError&) { outcome[static_cast<std::size_t>(i)] = 0; };
         banners.back()->loadAd({});
     }
     stage.tw.runFor(1.0);
@@ -64,13 +66,14 @@ TEST(SimulatedNetworks, AnswerComesInTheFirstFrameAfterTheLatency) {
         // Asked mid-frame: answered at the first frame start at or after asked + latency,
         // but never in the frame that asked.
         const double due = std::max(asked + latency, asked + test::TestWorld::kDt);
-        EXPECT_NEAR(answered, std::ceil((due - 1e-6) / test::TestWorld::kDt) * test::TestWorld::kDt, 1e-6)
+        EXPECT_NEAR(answered, std::ceil((due - 1e-6) / test::TestWorld::kDt) * test::TestWorld::kDt,
+                    1e-6)
             << "latency " << latency;
     }
 }
 
 class NetworkScreenTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         stage.tw.scene(0, R"({"objects": [
             {"name": "AdObject", "behaviours": [{"type": "AdController"}]},
@@ -115,7 +118,8 @@ TEST_F(NetworkScreenTest, FullScreenAdCoversTheSceneAndTakesItsTouchesUntilClose
 
     const auto items = drawn();
     const auto cover = std::find_if(items.begin(), items.end(), [](const DrawItem& d) {
-        return d.kind == DrawItem::Kind::Rect && d.a >= 2 * sim::kHalfWidth - 1e-4 && d.d >= 2 * sim::kHalfHeight - 1e-4;
+        return d.kind == DrawItem::Kind::Rect && d.a >= 2 * sim::kHalfWidth - 1e-4 &&
+               d.d >= 2 * sim::kHalfHeight - 1e-4;
     });
     ASSERT_NE(cover, items.end());
     EXPECT_TRUE(std::any_of(cover, items.end(), [](const DrawItem& d) {
@@ -126,7 +130,8 @@ TEST_F(NetworkScreenTest, FullScreenAdCoversTheSceneAndTakesItsTouchesUntilClose
     stage.tw.frames(2);
     EXPECT_EQ(presses(), 0u) << "the scene never sees a touch on the ad";
     EXPECT_EQ(stage.tw.trace.of("input").back()["object"], "full-screen ad");
-    EXPECT_EQ(stage.count("HandleAdLeavingApplication event received"), 1) << "a tap on the ad itself";
+    EXPECT_EQ(stage.count("HandleAdLeavingApplication event received"), 1)
+        << "a tap on the ad itself";
 
     stage.tap(sim::closeButtonBox().centre);
     stage.tw.frames(2);
