@@ -120,7 +120,9 @@ TEST(SheetCuttingStation, ThreePassesByReloadingThenNextLeadsToTheInterlude) {
         SCOPED_TRACE("pass " + std::to_string(pass + 1));
         EXPECT_NEAR(presses[pass] - starts[pass], 3.75, TestWorld::kDt);
         EXPECT_NEAR(c.times("button", "buttonOn", on)[pass] - starts[pass], 3.7, 1e-5);
-        if (pass < 2) EXPECT_NEAR(starts[pass + 1] - presses[pass], 11.4, 1e-5);
+        if (pass < 2) {
+            EXPECT_NEAR(starts[pass + 1] - presses[pass], 11.4, 1e-5);
+        }
     }
 
     // "next" moves and works only after the third pass: it slides in at 11.4 s after the
