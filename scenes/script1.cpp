@@ -77,7 +77,7 @@ StepRoutine script1::onFunctionAction() {
     move("cutter", {.x = -7.0f, .islocal = true, .time = 2, .easetype = easeInOutElastic});
     co_await wait(2.0);
     // Step 5.
-    conveyorAdvance(kSlotUnits);
+    conveyorAdvance(9.6f);
     co_await wait(kAdvanceSeconds);
     // Step 6.
     stop("railsSound");
@@ -108,12 +108,16 @@ void script1::nextFunction() {
     CallLater("nextAction", 1.0);
 }
 
-void script1::nextAction() { loadScene(2); }
+void script1::nextAction() {
+    loadScene(2);
+}
 
 MethodTable script1::methods() const {
     static const Method table[] = {
-        AL_METHOD(script1, main),         AL_METHOD(script1, onFunction),
-        AL_METHOD(script1, onFunctionAction), AL_METHOD(script1, nextFunction),
+        AL_METHOD(script1, main),
+        AL_METHOD(script1, onFunction),
+        AL_METHOD(script1, onFunctionAction),
+        AL_METHOD(script1, nextFunction),
         AL_METHOD(script1, nextAction),
     };
     return table;

@@ -18,7 +18,7 @@
 namespace al {
 
 class script1 final : public StationController {
-public:
+   public:
     static constexpr std::string_view kType = "script1";
 
     // Passes finished in the current cycle (0, 1 or 2), class-wide for the run: raised when

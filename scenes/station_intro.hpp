@@ -20,13 +20,13 @@ namespace al {
 enum class BeltOrder { rollersFirst, beltFirst };
 
 class StationController : public Behaviour {
-public:
+   public:
     // How long the belt and rollers run in one advance, seconds. The step that holds an
     // advance ends with this wait, and the step after it begins with stop "railsSound".
     static constexpr double kAdvanceSeconds = 3.0;
     static constexpr float kSlotUnits = 9.6f;
 
-protected:
+   protected:
     // The actions of one step that run the belt to local x `beltX`: play "railsSound"; spin
     // "wheel1" ... "wheel7" each to local z -1500 (3 s, linear); move "bottom2" to local x
     // `beltX` (3 s, linear). All eight tweens go to absolute targets and run together, so

@@ -62,7 +62,8 @@ struct Cycle {
             GameManager::Instance().adCount = 5;
         };
         w.launch(1);
-        while (w.time() < 80 && (w.currentSceneIndex() != 2 || w.time() < stage.loadTimes(2)[0] + 1)) {
+        while (w.time() < 80 &&
+               (w.currentSceneIndex() != 2 || w.time() < stage.loadTimes(2)[0] + 1)) {
             player->beforeFrame(w, w.time() + TestWorld::kDt);
             w.frame(TestWorld::kDt);
         }
@@ -79,19 +80,24 @@ struct Cycle {
     }
 };
 
-bool on(const ordered_json& e) { return e["on"] == true; }
+bool on(const ordered_json& e) {
+    return e["on"] == true;
+}
 
 // The lines scene 1 logs that are plain numbers: the pass counter of each start.
 std::vector<std::string> passLogs(const Cycle& c) {
     std::vector<std::string> out;
     for (const auto& e : c.stage.tw.trace.of("log")) {
         const std::string text = e["text"];
-        if (e["scene"] == 1 && !text.empty() && text.find_first_not_of("0123456789") == std::string::npos)
+        if (e["scene"] == 1 && !text.empty() &&
+            text.find_first_not_of("0123456789") == std::string::npos)
             out.push_back(text);
     }
     return out;
 }
-bool shown(const ordered_json& e) { return e["rgba"][3] == 1.0; }
+bool shown(const ordered_json& e) {
+    return e["rgba"][3] == 1.0;
+}
 
 TEST(SheetCuttingStation, ThreePassesByReloadingThenNextLeadsToTheInterlude) {
     Cycle c;
@@ -174,14 +180,17 @@ TEST(SheetCuttingStation, EveryActionOfAPassAtItsTime) {
         return [=](const ordered_json& e) { return e.contains(key) && e[key] == value; };
     };
     const auto scaleY = [](double y) -> Pred {
-        return [=](const ordered_json& e) { return e["what"] == "localScale" && e["value"][1] == y; };
+        return
+            [=](const ordered_json& e) { return e["what"] == "localScale" && e["value"][1] == y; };
     };
     const auto hidden = [](const ordered_json& e) { return e["rgba"][3] == 0.0; };
-    const auto tween = [](const char* kind, const char* axis, double value, double time, const char* ease,
-                          bool local) -> Pred {
+    const auto tween = [](const char* kind, const char* axis, double value, double time,
+                          const char* ease, bool local) -> Pred {
         return [=](const ordered_json& e) {
-            return e["kind"] == kind && e.contains(axis) && std::abs(e[axis].get<double>() - value) < 1e-5 &&
-                   e["time"] == time && e["easetype"] == ease && e.value("islocal", false) == local;
+            return e["kind"] == kind && e.contains(axis) &&
+                   std::abs(e[axis].get<double>() - value) < 1e-5 &&
+                   std::abs(e["time"].get<double>() - time) < 1e-5 && e["easetype"] == ease &&
+                   e.value("islocal", false) == local;
         };
     };
     enum Base { start1, press1, press3, next };

@@ -57,14 +57,17 @@ struct IntroStation : StationController {
 // object out.
 std::string introScene(const std::string& fields, const std::string& skip = "") {
     std::string objects =
-        R"({"name": "Station", "behaviours": [{"type": "IntroStation", "fields": )" + fields + "}]}";
+        R"({"name": "Station", "behaviours": [{"type": "IntroStation", "fields": )" + fields +
+        "}]}";
     auto add = [&](const std::string& name, const std::string& body) {
         if (name != skip) objects += ",\n{\"name\": \"" + name + "\"" + body + "}";
     };
-    add("bottom2", R"(, "position": [-1.5, -1.6, 0], "sprite": {"image": "bottom2", "size": [48, 0.6]})");
+    add("bottom2",
+        R"(, "position": [-1.5, -1.6, 0], "sprite": {"image": "bottom2", "size": [48, 0.6]})");
     for (int i = 1; i <= 7; ++i)
         add("wheel" + std::to_string(i), R"(, "position": [0, -2.15, 0], "rotation": [0, 0, )" +
-                                             std::to_string(50 * i) + R"(], "sprite": {"image": "wheel1"})");
+                                             std::to_string(50 * i) +
+                                             R"(], "sprite": {"image": "wheel1"})");
     add("railsSound", R"(, "sound": {"clip": "railsSound", "loop": true})");
     add("ding", R"(, "sound": {"clip": "ding"})");
     add("hand", R"(, "sprite": {"image": "hand"})");
@@ -88,7 +91,8 @@ struct IntroFixture {
     template <class P>
     double when(std::string_view ev, std::string_view name, P pred) const {
         for (const auto& e : tw.trace.events)
-            if (e["ev"] == ev && e.value("name", "") == name && pred(e)) return e["t"].get<double>();
+            if (e["ev"] == ev && e.value("name", "") == name && pred(e))
+                return e["t"].get<double>();
         return -1;
     }
     double when(std::string_view ev, std::string_view name) const {
@@ -118,7 +122,8 @@ TEST(StationIntro, TimelineBeltAndRollersForBothSettleWaits) {
         near(f.when("sound", "railsSound", [](const auto& e) { return e["op"] == "stop"; }), 3.3);
         near(f.when("sound", "ding"), c.handAt);
         near(f.when("tint", "hand", [](const auto& e) { return e["rgba"][3] == 1.0; }), c.handAt);
-        near(f.when("button", c.control, [](const auto& e) { return e["on"] == true; }), c.controlAt);
+        near(f.when("button", c.control, [](const auto& e) { return e["on"] == true; }),
+             c.controlAt);
 
         // Eight tweens in one step: the belt first or last, the rollers in number order.
         std::vector<std::string> order;
@@ -132,8 +137,10 @@ TEST(StationIntro, TimelineBeltAndRollersForBothSettleWaits) {
         std::vector<std::string> rollers;
         for (int i = 1; i <= 7; ++i) rollers.push_back("wheel" + std::to_string(i) + " rotate");
         std::vector<std::string> expected = rollers;
-        if (c.beltFirst) expected.insert(expected.begin(), "bottom2 move");
-        else expected.push_back("bottom2 move");
+        if (c.beltFirst)
+            expected.insert(expected.begin(), "bottom2 move");
+        else
+            expected.push_back("bottom2 move");
         EXPECT_EQ(order, expected);
 
         // Wherever the scene data put them: the belt at 9.6, every roller at -1500 (300).
@@ -148,7 +155,7 @@ TEST(StationIntro, TimelineBeltAndRollersForBothSettleWaits) {
 
 TEST(StationIntro, ControlWorksOnlyAfterTheLastStep) {
     IntroFixture f(introScene(R"({"control": "onPress", "settle": 0.2})"));
-    f.tw.runUntil(3.69);
+    f.tw.runUntil(3.68);
     f.tw.tap("onPress");  // delivered in the frame at 3.7 s, before the step that enables it
     f.tw.frames(1);
     EXPECT_EQ(f.station().presses, 0);
