@@ -23,10 +23,25 @@ struct Transform {
     ObjectId parent;
 };
 
+// Transforms live apart from their objects, side by side in chunks, so that the tweens of
+// many objects walk memory in order. Addresses are stable; a freed slot is reused.
+class TransformStore {
+public:
+    Transform& take();               // a default transform
+    void give(Transform& t);         // back to the store; `t` must come from take()
+    std::size_t inUse() const { return used_ - free_.size(); }
+
+private:
+    static constexpr std::size_t kChunk = 1024;
+    std::vector<std::unique_ptr<Transform[]>> chunks_;
+    std::vector<Transform*> free_;
+    std::size_t used_ = 0;  // slots handed out from the chunks so far
+};
+
 class SceneObject {
 public:
-    // Hot data first: tweens touch the transform of many objects every frame.
-    Transform transform;
+    // The object's transform, kept in the world's TransformStore (see there why).
+    Transform& transform;
     ObjectId id;
 
     std::string name;
@@ -53,7 +68,7 @@ public:
     std::vector<std::unique_ptr<Behaviour>> behaviours;
     std::vector<ObjectId> children;
 
-    SceneObject();
+    explicit SceneObject(Transform& storedTransform);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;

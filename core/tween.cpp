@@ -51,6 +51,7 @@ void TweenSystem::add(ObjectId object, TweenKind kind, TweenParams params, Objec
     Hot h;
     h.object = object;
     h.target = world_.object(object);
+    h.transform = h.target != nullptr ? &h.target->transform : nullptr;
     h.kind = kind;
     h.delay = params.delay;
     h.ease = params.easetype;
@@ -110,8 +111,10 @@ bool TweenSystem::begin(std::size_t i) {
     return true;
 }
 
-void TweenSystem::apply(SceneObject& o, const Hot& h, float fraction) {
-    Transform& t = o.transform;
+void TweenSystem::apply(const Hot& h, float fraction) {
+    // Only the world-space case of a parented object reaches the object itself: the rest
+    // stays in the transform store, which the tween loop walks in order.
+    Transform& t = *h.transform;
     if (h.kind == TweenKind::ShakeScale) {
         const float left = 1 - fraction;
         RandomSource& rnd = world_.random();
@@ -125,12 +128,12 @@ void TweenSystem::apply(SceneObject& o, const Hot& h, float fraction) {
     switch (h.kind) {
         case TweenKind::Move:
             if (h.local || !t.parent.valid()) t.localPosition = v;
-            else world_.setWorldPosition(o, v);
+            else world_.setWorldPosition(*h.target, v);
             break;
         case TweenKind::Scale: t.localScale = v; break;
         case TweenKind::Rotate:
             if (h.local || !t.parent.valid()) t.localEuler = v;
-            else world_.setWorldEuler(o, v);
+            else world_.setWorldEuler(*h.target, v);
             break;
         case TweenKind::ShakeScale: break;
     }
@@ -164,7 +167,7 @@ void TweenSystem::update(double dtSeconds) {
     for (std::size_t i = 0; i < count; ++i) {
         // The objects live apart on the heap: ask for a later tween's transform early.
         if (i + kLookAhead < count)
-            if (const SceneObject* ahead = hot_[i + kLookAhead].target) __builtin_prefetch(&ahead->transform);
+            if (const Transform* ahead = hot_[i + kLookAhead].transform) __builtin_prefetch(ahead);
         Hot& h = hot_[i];
         if (h.dead) {
             anyDead = true;
@@ -182,20 +185,19 @@ void TweenSystem::update(double dtSeconds) {
         }
         Hot& r = hot_[i];
         const float elapsed = static_cast<float>(r.clock - r.delay);
-        SceneObject* const o = r.target;
         if (r.loop == none) {
             if (elapsed + kTimeEpsilon >= r.duration) {
-                apply(*o, r, 1);
+                apply(r, 1);
                 end(i);
                 anyDead = true;
                 complete(i);  // last: it may add tweens and reallocate the lists
                 continue;
             }
-            apply(*o, r, r.duration > 0 ? elapsed / r.duration : 1);
+            apply(r, r.duration > 0 ? elapsed / r.duration : 1);
             continue;
         }
         if (r.duration <= 0) {
-            apply(*o, r, 1);
+            apply(r, 1);
             continue;
         }
         // Looping: each cycle (each leg of a ping-pong) takes the full duration; the
@@ -208,7 +210,7 @@ void TweenSystem::update(double dtSeconds) {
             fraction = cycles - static_cast<float>(r.cycle);
         }
         if (r.loop == pingPong && (r.cycle & 1u) != 0) fraction = 1 - fraction;
-        apply(*o, r, fraction);
+        apply(r, fraction);
         if (cycleEnded) complete(i);  // last, as above
     }
     if (!anyDead) return;

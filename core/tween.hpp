@@ -27,6 +27,7 @@
 namespace al {
 
 struct SceneObject;
+struct Transform;
 
 enum LoopType { none, loop, pingPong };
 
@@ -82,6 +83,7 @@ private:
     struct Hot {
         ObjectId object;
         SceneObject* target = nullptr;  // the object itself; valid until dropFreed ends it
+        Transform* transform = nullptr;  // its transform (in the world's transform store)
         Vec3 from, to;
         // Seconds run while not paused, delay included. A double: summed in float, frame
         // steps of 1/60 s lose about 0.15 s over the 12 minutes of a slow spin.
@@ -105,7 +107,7 @@ private:
     };
 
     bool begin(std::size_t i);  // false when the tween is dropped
-    void apply(SceneObject& o, const Hot& h, float fraction);
+    void apply(const Hot& h, float fraction);
     void end(std::size_t i);       // marks a tween dead and frees its running slot
     void complete(std::size_t i);  // the oncomplete call
 

@@ -9,7 +9,23 @@
 
 namespace al {
 
-SceneObject::SceneObject() = default;
+SceneObject::SceneObject(Transform& storedTransform) : transform(storedTransform) {}
+
+Transform& TransformStore::take() {
+    Transform* t = nullptr;
+    if (!free_.empty()) {
+        t = free_.back();
+        free_.pop_back();
+    } else {
+        if (used_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique<Transform[]>(kChunk));
+        t = &chunks_.back()[used_ % kChunk];
+        ++used_;
+    }
+    *t = Transform{};
+    return *t;
+}
+
+void TransformStore::give(Transform& t) { free_.push_back(&t); }
 SceneObject::~SceneObject() = default;
 
 World::World(Platform platform, const BehaviourRegistry& registry, SceneLibrary& scenes,
@@ -222,7 +238,7 @@ void World::instantiate(const SceneData& data) {
 // ---- Objects ---------------------------------------------------------------------------
 
 SceneObject& World::newObject(std::string name) {
-    auto owned = std::make_unique<SceneObject>();
+    auto owned = std::make_unique<SceneObject>(transforms_.take());
     SceneObject& o = *owned;
     o.name = std::move(name);
     o.id = objectIds_.add(&o);
@@ -322,6 +338,8 @@ void World::destroyNow(SceneObject& o) {
 
 void World::compactObjects() {
     tweens_.dropFreed();  // before the memory goes: tweens hold their objects by pointer
+    for (const auto& o : objects_)
+        if (!o->id.valid()) transforms_.give(o->transform);
     std::erase_if(objects_, [](const auto& o) { return !o->id.valid(); });
 }
 

@@ -234,6 +234,7 @@ private:
     int sceneIndex_ = -1;
     std::optional<int> pendingLoad_;
 
+    TransformStore transforms_;  // before the objects: they point into it
     std::vector<std::unique_ptr<SceneObject>> objects_;
     SlotTable<SceneObject, ObjectTag> objectIds_;
     SlotTable<Behaviour, BehaviourTag> behaviourIds_;
