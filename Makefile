@@ -35,13 +35,19 @@ build: deps
 test: build
 	$(CTEST) --preset release -j $(JOBS)
 
+# Without a display the drawing and launch benches get a virtual one (Xvfb).
 bench: build
 	@set -e; found=0; \
+	run() { \
+	    if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	        xvfb-run -a -s "-screen 0 1920x1080x24" "$$@"; \
+	    else "$$@"; fi; \
+	}; \
 	for b in $(RELEASE_DIR)/bench/bench_*; do \
 	    [ -f "$$b" ] && [ -x "$$b" ] || continue; \
 	    found=1; \
 	    echo "== $$b"; \
-	    "$$b"; \
+	    run "$$b"; \
 	done; \
 	if [ $$found -eq 0 ]; then echo "bench: no bench_* binaries in $(RELEASE_DIR)/bench"; fi
 

@@ -6,7 +6,7 @@
 // Without a display it starts its own Xvfb. Target: the game's median at most 1.2 times the
 // baseline's. Prints the figures; exits 0 whatever they are (a benchmark, not a test).
 //
-//   bench_launch [RUNS] [-- game arguments]
+//   bench_launch [RUNS] [-- game arguments]     (the game launches into its title scene)
 #include <fcntl.h>
 #include <spawn.h>
 #include <csignal>
@@ -113,8 +113,6 @@ int main(int argc, char** argv) {
     if (i < argc && std::strcmp(argv[i], "--") != 0) runs = std::max(1, std::atoi(argv[i++]));
     if (i < argc && std::strcmp(argv[i], "--") == 0)
         for (++i; i < argc; ++i) game.emplace_back(argv[i]);
-    else
-        game.insert(game.end(), {"--assets", AL_LAUNCH_ASSETS});
     const std::vector<std::string> baseline{AL_BARE_WINDOW_BINARY};
 
     pid_t xvfb = 0;
