@@ -139,33 +139,14 @@ AdRequest AdController::CreateAdRequest() {
     return request;
 }
 
-void AdController::registerBannerEvents(BannerView& ad) {
-    ad.onAdLoaded +=
-        handler("loaded", "banner", "HandleOnAdLoaded", &AdController::HandleOnAdLoaded);
-    ad.onAdFailedToLoad += handler("failedToLoad", "banner", "HandleOnAdFailedToLoad",
-                                   &AdController::HandleOnAdFailedToLoad);
-    ad.onAdOpening +=
-        handler("opening", "banner", "HandleOnAdOpened", &AdController::HandleOnAdOpened);
-    ad.onAdClosed +=
-        handler("closed", "banner", "HandleOnAdClosed", &AdController::HandleOnAdClosed);
-    ad.onAdLeavingApplication +=
-        handler("leavingApplication", "banner", "HandleOnAdLeavingApplication",
-                &AdController::HandleOnAdLeavingApplication);
-}
-
-void AdController::registerInterstitialEvents(InterstitialAd& ad) {
-    // The same five events and handlers as the banner's.
-    ad.onAdLoaded +=
-        handler("loaded", "interstitial", "HandleOnAdLoaded", &AdController::HandleOnAdLoaded);
-    ad.onAdFailedToLoad += handler("failedToLoad", "interstitial", "HandleOnAdFailedToLoad",
-                                   &AdController::HandleOnAdFailedToLoad);
-    ad.onAdOpening +=
-        handler("opening", "interstitial", "HandleOnAdOpened", &AdController::HandleOnAdOpened);
-    ad.onAdClosed +=
-        handler("closed", "interstitial", "HandleOnAdClosed", &AdController::HandleOnAdClosed);
-    ad.onAdLeavingApplication +=
-        handler("leavingApplication", "interstitial", "HandleOnAdLeavingApplication",
-                &AdController::HandleOnAdLeavingApplication);
+void AdController::registerLifecycleEvents(AdLifecycleEvents& ad, const char* kind) {
+    ad.onAdLoaded += handler("loaded", kind, "HandleOnAdLoaded", &AdController::HandleOnAdLoaded);
+    ad.onAdFailedToLoad +=
+        handler("failedToLoad", kind, "HandleOnAdFailedToLoad", &AdController::HandleOnAdFailedToLoad);
+    ad.onAdOpening += handler("opening", kind, "HandleOnAdOpened", &AdController::HandleOnAdOpened);
+    ad.onAdClosed += handler("closed", kind, "HandleOnAdClosed", &AdController::HandleOnAdClosed);
+    ad.onAdLeavingApplication += handler("leavingApplication", kind, "HandleOnAdLeavingApplication",
+                                         &AdController::HandleOnAdLeavingApplication);
 }
 
 void AdController::RequestBannerAd() {
@@ -173,7 +154,7 @@ void AdController::RequestBannerAd() {
     PrimarySdk& p = primary();
     if (bannerView) bannerView->destroy();
     bannerView = p.createBanner(BannerId, BannerSize::Smart, BannerPosition::Top);
-    registerBannerEvents(*bannerView);
+    registerLifecycleEvents(*bannerView, "banner");
     bannerView->loadAd(CreateAdRequest());  // shows itself once loaded
 }
 
@@ -182,7 +163,7 @@ void AdController::RequestAndLoadInterstitialAd() {
     PrimarySdk& p = primary();
     if (interstitialAd) interstitialAd->destroy();
     interstitialAd = p.createInterstitial(InterstitiaId);
-    registerInterstitialEvents(*interstitialAd);
+    registerLifecycleEvents(*interstitialAd, "interstitial");
     interstitialAd->loadAd(CreateAdRequest());
 }
 

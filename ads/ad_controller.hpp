@@ -121,8 +121,9 @@ class AdController final : public Behaviour, private SecondaryListener {
     template <class... A>
     std::function<void(A...)> handler(const char* event, const char* ad, const char* name,
                                       void (AdController::*fn)(A...));
-    void registerBannerEvents(BannerView& ad);
-    void registerInterstitialEvents(InterstitialAd& ad);
+    // The banner's and the interstitial's five events, to the same five handlers; `kind`
+    // names the ad in the trace.
+    void registerLifecycleEvents(AdLifecycleEvents& ad, const char* kind);
 
     SecondarySdk* listeningTo_ = nullptr;
 };

@@ -181,7 +181,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         renderer.emplace(offscreen->renderer(), drawing, &headless.log);
     }
 
-    prefetch.reset();  // no window: nothing to draw it to
+    prefetch.reset();  // taken by the window's renderer above; without a window it is dropped
     if (!settings.error.empty()) headless.log.line(LogLevel::Error, settings.error);
     // The simulated ad networks outlive the world they join (declared before it).
     SimulatedAdNetworks ads(settings.settings.ads, {.headless = !window});
@@ -243,7 +243,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         double dt = clock.step();
         if (window) {
             // Real time, with a long stall (a drag of the window, a debugger) cut to 0.1 s.
-            events = {};
+            events.pointers.clear();  // keeps its capacity: no allocation per frame
+            events.quit = false;
             window->poll(events, renderer->letterbox());
             if (events.quit) break;
             if (events.hidden) {

@@ -56,22 +56,19 @@ void InputRouter::handle(const PointerInput& e) {
     const PointerEvent ev{e.screen, worldPoint};
     auto press = std::find_if(presses_.begin(), presses_.end(),
                               [&](const Press& p) { return p.finger == e.finger; });
-    auto traceInput = [&](const char* op, const SceneObject* o) {
+    // One `input` event per pointer event, naming what took it: an object, what a frame
+    // service shows, or nothing.
+    auto traceInput = [&](nlohmann::ordered_json taker) {
         if (!world_.tracing()) return;
-        world_.emit("input", {{"op", op},
-                              {"x", e.screen.x},
-                              {"y", e.screen.y},
-                              {"object", o != nullptr ? nlohmann::ordered_json(o->name) : nullptr}});
+        const char* op = e.op == PointerOp::Down ? "down" : e.op == PointerOp::Up ? "up" : "move";
+        world_.emit("input", {{"op", op}, {"x", e.screen.x}, {"y", e.screen.y}, {"object", std::move(taker)}});
     };
+    auto nameOf = [](const SceneObject* o) { return o != nullptr ? nlohmann::ordered_json(o->name) : nullptr; };
 
     // What a frame service shows over the scene (a full-screen ad) takes its touches first.
     for (FrameService* service : world_.frameServices())
         if (const std::string_view taker = service->takePointer(e); !taker.empty()) {
-            if (world_.tracing())
-                world_.emit("input", {{"op", e.op == PointerOp::Down ? "down" : e.op == PointerOp::Up ? "up" : "move"},
-                                      {"x", e.screen.x},
-                                      {"y", e.screen.y},
-                                      {"object", taker}});
+            traceInput(taker);
             return;
         }
 
@@ -80,7 +77,7 @@ void InputRouter::handle(const PointerInput& e) {
             // With multi-touch off one finger drives everything: others are ignored meanwhile.
             if (press != presses_.end() || (!multiTouch_ && !presses_.empty())) return;
             SceneObject* hit = hitTest(worldPoint);
-            traceInput("down", hit);
+            traceInput(nameOf(hit));
             presses_.push_back({e.finger, hit != nullptr ? hit->id : ObjectId{}});
             if (hit != nullptr)
                 toBehaviours(world_, *hit, "onPointerDown", [&](Behaviour& b) { b.onPointerDown(ev); });
@@ -89,7 +86,7 @@ void InputRouter::handle(const PointerInput& e) {
         case PointerOp::Move: {
             if (press == presses_.end()) return;
             SceneObject* pressed = world_.object(press->object);
-            traceInput("move", pressed);
+            traceInput(nameOf(pressed));
             if (pressed != nullptr)
                 toBehaviours(world_, *pressed, "onPointerDrag", [&](Behaviour& b) { b.onPointerDrag(ev); });
             return;
@@ -99,7 +96,7 @@ void InputRouter::handle(const PointerInput& e) {
             const ObjectId pressedId = press->object;
             presses_.erase(press);
             SceneObject* pressed = world_.object(pressedId);
-            traceInput("up", pressed);
+            traceInput(nameOf(pressed));
             if (pressed == nullptr) return;
             toBehaviours(world_, *pressed, "onPointerUp", [&](Behaviour& b) { b.onPointerUp(ev); });
             // A push button is pressed on release over itself; a disabled one ignores it.

@@ -10,6 +10,7 @@
 
 #include "core/handle.hpp"
 #include "core/math.hpp"
+#include "platform/screen_map.hpp"
 
 namespace al {
 
@@ -18,9 +19,10 @@ class SceneObject;
 
 // The main camera: maps design-screen pixels to world units and back.
 struct Camera {
-    static constexpr float kDesignWidth = 1920, kDesignHeight = 1080;
-    static constexpr float kWorldHeight = 10;
-    static constexpr float kPixelsPerUnit = kDesignHeight / kWorldHeight;
+    // The design screen's geometry is the platform's (platform/screen_map.hpp).
+    static constexpr float kDesignWidth = kDesignW, kDesignHeight = kDesignH;
+    static constexpr float kPixelsPerUnit = al::kPixelsPerUnit;
+    static constexpr float kWorldHeight = kDesignHeight / kPixelsPerUnit;
 
     static Vec2 screenToWorld(Vec2 px) {
         return {(px.x - kDesignWidth / 2) / kPixelsPerUnit,

@@ -29,7 +29,6 @@ class TransformStore {
 public:
     Transform& take();               // a default transform
     void give(Transform& t);         // back to the store; `t` must come from take()
-    std::size_t inUse() const { return used_ - free_.size(); }
 
 private:
     static constexpr std::size_t kChunk = 1024;

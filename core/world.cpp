@@ -78,9 +78,10 @@ void World::launch(int sceneIndex) {
 void World::frame(double dtSeconds) {
     ++frame_;
     time_ += dtSeconds;
-    // 0. frame services: what other threads queued enters the game here. A copy, since a
-    //    service may leave during its turn.
-    for (FrameService* s : std::vector<FrameService*>(frameServices_))
+    // 0. frame services: what other threads queued enters the game here. Walked over a
+    //    copy (kept, so no allocation per frame), since a service may leave during its turn.
+    frameServiceTurns_.assign(frameServices_.begin(), frameServices_.end());
+    for (FrameService* s : frameServiceTurns_)
         guard({"FrameService", "beginFrame"}, [&] { s->beginFrame(*this); });
     startPending();             // 1. behaviours attached last frame
     input_.deliver();           // 2. pointer events and button presses

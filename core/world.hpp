@@ -245,6 +245,7 @@ private:
     std::vector<BehaviourId> updaters_;
     std::unordered_map<std::type_index, BehaviourId> singles_;
     std::vector<FrameService*> frameServices_;
+    std::vector<FrameService*> frameServiceTurns_;  // this frame's copy, see World::frame
     std::unordered_map<std::type_index, void*> services_;
 
     TweenSystem tweens_;

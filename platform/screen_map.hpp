@@ -14,6 +14,18 @@ struct Letterbox {
 };
 
 inline constexpr float kDesignW = 1920, kDesignH = 1080;
+// The main camera is 10 world units high: design pixels per world unit.
+inline constexpr float kPixelsPerUnit = kDesignH / 10;
+
+struct WindowPoint {
+    float x = 0, y = 0;
+};
+
+// A world point (camera centred on 0,0, y up) in window pixels through the letterbox.
+inline WindowPoint worldToWindow(const Letterbox& box, float wx, float wy) {
+    return {box.x + (wx * kPixelsPerUnit + kDesignW / 2) * box.scale,
+            box.y + (kDesignH / 2 - wy * kPixelsPerUnit) * box.scale};
+}
 
 inline Letterbox fitDesignScreen(float windowW, float windowH) {
     if (windowW <= 0 || windowH <= 0) return {};

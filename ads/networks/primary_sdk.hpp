@@ -52,14 +52,8 @@ struct RequestConfiguration {
 enum class BannerSize { Smart };
 enum class BannerPosition { Top, Bottom };
 
-class BannerView {
-   public:
-    virtual ~BannerView() = default;  // a release: off the screen, no more events
-    // Requests an ad; the banner shows itself at its position once one has loaded.
-    virtual void loadAd(const AdRequest& request) = 0;
-    // Off the screen for good, no more events. Again on a destroyed banner: nothing.
-    virtual void destroy() = 0;
-
+// The five events a banner and an interstitial both raise.
+struct AdLifecycleEvents {
     AdEvent<> onAdLoaded;
     AdEvent<const AdError&> onAdFailedToLoad;
     AdEvent<> onAdOpening;
@@ -67,7 +61,16 @@ class BannerView {
     AdEvent<> onAdLeavingApplication;
 };
 
-class InterstitialAd {
+class BannerView : public AdLifecycleEvents {
+   public:
+    virtual ~BannerView() = default;  // a release: off the screen, no more events
+    // Requests an ad; the banner shows itself at its position once one has loaded.
+    virtual void loadAd(const AdRequest& request) = 0;
+    // Off the screen for good, no more events. Again on a destroyed banner: nothing.
+    virtual void destroy() = 0;
+};
+
+class InterstitialAd : public AdLifecycleEvents {
    public:
     virtual ~InterstitialAd() = default;
     virtual void loadAd(const AdRequest& request) = 0;
@@ -76,12 +79,6 @@ class InterstitialAd {
     // (isLoaded() is false). Does nothing when not loaded.
     virtual void show() = 0;
     virtual void destroy() = 0;
-
-    AdEvent<> onAdLoaded;
-    AdEvent<const AdError&> onAdFailedToLoad;
-    AdEvent<> onAdOpening;
-    AdEvent<> onAdClosed;
-    AdEvent<> onAdLeavingApplication;
 };
 
 class RewardedAd {

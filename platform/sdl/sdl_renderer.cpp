@@ -14,7 +14,8 @@
 namespace al {
 namespace {
 
-constexpr float kPixelsPerUnit = SdlFrameRenderer::kPixelsPerUnit;
+// A tint channel in [0, 1] as a byte.
+Uint8 toByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
 std::string readText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -210,13 +211,13 @@ void SdlFrameRenderer::draw(const DrawList& list) {
         const float wPx = sx * pxPerUnit;
         const float hPx = std::fabs(sy) * pxPerUnit;
         if (wPx < 0.5f || hPx < 0.5f) continue;
-        const float cx = box_.x + (item.tx * kPixelsPerUnit + kDesignW / 2) * box_.scale;
-        const float cy = box_.y + (kDesignH / 2 - item.ty * kPixelsPerUnit) * box_.scale;
-        const double angle = -std::atan2(item.b, item.a) * 180.0 / 3.14159265358979;
         if (item.kind == DrawItem::Kind::Rect) {
             fillQuad(item);
             continue;
         }
+        const WindowPoint centre = worldToWindow(box_, item.tx, item.ty);
+        const float cx = centre.x, cy = centre.y;
+        const double angle = -std::atan2(item.b, item.a) * 180.0 / 3.14159265358979;
 
         SDL_Texture* texture = nullptr;
         SDL_FRect dst{};
@@ -231,10 +232,8 @@ void SdlFrameRenderer::draw(const DrawList& list) {
             if (texture == nullptr) continue;
             dst = {cx - wPx / 2, cy - hPx / 2, wPx, hPx};
         }
-        SDL_SetTextureColorMod(texture, static_cast<Uint8>(std::lround(std::clamp(item.r, 0.0f, 1.0f) * 255)),
-                               static_cast<Uint8>(std::lround(std::clamp(item.g, 0.0f, 1.0f) * 255)),
-                               static_cast<Uint8>(std::lround(std::clamp(item.bl, 0.0f, 1.0f) * 255)));
-        SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(std::lround(std::clamp(item.alpha, 0.0f, 1.0f) * 255)));
+        SDL_SetTextureColorMod(texture, toByte(item.r), toByte(item.g), toByte(item.bl));
+        SDL_SetTextureAlphaMod(texture, toByte(item.alpha));
         SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
                           sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     }
@@ -243,17 +242,14 @@ void SdlFrameRenderer::draw(const DrawList& list) {
 
 void SdlFrameRenderer::fillQuad(const DrawItem& item) {
     // The unit square through the item's map, as two triangles in the tint.
-    const SDL_Color c{static_cast<Uint8>(std::lround(std::clamp(item.r, 0.0f, 1.0f) * 255)),
-                      static_cast<Uint8>(std::lround(std::clamp(item.g, 0.0f, 1.0f) * 255)),
-                      static_cast<Uint8>(std::lround(std::clamp(item.bl, 0.0f, 1.0f) * 255)),
-                      static_cast<Uint8>(std::lround(std::clamp(item.alpha, 0.0f, 1.0f) * 255))};
+    const SDL_Color c{toByte(item.r), toByte(item.g), toByte(item.bl), toByte(item.alpha)};
     SDL_Vertex v[4];
     const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
     for (int i = 0; i < 4; ++i) {
         const float wx = item.a * corners[i][0] + item.c * corners[i][1] + item.tx;
         const float wy = item.b * corners[i][0] + item.d * corners[i][1] + item.ty;
-        v[i].position = {box_.x + (wx * kPixelsPerUnit + kDesignW / 2) * box_.scale,
-                         box_.y + (kDesignH / 2 - wy * kPixelsPerUnit) * box_.scale};
+        const WindowPoint p = worldToWindow(box_, wx, wy);
+        v[i].position = {p.x, p.y};
         v[i].color = c;
         v[i].tex_coord = {0, 0};
     }

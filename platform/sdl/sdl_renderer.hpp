@@ -75,7 +75,6 @@ public:
     static int rasterSize(float units, const Letterbox& box) {
         return sizeStep(units * kPixelsPerUnit * box.scale);
     }
-    static constexpr float kPixelsPerUnit = 108;  // design pixels per world unit
 
 private:
     SDL_Texture* picture(std::string_view image, int w, int h);
