@@ -18,15 +18,16 @@
 #include "ads/networks/primary_sdk.hpp"
 #include "ads/networks/secondary_sdk.hpp"
 #include "core/behaviour.hpp"
+#include "core/scene_ads.hpp"
 
 namespace al {
 
-class AdController final : public Behaviour, private SecondaryListener {
+class AdController final : public Behaviour, public SceneAds, private SecondaryListener {
    public:
     static constexpr std::string_view kType = "AdController";
 
-    // The single instance of the world; throws NullReference when there is none (a scene
-    // that calls it then fails at that call, as every missing object does).
+    // The single instance of the world; throws NullReference when there is none. Scenes do
+    // not call it: they reach the four calls they make through Behaviour::ads().
     static AdController& Instance(World& world);
 
     // ---- Settings: from the ad settings when the controller is created -------------------
@@ -59,16 +60,16 @@ class AdController final : public Behaviour, private SecondaryListener {
     // ---- Loads ----------------------------------------------------------------------------
     void LoadAllAds();
     AdRequest CreateAdRequest();
-    void RequestBannerAd();
+    void RequestBannerAd() override;
     void RequestAndLoadInterstitialAd();
     void RequestAndLoadRewardedAd();
     void RequestAndLoadRewardedInterstitialAd();
     void adLoadCallback(std::shared_ptr<RewardedInterstitialAd> ad, const AdError* error);
 
-    // ---- What the scenes call -------------------------------------------------------------
-    void DestroyBannerAd();
-    void ShowInterstitialAd();
-    void ShowSecondaryInterstitial();
+    // ---- What the scenes call (SceneAds) --------------------------------------------------
+    void DestroyBannerAd() override;
+    void ShowInterstitialAd() override;
+    void ShowSecondaryInterstitial() override;
     void DestroyInterstitialAd();
 
     // ---- Offered, not called by any scene of the game ---------------------------------------

@@ -6,8 +6,7 @@
 namespace al {
 
 NativeAdPanel* NativeAdPanel::Instance(const World& world) {
-    if (instanceWorld_ != &world) return nullptr;
-    return dynamic_cast<NativeAdPanel*>(world.behaviour(instanceId_));
+    return dynamic_cast<NativeAdPanel*>(world.behaviour(world.run().nativeAdPanel));
 }
 
 void NativeAdPanel::fields(FieldVisitor& v) {
@@ -21,8 +20,7 @@ void NativeAdPanel::fields(FieldVisitor& v) {
 }
 
 void NativeAdPanel::awake() {
-    instanceWorld_ = &world();
-    instanceId_ = id();
+    world().run().nativeAdPanel = id();
     if (const AdServices* s = world().service<AdServices>()) {
         AppId = s->ids.AppId;
         NativeAdId = s->ids.NativeAdId;
@@ -44,7 +42,7 @@ void NativeAdPanel::start() {
     traceCall("start");
     primary().initialize(AppId);
     if (!view(views_.child, NativePanelChild, "NativePanelChild").active)
-        CallRepeating("Requestnative", 0.5, 2.0);
+        CallRepeating<&NativeAdPanel::Requestnative>(0.5, 2.0);
     // A panel shown by the scene data never asks for an ad.
 }
 

@@ -71,9 +71,6 @@ class NativeAdPanel final : public Behaviour {
     // Loaders whose requests are still out (several may be, one every 2 s); answered ones
     // are let go on the next request, never inside their own answer.
     std::vector<std::unique_ptr<NativeAdLoader>> loaders_;
-
-    static inline const World* instanceWorld_ = nullptr;
-    static inline BehaviourId instanceId_;
 };
 
 }  // namespace al

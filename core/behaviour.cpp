@@ -1,5 +1,9 @@
 #include "core/behaviour.hpp"
 
+#include "core/scene_ads.hpp"
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace al {
@@ -36,6 +40,10 @@ void Behaviour::log(std::string_view text) { world_->log(text); }
 void Behaviour::log(long long value) { world_->log(std::to_string(value)); }
 void Behaviour::openStorePage() { world_->openStorePage(); }
 float Behaviour::random(float lo, float hi) { return world_->random().range(lo, hi); }
+SceneAds& Behaviour::ads() const {
+    if (SceneAds* a = world_->service<SceneAds>()) return *a;
+    throw NullReference("no AdController (scene 0 brings it)");
+}
 
 void Behaviour::play(std::string_view name) { world_->play(find(name)); }
 void Behaviour::stop(std::string_view name) { world_->stop(find(name)); }
@@ -72,21 +80,22 @@ void Behaviour::pauseTweens(std::string_view name) { world_->pauseTweens(find(na
 void Behaviour::resumeTweens(std::string_view name) { world_->resumeTweens(find(name)); }
 void Behaviour::stopTweens(std::string_view name) { world_->stopTweens(find(name)); }
 
-void Behaviour::startRoutine(std::string_view routineName) {
-    const Method* m = findMethod(methods(), routineName);
-    if (m == nullptr || m->routine == nullptr)
-        throw NullReference(std::string(typeName_) + " has no routine \"" +
-                            std::string(routineName) + "\"");
-    world_->startRoutine(*this, m->routine(*this), m->name);
+void Behaviour::startMethodRoutine(const Method& m) {
+    world_->startRoutine(*this, m.routine(*this), m.name);
 }
 void Behaviour::startRoutine(StepRoutine routine, std::string_view name) {
     world_->startRoutine(*this, std::move(routine), name);
 }
-void Behaviour::CallLater(std::string_view method, double delaySeconds) {
-    world_->callLater(*this, method, delaySeconds);
+void Behaviour::scheduleCall(const Method& m, double delaySeconds, double periodSeconds) {
+    world_->callLater(*this, m, delaySeconds, periodSeconds);
 }
-void Behaviour::CallRepeating(std::string_view method, double delaySeconds, double periodSeconds) {
-    world_->callLater(*this, method, delaySeconds, periodSeconds);
+void Behaviour::wrongClass(std::string_view method) const {
+    // A programmer error: the member pointer names a method of a class this behaviour is not.
+    std::fprintf(stderr, "%.*s: method \"%.*s\" belongs to another class; name a member of %.*s\n",
+                 static_cast<int>(typeName_.size()), typeName_.data(),
+                 static_cast<int>(method.size()), method.data(), static_cast<int>(typeName_.size()),
+                 typeName_.data());
+    std::abort();
 }
 
 const Method* findMethod(MethodTable table, std::string_view name) {

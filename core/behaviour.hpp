@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "core/failure.hpp"
 #include "core/fields.hpp"
@@ -26,6 +27,7 @@ namespace al {
 
 class World;
 class SceneObject;
+class SceneAds;
 
 struct PointerEvent {
     Vec2 screen;  // design-screen pixels, origin top left
@@ -58,6 +60,8 @@ public:
     BehaviourId id() const { return id_; }
     ObjectId objectId() const { return object_; }
     World& world() const { return *world_; }
+    // False for an instance made only to be inspected (the scene checker's), never placed.
+    bool placed() const { return world_ != nullptr; }
     SceneObject& object() const;
 
 protected:
@@ -77,6 +81,9 @@ protected:
     void log(long long value);
     void openStorePage();
     float random(float lo, float hi);
+    // The run's ad calls (core/scene_ads.hpp); throws NullReference when no ad controller
+    // has offered itself (scene 0 brings it), so the calling handler fails at that call.
+    SceneAds& ads() const;
 
     template <class E>
     E& attach(std::string_view name);
@@ -109,17 +116,47 @@ protected:
     void stopTweens(std::string_view name);
 
     // ---- Time ---------------------------------------------------------------------------
-    // Starts routine `name` of this behaviour's method table; step 0 runs inside the call.
-    // (Named apart from the start() handler so that overriding one does not hide the other.)
-    void startRoutine(std::string_view routineName);
-    // Starts an already created routine; `name` is used in error lines.
+    // Methods called later are named by member pointer, so a misspelt name does not compile:
+    //   startRoutine<&script1::main>();  CallLater<&script1::nextAction>(1.0);
+    // Fn must be a member of this behaviour's class (or of a base of it).
+    //
+    // Starts a new instance of routine Fn; step 0 runs inside the call.
+    template <auto Fn>
+    void startRoutine() {
+        startMethodRoutine(checkedMethod<Fn>());
+    }
+    // Starts an already created routine (a routine with arguments); `name` is used in error
+    // lines. (Named apart from the start() handler so that overriding one does not hide the
+    // other.)
     void startRoutine(StepRoutine routine, std::string_view name);
     static Wait wait(double seconds) { return Wait{seconds}; }
-    void CallLater(std::string_view method, double delaySeconds);
-    void CallRepeating(std::string_view method, double delaySeconds, double periodSeconds);
+    template <auto Fn>
+    void CallLater(double delaySeconds) {
+        scheduleCall(checkedMethod<Fn>(), delaySeconds, 0);
+    }
+    template <auto Fn>
+    void CallRepeating(double delaySeconds, double periodSeconds) {
+        scheduleCall(checkedMethod<Fn>(), delaySeconds, periodSeconds);
+    }
+    // The name of method Fn, for a tween's `oncomplete`: {.oncomplete = method<&C::done>()}.
+    template <auto Fn>
+    static constexpr std::string_view method() {
+        return kMethod<Fn>.name;
+    }
 
 private:
     friend class World;
+    template <auto Fn>
+    const Method& checkedMethod() {
+        // A member of another class would be called on the wrong object.
+        static_assert(std::is_base_of_v<Behaviour, MethodClass<Fn>>);
+        if (dynamic_cast<MethodClass<Fn>*>(this) == nullptr) wrongClass(kMethod<Fn>.name);
+        return kMethod<Fn>;
+    }
+    [[noreturn]] void wrongClass(std::string_view method) const;
+    void startMethodRoutine(const Method& m);
+    void scheduleCall(const Method& m, double delaySeconds, double periodSeconds);
+
     World* world_ = nullptr;
     ObjectId object_;
     BehaviourId id_;

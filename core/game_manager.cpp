@@ -1,10 +1,9 @@
 #include "core/game_manager.hpp"
 
+#include "core/world.hpp"
+
 namespace al {
 
-GameManager& GameManager::Instance() {
-    static GameManager instance;
-    return instance;
-}
+GameManager& GameManager::Instance(World& world) { return world.run().gameManager; }
 
 }  // namespace al

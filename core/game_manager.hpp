@@ -1,21 +1,20 @@
-// GameManager: the one plain object of the run (no scene object, no behaviour). Created on
-// first use through Instance() and kept until the process ends; game thread only.
+// GameManager: the plain game state of the run (no scene object, no behaviour). The run's
+// one instance lives in its RunState (core/run_state.hpp) and is reached through Instance;
+// it exists from the world's creation, so "created on first use" holds. Game thread only.
 #pragma once
 
 #include <cstdint>
 
 namespace al {
 
-class GameManager {
-public:
-    static GameManager& Instance();
+class World;
+
+struct GameManager {
+    static GameManager& Instance(World& world);
 
     // How many times the conveyor interlude has finished in the current run through the
     // line: 0 after the title or the first station started, 1 in the first half, 2 after.
     std::int32_t adCount = 0;
-
-private:
-    GameManager() = default;
 };
 
 }  // namespace al

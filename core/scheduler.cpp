@@ -61,7 +61,7 @@ void Scheduler::runDueCalls(double now) {
         if (c.dead) continue;  // dropped by an earlier call of this frame
         if (c.periodSeconds > 0) calls_[i].dueSeconds += c.periodSeconds;
         else calls_[i].dead = true;
-        if (Behaviour* b = world_.behaviour(c.owner)) world_.callMethod(*b, c.method->name);
+        if (Behaviour* b = world_.behaviour(c.owner)) world_.callMethod(*b, *c.method);
         else calls_[i].dead = true;
     }
     std::erase_if(calls_, [](const Call& c) { return c.dead; });

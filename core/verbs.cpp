@@ -214,24 +214,24 @@ void World::startRoutine(Behaviour& owner, StepRoutine routine, std::string_view
     scheduler_.start(owner.id(), std::move(routine), name);
 }
 
-void World::callLater(Behaviour& owner, std::string_view method, double delaySeconds,
+void World::callLater(Behaviour& owner, const Method& method, double delaySeconds,
                       double periodSeconds) {
-    const Method* m = findMethod(owner.methods(), method);
-    if (m == nullptr)
-        throw NullReference(std::string(owner.typeName()) + " has no method \"" +
-                            std::string(method) + "\"");
-    scheduler_.callLater(owner.id(), *m, time_ + delaySeconds, periodSeconds);
+    scheduler_.callLater(owner.id(), method, time_ + delaySeconds, periodSeconds);
 }
 
 bool World::callMethod(Behaviour& target, std::string_view method) {
     const Method* m = findMethod(target.methods(), method);
     if (m == nullptr) return false;
-    if (m->routine != nullptr) {
-        startRoutine(target, m->routine(target), m->name);
-    } else {
-        guard({target.typeName(), m->name}, [&] { m->call(target); });
-    }
+    callMethod(target, *m);
     return true;
+}
+
+void World::callMethod(Behaviour& target, const Method& m) {
+    if (m.routine != nullptr) {
+        startRoutine(target, m.routine(target), m.name);
+    } else {
+        guard({target.typeName(), m.name}, [&] { m.call(target); });
+    }
 }
 
 void World::broadcast(SceneObject& o, std::string_view method) {

@@ -33,6 +33,7 @@
 #include "core/handle.hpp"
 #include "core/input.hpp"
 #include "core/particles.hpp"
+#include "core/run_state.hpp"
 #include "core/scene_object.hpp"
 #include "core/scheduler.hpp"
 #include "core/trace.hpp"
@@ -136,13 +137,14 @@ public:
 
     // Starts a routine owned by `owner`; step 0 runs before this returns.
     void startRoutine(Behaviour& owner, StepRoutine routine, std::string_view name);
-    // Schedules `method` of `owner`'s table after `delaySeconds`, then every `periodSeconds`
-    // when that is positive. Throws NullReference when the table has no such method.
-    void callLater(Behaviour& owner, std::string_view method, double delaySeconds,
+    // Schedules `method` of `owner` after `delaySeconds`, then every `periodSeconds` when
+    // that is positive.
+    void callLater(Behaviour& owner, const Method& method, double delaySeconds,
                    double periodSeconds = 0);
     // Calls a method of `target`'s table by name, through the guard: routines are started,
     // plain methods called. Returns false when the table has no such method.
     bool callMethod(Behaviour& target, std::string_view method);
+    void callMethod(Behaviour& target, const Method& method);
     // Calls `method` on every behaviour of `o` that has it (tween completions).
     void broadcast(SceneObject& o, std::string_view method);
 
@@ -160,6 +162,10 @@ public:
         }
     }
     void reportFailure(const EntryPoint& where, std::exception_ptr failure);
+
+    // ---- The run's state: counters that live for the whole run (core/run_state.hpp) -----
+    RunState& run() { return run_; }
+    const RunState& run() const { return run_; }
 
     // ---- Single instances kept across loads ---------------------------------------------
     // Called from awake(): the first behaviour of its type takes the place and its object is
@@ -234,6 +240,7 @@ private:
     int sceneIndex_ = -1;
     std::optional<int> pendingLoad_;
 
+    RunState run_;
     TransformStore transforms_;  // before the objects: they point into it
     std::vector<std::unique_ptr<SceneObject>> objects_;
     SlotTable<SceneObject, ObjectTag> objectIds_;

@@ -7,7 +7,7 @@ constexpr Color kOpen{1, 1, 1, 1};
 }  // namespace
 
 void BlinkEffect::start() {
-    startRoutine("blinkEffect");
+    startRoutine<&BlinkEffect::blinkEffect>();
 }
 
 StepRoutine BlinkEffect::blinkEffect() {
@@ -20,7 +20,7 @@ StepRoutine BlinkEffect::blinkEffect() {
     co_await wait(time);
 
     // A new instance rather than a loop: its step 0 (the next tint) runs inside this call.
-    startRoutine("blinkEffect");
+    startRoutine<&BlinkEffect::blinkEffect>();
 }
 
 MethodTable BlinkEffect::methods() const {

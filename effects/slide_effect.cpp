@@ -9,7 +9,7 @@ void SlideEffect::slideEffect(float angle, float time, float speed, std::string 
 }
 
 StepRoutine SlideEffect::slideSteps(float angle, float time, float speed, std::string axis) {
-    TweenParams rotation{.time = time, .oncomplete = "rotateDone"};
+    TweenParams rotation{.time = time, .oncomplete = std::string(method<&SlideEffect::rotateDone>())};
     if (axis == "x")
         rotation.x = angle;
     else if (axis == "y")
@@ -22,7 +22,7 @@ StepRoutine SlideEffect::slideSteps(float angle, float time, float speed, std::s
     // A speed of zero or less would make the duration infinite or zero; `time` decides then.
     if (speed > 0) rotation.speed = speed;
 
-    isSlideEffectDone = false;
+    isSlideEffectDone() = false;
     co_await wait(0.5);
 
     // No curve given: the default easeOutExpo. The completion goes to the own object.

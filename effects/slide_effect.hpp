@@ -13,9 +13,10 @@ class SlideEffect : public Behaviour {
    public:
     static constexpr std::string_view kType = "SlideEffect";
 
-    // One flag for all instances, for the run: false while a slide is on its way, true again
-    // when a slide's rotation completes while its effect is still on the object.
-    static inline bool isSlideEffectDone = true;
+    // One flag for all instances, for the run (kept in the run's state): false while a slide
+    // is on its way, true again when a slide's rotation completes while its effect is still
+    // on the object.
+    bool& isSlideEffectDone() const { return world().run().slideEffect.isSlideEffectDone; }
 
     // Starts the slide routine, owned by this effect (so it dies with it); step 0 runs inside
     // the call.
@@ -30,7 +31,7 @@ class SlideEffect : public Behaviour {
     void slideEffect(float angle, float time, float speed, std::string axis);
 
     // Completion of the slide's rotation.
-    void rotateDone() { isSlideEffectDone = true; }
+    void rotateDone() { isSlideEffectDone() = true; }
 
     MethodTable methods() const override;
 

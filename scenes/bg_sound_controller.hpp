@@ -14,13 +14,11 @@ class BgSoundController final : public Behaviour {
 public:
     static constexpr std::string_view kType = "BgSoundController";
 
-    // The keeper that owns the music; set by the first keeper created, never cleared.
-    // Game thread only. Nothing in the game reads it.
-    static BgSoundController* instance;
-    static BgSoundController* Instance() { return instance; }
+    // The keeper that owns the music: the first keeper created in the run, its world's
+    // single instance; none before. Nothing in the game reads it.
+    static BgSoundController* Instance(const World& world);
 
     void awake() override;
-    ~BgSoundController() override;
 };
 
 }  // namespace al

@@ -1,6 +1,6 @@
 #include "scenes/script0.hpp"
 
-#include "ads/ad_controller.hpp"
+#include "core/scene_ads.hpp"
 #include "core/game_manager.hpp"
 #include "core/world.hpp"
 #include "effects/blink_effect.hpp"
@@ -10,13 +10,13 @@
 namespace al {
 
 void script0::start() {
-    AdController::Instance(world()).RequestBannerAd();
-    GameManager::Instance().adCount = 0;
+    ads().RequestBannerAd();
+    GameManager::Instance(world()).adCount = 0;
     attach<BlinkEffect>("eye1");
     attach<BlinkEffect>("eye2");
     button("playButton", false);
     button("rateButton", false);
-    startRoutine("main");
+    startRoutine<&script0::main>();
 }
 
 StepRoutine script0::main() {
@@ -47,7 +47,7 @@ StepRoutine script0::main() {
 
 void script0::playFunction() {
     play("onBtnSound");
-    CallLater("loadPlay", 0.5);
+    CallLater<&script0::loadPlay>(0.5);
 }
 
 void script0::loadPlay() { loadScene(1); }

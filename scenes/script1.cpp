@@ -1,23 +1,22 @@
 #include "scenes/script1.hpp"
 
-#include "ads/ad_controller.hpp"
 #include "core/game_manager.hpp"
-#include "effects/bob_effects.hpp"
+#include "core/scene_ads.hpp"
 
 namespace al {
 
 // Runs on every pass, in this order; a missing object stops it where it is (the rest of the
 // set-up and the feed then never happen).
 void script1::start() {
-    GameManager::Instance().adCount = 0;
-    AdController::Instance(world()).RequestBannerAd();
-    colour("metal_sheet_2", sceneCount != 0 ? kShown : kHidden);
+    GameManager::Instance(world()).adCount = 0;
+    ads().RequestBannerAd();
+    colour("metal_sheet_2", sceneCount() != 0 ? kShown : kHidden);
     button("next", false);
     button("buttonOn", false);
     colour("hand", kHidden);
     colour("cutout", kHidden);
-    startRoutine("main");
-    log(static_cast<long long>(sceneCount));
+    startRoutine<&script1::main>();
+    log(static_cast<long long>(sceneCount()));
 }
 
 // The feed: the sheet slides in while the roller flips 24 times, one flip each 0.1 s.
@@ -50,7 +49,7 @@ void script1::onFunction() {
     play("btnPressSound");
     button("buttonOn", false);
     destroy("hand");
-    startRoutine("onFunctionAction");
+    startRoutine<&script1::onFunctionAction>();
 }
 
 // The cut. Nothing here refers to "hand": the press destroyed it.
@@ -84,32 +83,19 @@ StepRoutine script1::onFunctionAction() {
     co_await wait(0.5);
     // Step 7. The reload takes effect at the end of this frame, so the raised count is what
     // the next pass's start handler sees.
-    if (sceneCount == 0 || sceneCount == 1) {
+    std::int32_t& passes = sceneCount();
+    if (passes == 0 || passes == 1) {
         loadScene(1);
-        sceneCount = sceneCount + 1;
+        passes = passes + 1;
         co_return;
     }
-    if (sceneCount != 2) co_return;
-    play("welldone");
-    playParticles("taskparticles");
-    play("swish_ding");
+    if (passes != 2) co_return;
+    cheer();
     move("next", {.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
     co_await wait(0.8);
     // Step 8.
-    attach<LeftArrowEffect>("next");
-    button("next", true);
-    sceneCount = 0;
-}
-
-// "next" stays enabled: each further press plays the sound and schedules another call,
-// which the first scene change drops.
-void script1::nextFunction() {
-    play("onButton");
-    CallLater("nextAction", 1.0);
-}
-
-void script1::nextAction() {
-    loadScene(2);
+    nextReady();
+    sceneCount() = 0;
 }
 
 MethodTable script1::methods() const {

@@ -13,7 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "scenes/station_intro.hpp"
+#include "core/world.hpp"
+#include "scenes/station_controller.hpp"
 
 namespace al {
 
@@ -21,17 +22,15 @@ class script1 final : public StationController {
    public:
     static constexpr std::string_view kType = "script1";
 
-    // Passes finished in the current cycle (0, 1 or 2), class-wide for the run: raised when
-    // the first and the second pass reload the scene, back to 0 once the third has
-    // enabled "next", so a replay from the finish starts at pass 1.
-    static inline std::int32_t sceneCount = 0;
+    // Passes finished in the current cycle (0, 1 or 2), class-wide for the run (kept in the
+    // run's state): raised when the first and the second pass reload the scene, back to 0
+    // once the third has enabled "next", so a replay from the finish starts at pass 1.
+    std::int32_t& sceneCount() const { return world().run().script1.sceneCount; }
 
     void start() override;
     StepRoutine main();
     void onFunction();
     StepRoutine onFunctionAction();
-    void nextFunction();
-    void nextAction();
 
     MethodTable methods() const override;
 };

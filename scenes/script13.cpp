@@ -1,6 +1,6 @@
 #include "scenes/script13.hpp"
 
-#include "ads/ad_controller.hpp"
+#include "core/scene_ads.hpp"
 #include "core/world.hpp"
 #include "effects/pulse_effects.hpp"
 #include "effects/turn_effects.hpp"
@@ -8,12 +8,12 @@
 namespace al {
 
 void script13::start() {
-    AdController::Instance(world()).ShowSecondaryInterstitial();
+    ads().ShowSecondaryInterstitial();
     button("homeBtn", false);
     button("replayBtn", false);
     button("rateButton", false);
-    startRoutine("finish");
-    AdController::Instance(world()).DestroyBannerAd();
+    startRoutine<&script13::finish>();
+    ads().DestroyBannerAd();
 }
 
 StepRoutine script13::finish() {
@@ -53,14 +53,14 @@ StepRoutine script13::finish() {
 
 void script13::homeFunction() {
     play("onButton");
-    CallLater("loadHome", 0.5);
+    CallLater<&script13::loadHome>(0.5);
 }
 
 void script13::loadHome() { loadScene(0); }
 
 void script13::replayFunction() {
     play("onButton");
-    CallLater("loadReplay", 0.5);
+    CallLater<&script13::loadReplay>(0.5);
 }
 
 void script13::loadReplay() { loadScene(1); }

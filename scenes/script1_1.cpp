@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ads/ad_controller.hpp"
+#include "core/scene_ads.hpp"
 #include "core/game_manager.hpp"
 #include "core/world.hpp"
 
@@ -14,10 +14,10 @@ std::string dot(int k) { return "dot" + std::to_string(k); }
 }  // namespace
 
 void script1_1::start() {
-    AdController::Instance(world()).ShowInterstitialAd();
+    ads().ShowInterstitialAd();
     clearDots();
-    startRoutine("main");
-    AdController::Instance(world()).DestroyBannerAd();
+    startRoutine<&script1_1::main>();
+    ads().DestroyBannerAd();
 }
 
 void script1_1::light(int k) { colour(dot(k), Color{1, 1, 1, 1}); }
@@ -55,7 +55,7 @@ StepRoutine script1_1::main() {
         light(k);
         co_await wait(0.5);
     }
-    GameManager& game = GameManager::Instance();
+    GameManager& game = GameManager::Instance(world());
     game.adCount = game.adCount + 1;
     if (game.adCount == 1) loadScene(3);
     else if (game.adCount == 2) loadScene(12);

@@ -142,7 +142,7 @@ struct Panel : Behaviour {
     void onGo() {
         record("go");
         if (delay > 0) {
-            CallLater("go", delay);
+            CallLater<&Panel::go>(delay);
         } else {
             go();
         }

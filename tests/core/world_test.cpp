@@ -22,7 +22,7 @@ struct Station : Behaviour {
     void fields(FieldVisitor& v) override { v.field("nextScene", nextScene); }
     void start() override {
         log("start begins");
-        startRoutine("main");
+        startRoutine<&Station::main>();
         log("start ends");
     }
     StepRoutine main() {
@@ -48,7 +48,7 @@ struct Station : Behaviour {
     }
     void nextFunction() {
         play("onButton");
-        CallLater("nextAction", 1.0);
+        CallLater<&Station::nextAction>(1.0);
     }
     void nextAction() { loadScene(nextScene); }
     MethodTable methods() const override {
@@ -211,7 +211,7 @@ TEST_F(WorldTest, LoadEndsRoutinesCallsAndTweensOfTheOldScene) {
     tw.launch(0);
     Station& s = station();
     tw.world->startRoutine(s, s.ticker(), "ticker");
-    tw.world->callLater(s, "nextAction", 5.0);  // would load scene 3 much later
+    tw.world->callLater(s, kMethod<&Station::nextAction>, 5.0);  // would load scene 3 much later
     tw.world->loadScene(1);
     tw.frames(1);
     const std::size_t ticks = infoLines(tw).size();

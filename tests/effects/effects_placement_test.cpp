@@ -17,7 +17,6 @@ using test::TestWorld;
 TEST(EffectPlacement, SceneDataPlacesEveryEffectAndEachStartsWithItsScene) {
     TestWorld tw;
     addGameBehaviours(tw.registry);
-    SlideEffect::isSlideEffectDone = true;
     tw.scene(0, R"({"objects": [
         {"name": "eye1", "sprite": {"image": "eyelid"},
          "behaviours": [{"type": "BlinkEffect", "fields": {"time": 0.3}}]},
@@ -60,7 +59,7 @@ TEST(EffectPlacement, SceneDataPlacesEveryEffectAndEachStartsWithItsScene) {
     EXPECT_NEAR(tw.world->require("next").transform.localPosition.x, 4.15f, 1e-3f);
     EXPECT_NEAR(tw.world->require("down").transform.localPosition.y, 1.8f, 1e-3f);
     EXPECT_EQ(tw.world->require("lid").transform.localEuler, (Vec3{}));
-    EXPECT_TRUE(SlideEffect::isSlideEffectDone);
+    EXPECT_TRUE(tw.world->run().slideEffect.isSlideEffectDone);
 }
 
 }  // namespace

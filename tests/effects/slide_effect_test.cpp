@@ -17,11 +17,11 @@ using test::TestWorld;
 
 constexpr double kDt = TestWorld::kDt;
 
-class SlideEffectTest : public ::testing::Test {
-   protected:
-    void SetUp() override { SlideEffect::isSlideEffectDone = true; }  // as at launch
-    void TearDown() override { SlideEffect::isSlideEffectDone = true; }
-};
+// Each stage is a fresh world, so the flag starts as at launch.
+class SlideEffectTest : public ::testing::Test {};
+
+// The flag shared by every slide effect of the stage's run.
+bool slideDone(EffectStage& s) { return s.world.run().slideEffect.isSlideEffectDone; }
 
 float axisOf(Vec3 v, const std::string& axis) {
     return axis == "x" ? v.x : axis == "y" ? v.y : v.z;
@@ -35,7 +35,7 @@ TEST_F(SlideEffectTest, IdleUntilACallerStartsASlide) {
     EXPECT_EQ(lid.behaviours.size(), 1u);
     EXPECT_EQ(lid.transform.localEuler, (Vec3{}));
     EXPECT_TRUE(s.tw.trace.of("tween").empty());
-    EXPECT_TRUE(SlideEffect::isSlideEffectDone);
+    EXPECT_TRUE(slideDone(s));
 }
 
 TEST_F(SlideEffectTest, EndsByRotationOrByRemovalWhicheverComesFirst) {
@@ -55,14 +55,13 @@ TEST_F(SlideEffectTest, EndsByRotationOrByRemovalWhicheverComesFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SlideEffect::isSlideEffectDone = true;
         EffectStage s;
         SceneObject& lid = s.object("lid");
         SlideEffect& fx = s.attach<SlideEffect>(lid);
         s.tw.frames(1);
         const double t0 = s.world.time();
         fx.slideEffect(c.angle, c.time, c.speed, c.axis);
-        EXPECT_FALSE(SlideEffect::isSlideEffectDone) << "step 0 runs inside the call";
+        EXPECT_FALSE(slideDone(s)) << "step 0 runs inside the call";
 
         const double rotationStart = t0 + 0.5;
         const double halfway = rotationStart + c.rotationSeconds / 2;
@@ -83,16 +82,16 @@ TEST_F(SlideEffectTest, EndsByRotationOrByRemovalWhicheverComesFirst) {
                             0.05f);
             }
             if (t < firstEnd - 1e-6) {
-                ASSERT_FALSE(SlideEffect::isSlideEffectDone);
+                ASSERT_FALSE(slideDone(s));
             }
             if (c.doneAtEnd && t > rotationEnd - 1e-6) {
-                ASSERT_TRUE(SlideEffect::isSlideEffectDone) << "from the rotation's last frame on";
+                ASSERT_TRUE(slideDone(s)) << "from the rotation's last frame on";
             }
             ASSERT_EQ(lid.behaviours.size(), t < removal - 1e-6 ? 1u : 0u)
                 << "removed at the end of the frame its wait ends";
         }
         EXPECT_TRUE(sawHalfway);
-        EXPECT_EQ(SlideEffect::isSlideEffectDone, c.doneAtEnd);
+        EXPECT_EQ(slideDone(s), c.doneAtEnd);
         EXPECT_EQ(axisOf(lid.transform.localEuler, c.axis), c.angle) << "the rotation ran out";
         EXPECT_EQ(
             lid.transform.localEuler.x + lid.transform.localEuler.y + lid.transform.localEuler.z,
@@ -113,7 +112,7 @@ TEST_F(SlideEffectTest, AnUnknownAxisFailsTheRoutineBeforeItChangesAnything) {
     ASSERT_EQ(s.tw.errors().size(), 1u);
     EXPECT_NE(s.tw.errors()[0].find("SlideEffect.slideEffect, step 0"), std::string::npos)
         << s.tw.errors()[0];
-    EXPECT_TRUE(SlideEffect::isSlideEffectDone);
+    EXPECT_TRUE(slideDone(s));
     EXPECT_TRUE(s.tw.trace.of("tween").empty());
     EXPECT_EQ(lid.behaviours.size(), 1u) << "the effect stays for another slide";
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -34,10 +35,13 @@ struct GameStage {
         for (int i : shipped) tw.scene(i, shippedScene(i));
         for (int i : standIns) tw.scene(i, R"({"objects": []})");
     }
-    World& launch(int index) {
+    // `beforeLaunch` sees the new world before its first scene loads (to set the run's state
+    // as an earlier part of the run would have left it).
+    World& launch(int index, const std::function<void(World&)>& beforeLaunch = {}) {
         ads = std::make_unique<SimulatedAdNetworks>(adSettings, AdNetworkOptions{});
         World& w = tw.make();
         ads->install(w);
+        if (beforeLaunch) beforeLaunch(w);
         w.launch(index);
         return w;
     }

@@ -29,7 +29,7 @@ TEST(TitleScene, ButtonsWaitForTheEntranceThenPlayLoadsTheFirstStationOnce) {
     s.tw.runUntil(4.3);
     EXPECT_TRUE(s.tw.trace.of("press").empty()) << "a button reacted during the entrance";
     EXPECT_EQ(s.world().currentSceneIndex(), 0);
-    EXPECT_EQ(GameManager::Instance().adCount, 0);
+    EXPECT_EQ(GameManager::Instance(s.world()).adCount, 0);
 
     s.tw.tap("playButton");
     s.tw.runFor(0.3);
@@ -65,7 +65,6 @@ struct DotEvent {
 
 TEST(Interlude, DotsLightOnTheirTimelineAndTheRunGoesOnByAdCount) {
     GameStage s({0, 2}, {3, 12});
-    GameManager::Instance().adCount = 0;
     s.launch(2);
     s.tw.runUntil(6);
     std::vector<DotEvent> lit;
@@ -82,15 +81,16 @@ TEST(Interlude, DotsLightOnTheirTimelineAndTheRunGoesOnByAdCount) {
         EXPECT_EQ(lit[i].name, expected[i].second) << i;
         EXPECT_NEAR(lit[i].t, expected[i].first, 1.0 / 60 + 1e-6) << i;
     }
-    EXPECT_EQ(GameManager::Instance().adCount, 1);
+    EXPECT_EQ(GameManager::Instance(s.world()).adCount, 1);
     ASSERT_EQ(s.loadTimes(3).size(), 1u);
     EXPECT_NEAR(s.loadTimes(3)[0], 4.8, 1.0 / 60 + 1e-6);
 
-    // The second visit of a run goes on to the second half of the line.
+    // The second visit of a run (the first has left adCount at 1) goes on to the second
+    // half of the line.
     GameStage second({0, 2}, {3, 12});
-    second.launch(2);
+    second.launch(2, [](World& w) { GameManager::Instance(w).adCount = 1; });
     second.tw.runUntil(6);
-    EXPECT_EQ(GameManager::Instance().adCount, 2);
+    EXPECT_EQ(GameManager::Instance(second.world()).adCount, 2);
     EXPECT_EQ(second.loads(), (std::vector<int>{2, 12}));
 }
 

@@ -2,7 +2,7 @@
 // both settle waits, the order of the belt and roller tweens, where belt and rollers end,
 // that the control cannot be pressed before the last step, and the failure rule inside an
 // advance.
-#include "scenes/station_intro.hpp"
+#include "scenes/station_controller.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ struct IntroStation : StationController {
     void start() override {
         colour("hand", kHidden);
         button(control, false);
-        startRoutine("foreplay");
+        startRoutine<&IntroStation::foreplay>();
     }
     StepRoutine foreplay() { return stationIntro(control, settle, order()); }
     void onControl() { ++presses; }

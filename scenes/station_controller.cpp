@@ -1,7 +1,12 @@
-#include "scenes/station_intro.hpp"
+#include "scenes/station_controller.hpp"
 
 #include <array>
+#include <stdexcept>
+#include <string>
 #include <string_view>
+
+#include "core/scene_table.hpp"
+#include "effects/bob_effects.hpp"
 
 namespace al {
 namespace {
@@ -10,6 +15,32 @@ constexpr std::array<std::string_view, 7> kRollers{"wheel1", "wheel2", "wheel3",
                                                    "wheel5", "wheel6", "wheel7"};
 
 }  // namespace
+
+void StationController::nextFunction() {
+    play("onButton");
+    CallLater<&StationController::nextAction>(1.0);
+}
+
+void StationController::nextAction() {
+    for (const SceneEntry& e : kSceneLine)
+        if (e.controller == typeName() && e.next) {
+            loadScene(*e.next);
+            return;
+        }
+    // A programmer error: a station the line does not know, or one that chooses by itself.
+    throw std::logic_error(std::string(typeName()) + " has no next scene in the scene line");
+}
+
+void StationController::cheer() {
+    play("welldone");
+    playParticles("taskparticles");
+    play("swish_ding");
+}
+
+void StationController::nextReady() {
+    attach<LeftArrowEffect>("next");
+    button("next", true);
+}
 
 void StationController::conveyorAdvance(float beltX, BeltOrder order) {
     const auto belt = [&] {

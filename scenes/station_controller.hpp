@@ -1,12 +1,16 @@
-// The conveyor every station shares and the intro five stations open with.
+// StationController: the shape every station shares, so a station's controller holds only its
+// own choreography: the conveyor and the intro five stations open with, the celebration
+// moves, and the "next" press pair that leads to the scene after it in the line
+// (core/scene_table.hpp).
 //
 // Conveyor objects, looked up by name at the moment of use: the belt "bottom2" (moved along
 // its local x), the rollers "wheel1" ... "wheel7" (spun about local z) and the running sound
 // "railsSound". Belt positions are local x of "bottom2": one slot is 9.6 units, and the line
 // uses 9.6, 19.2, 28.8 and 38.0. The belt never moves back within a visit.
 //
-// A scene controller that moves the belt derives from StationController instead of
-// Behaviour; the class adds no state, only the shared choreography below.
+// A station's controller derives from StationController instead of Behaviour; the class adds
+// no state, only the shared choreography below. Its method table lists the pair:
+//   AL_METHOD(script2, nextFunction), AL_METHOD(script2, nextAction)
 #pragma once
 
 #include <string>
@@ -21,6 +25,14 @@ enum class BeltOrder { rollersFirst, beltFirst };
 
 class StationController : public Behaviour {
    public:
+    // "next" was pressed: play "onButton"; call `nextAction` after 1.0 s. "next" stays
+    // enabled, so each further press plays the sound and schedules another call, which the
+    // first scene change drops.
+    void nextFunction();
+    // Loads the scene that follows this station in the line (core/scene_table.hpp), found by
+    // the controller's own type.
+    void nextAction();
+
     // How long the belt and rollers run in one advance, seconds. The step that holds an
     // advance ends with this wait, and the step after it begins with stop "railsSound".
     static constexpr double kAdvanceSeconds = 3.0;
@@ -46,6 +58,12 @@ class StationController : public Behaviour {
     //   StepRoutine script2::foreplay() { return stationIntro("onLever", 0.1); }
     StepRoutine stationIntro(std::string startControl, double settleSeconds,
                              BeltOrder order = BeltOrder::rollersFirst);
+
+    // The celebration's sounds and burst: play "welldone"; particles "taskparticles" play;
+    // play "swish_ding". (The move of "next" that follows differs from station to station.)
+    void cheer();
+    // "next" becomes the live control: attach LeftArrowEffect to "next"; button "next" on.
+    void nextReady();
 };
 
 }  // namespace al

@@ -1,0 +1,22 @@
+// SceneAds: the ad calls the scenes make, and nothing else. The ad controller implements it
+// and offers itself to its world when it takes its single-instance place; scenes reach it
+// through Behaviour::ads(), so a station can be played (and tested) with any stand-in and
+// the ad subsystem can change without touching a scene.
+#pragma once
+
+namespace al {
+
+class SceneAds {
+public:
+    virtual ~SceneAds() = default;
+    // A banner at the top of the screen (most scenes, at their start).
+    virtual void RequestBannerAd() = 0;
+    // Removes the banner (the interlude and the scenes that show a full-screen ad).
+    virtual void DestroyBannerAd() = 0;
+    // The primary network's interstitial, or a request for one when none is loaded.
+    virtual void ShowInterstitialAd() = 0;
+    // The secondary network's full-screen placement.
+    virtual void ShowSecondaryInterstitial() = 0;
+};
+
+}  // namespace al

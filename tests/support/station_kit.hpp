@@ -1,0 +1,243 @@
+// The station test kit: a scenario test of a scene is a script of the child's input plus a
+// table of (time, event) rows read back from the trace.
+//
+//   ScriptedRun run({0, 1}, {2});                       // shipped scenes, stand-ins
+//   run.play(Script().scene(1).press(3.75, "buttonOn").text(), 1, untilLoaded(2, 1.0));
+//   const Trace trace = run.trace();
+//   expectTimeline(trace, {{"press", trace.ev("press").name("buttonOn").first()}}, rows);
+//
+// Every run builds a fresh world, so the run's counters start at their launch values in
+// every test; nothing needs resetting by hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/input_script.hpp"
+#include "scenes/game_stage.hpp"  // tests/scenes
+
+namespace al::test {
+
+using nlohmann::ordered_json;
+using TracePred = std::function<bool(const ordered_json&)>;
+
+// ---- Trace queries ---------------------------------------------------------------------
+
+// A filtered view of trace events, in trace order. Each filter returns a narrower copy.
+class Trace {
+public:
+    explicit Trace(const std::vector<ordered_json>& events) {
+        for (const auto& e : events) events_.push_back(&e);
+    }
+
+    Trace ev(std::string_view kind) const {
+        return where([=](const ordered_json& e) { return e["ev"] == kind; });
+    }
+    Trace name(std::string_view n) const {
+        return where([=](const ordered_json& e) { return e.value("name", "") == n; });
+    }
+    // The `kind` field (tween kinds: move, rotate, scale, pause, stop, ...).
+    Trace kind(std::string_view k) const {
+        return where([=](const ordered_json& e) { return e.value("kind", "") == k; });
+    }
+    Trace inScene(int index) const {
+        return where([=](const ordered_json& e) { return e["scene"] == index; });
+    }
+    // Events with from <= t < to (a microsecond of slack on each side).
+    Trace between(double from, double to) const {
+        return where([=](const ordered_json& e) {
+            const double t = e["t"].get<double>();
+            return t >= from - 1e-9 && t < to - 1e-9;
+        });
+    }
+    Trace where(const TracePred& pred) const {
+        Trace out;
+        for (const ordered_json* e : events_)
+            if (!pred || pred(*e)) out.events_.push_back(e);
+        return out;
+    }
+
+    std::size_t size() const { return events_.size(); }
+    bool empty() const { return events_.empty(); }
+    const ordered_json& operator[](std::size_t i) const { return *events_.at(i); }
+    std::vector<double> times() const {
+        std::vector<double> out;
+        for (const ordered_json* e : events_) out.push_back((*e)["t"].get<double>());
+        return out;
+    }
+    // Time of the first event; fails the test (and returns -1) when there is none.
+    double first() const {
+        EXPECT_FALSE(events_.empty()) << "no such event in the trace";
+        return events_.empty() ? -1 : (*events_.front())["t"].get<double>();
+    }
+    // Time of the first event at or after `t`.
+    std::optional<double> firstFrom(double t) const {
+        for (double x : times())
+            if (x >= t - 1e-9) return x;
+        return std::nullopt;
+    }
+    // The string values of `field`, in order (log texts, ...).
+    std::vector<std::string> strings(const char* field) const {
+        std::vector<std::string> out;
+        for (const ordered_json* e : events_) out.push_back((*e)[field].get<std::string>());
+        return out;
+    }
+    std::vector<int> ints(const char* field) const {
+        std::vector<int> out;
+        for (const ordered_json* e : events_) out.push_back((*e)[field].get<int>());
+        return out;
+    }
+
+private:
+    Trace() = default;
+    std::vector<const ordered_json*> events_;
+};
+
+// ---- Event predicates for tables -------------------------------------------------------
+
+inline TracePred is(const char* key, ordered_json value) {
+    return [=](const ordered_json& e) { return e.contains(key) && e[key] == value; };
+}
+inline bool on(const ordered_json& e) { return e["on"] == true; }
+inline bool off(const ordered_json& e) { return e["on"] == false; }
+inline bool shown(const ordered_json& e) { return e["rgba"][3] == 1.0; }
+inline bool hidden(const ordered_json& e) { return e["rgba"][3] == 0.0; }
+inline TracePred plays() { return is("op", "play"); }
+inline TracePred stops() { return is("op", "stop"); }
+// A `set` of the local scale whose y is `y` (a flip of a roller).
+inline TracePred scaleY(double y) {
+    return [=](const ordered_json& e) {
+        return e["what"] == "localScale" && e["value"][1] == y;
+    };
+}
+// A tween of `kind` with target `value` on `axis`, lasting `time`, on curve `ease`.
+inline TracePred tween(const char* kind, const char* axis, double value, double time,
+                       const char* ease, bool local) {
+    return [=](const ordered_json& e) {
+        return e["kind"] == kind && e.contains(axis) &&
+               std::abs(e[axis].get<double>() - value) < 1e-5 && e.contains("time") &&
+               std::abs(e["time"].get<double>() - time) < 1e-5 && e["easetype"] == ease &&
+               e.value("islocal", false) == local;
+    };
+}
+
+// ---- Timeline tables -------------------------------------------------------------------
+
+// One row: the first `ev` event on `name` that `pred` accepts, at or after the base time
+// named `base`, happens `offset` seconds after it.
+struct TimelineRow {
+    const char* base;
+    double offset;
+    const char* ev;
+    const char* name;
+    TracePred pred;
+};
+
+inline void expectTimeline(const Trace& trace, const std::map<std::string, double>& bases,
+                           std::span<const TimelineRow> rows, double tolerance = 1e-5) {
+    for (const TimelineRow& r : rows) {
+        SCOPED_TRACE(std::string(r.ev) + " " + r.name + " at " + r.base + " +" +
+                     std::to_string(r.offset));
+        const auto base = bases.find(r.base);
+        ASSERT_NE(base, bases.end()) << "no base time named " << r.base;
+        const std::optional<double> t = trace.ev(r.ev).name(r.name).where(r.pred).firstFrom(
+            base->second);
+        ASSERT_TRUE(t.has_value());
+        EXPECT_NEAR(*t - base->second, r.offset, tolerance);
+    }
+}
+
+// ---- Scripted input --------------------------------------------------------------------
+
+// Builds scripted input in the game's own format (README, "Scripted input").
+class Script {
+public:
+    Script& scene(int index) { return line("scene " + std::to_string(index)); }
+    Script& press(double at, std::string_view object) {
+        return line(time(at) + " press " + std::string(object));
+    }
+    Script& drag(double at, std::string_view object, std::string_view target, double seconds) {
+        return line(time(at) + " drag " + std::string(object) + " " + std::string(target) + " " +
+                    time(seconds));
+    }
+    Script& down(double at, int x, int y) { return pointer(at, "down", x, y); }
+    Script& move(double at, int x, int y) { return pointer(at, "move", x, y); }
+    Script& up(double at, int x, int y) { return pointer(at, "up", x, y); }
+    const std::string& text() const { return text_; }
+
+private:
+    static std::string time(double t) {
+        std::ostringstream s;
+        s << t;
+        return s.str();
+    }
+    Script& pointer(double at, const char* op, int x, int y) {
+        return line(time(at) + " " + op + " " + std::to_string(x) + " " + std::to_string(y));
+    }
+    Script& line(const std::string& l) {
+        text_ += l + "\n";
+        return *this;
+    }
+    std::string text_;
+};
+
+// ---- A scripted run of the shipped scenes ----------------------------------------------
+
+// Plays shipped scenes (GameStage) with a script through the pointer path, as the game's
+// own runner does.
+struct ScriptedRun {
+    GameStage stage;
+    std::optional<InputPlayer> player;
+    // Called after every scene load, after the player has seen it.
+    std::function<void(int index)> onLoad;
+    // Called once the world exists, before the launch.
+    std::function<void(World&)> beforeLaunch;
+
+    ScriptedRun(const std::vector<int>& shipped, const std::vector<int>& standIns)
+        : stage(shipped, standIns) {}
+
+    World& world() { return stage.world(); }
+    Trace trace() const { return Trace(stage.tw.trace.events); }
+
+    // Launches scene `launchIndex` and plays `script` until `done` says so (or `maxSeconds`).
+    void play(std::string_view script, int launchIndex, const std::function<bool(World&)>& done,
+              double maxSeconds = 120) {
+        const ScriptResult parsed = parseInputScript(script, "script.txt");
+        ASSERT_EQ(parsed.error, "");
+        player.emplace(parsed.actions);
+        stage.ads = std::make_unique<SimulatedAdNetworks>(stage.adSettings, AdNetworkOptions{});
+        World& w = stage.tw.make();
+        stage.ads->install(w);
+        w.onSceneLoaded = [this](int index) {
+            player->sceneLoaded(index, stage.tw.world->time());
+            if (onLoad) onLoad(index);
+        };
+        if (beforeLaunch) beforeLaunch(w);
+        w.launch(launchIndex);
+        while (w.time() < maxSeconds && !done(w)) {
+            player->beforeFrame(w, w.time() + TestWorld::kDt);
+            w.frame(TestWorld::kDt);
+        }
+    }
+};
+
+// A stop condition: scene `index` has loaded and `afterSeconds` more have passed.
+inline std::function<bool(World&)> untilLoaded(int index, double afterSeconds,
+                                               const ScriptedRun& run) {
+    return [index, afterSeconds, &run](World& w) {
+        const auto loads = run.stage.loadTimes(index);
+        return w.currentSceneIndex() == index && !loads.empty() &&
+               w.time() >= loads.front() + afterSeconds;
+    };
+}
+
+}  // namespace al::test
