@@ -137,6 +137,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         options.settingsFile.empty() ? (assets / "settings.json").string() : options.settingsFile;
     SettingsResult settings = loadSettings(settingsPath, !options.settingsFile.empty());
     SceneLibrary scenes(assets / "scenes", registry);
+    // The shipped scenes follow the scene line; a folder of one's own (--assets) need not.
+    scenes.holdToSceneLine(options.assetsDir.empty());
 
     // 1. The window, unless headless was asked for or there is no display. Opening it takes
     //    the better part of the launch, so the first scene's pictures are rasterised on a

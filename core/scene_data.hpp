@@ -60,6 +60,11 @@ struct SceneResult {
 SceneResult parseScene(std::string_view text, const std::string& file,
                        const BehaviourRegistry& registry);
 
+// The scene line's rule for the shipped scenes (core/scene_table.hpp): scene `index` holds
+// exactly one object carrying the line's controller for that index. Returns the fault, or an
+// empty text; an index the line does not know passes.
+std::string sceneLineFault(const SceneData& scene, int index);
+
 // Fills a behaviour's fields from checked scene data.
 void applyFields(Behaviour& b, const nlohmann::json& fields);
 
@@ -73,6 +78,9 @@ public:
     // The checked data of scene `index`, or nullptr with `error` set.
     const SceneData* get(int index, std::string& error);
     void setText(int index, std::string text);  // replaces the file for this index
+    // Holds every scene read from now on to the scene line (sceneLineFault); the game's
+    // scenes are, a test's small scenes need not be.
+    void holdToSceneLine(bool on) { holdToLine_ = on; }
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
@@ -80,6 +88,7 @@ private:
     const BehaviourRegistry& registry_;
     std::map<int, SceneData> cache_;
     std::map<int, std::string> texts_;
+    bool holdToLine_ = false;
 };
 
 }  // namespace al

@@ -1,7 +1,8 @@
-// The shared station intro and conveyor advance on a small fixture scene: the timeline of
-// both settle waits, the order of the belt and roller tweens, where belt and rollers end,
-// that the control cannot be pressed before the last step, and the failure rule inside an
-// advance.
+// The shape every station shares, on small fixture scenes: the intro and conveyor advance
+// (the timeline of both settle waits, the order of the belt and roller tweens, where belt and
+// rollers end, that the control cannot be pressed before the last step, the failure rule
+// inside an advance), the "next" pair that follows the scene line, the celebration, and the
+// ad calls through a stand-in for the ad subsystem.
 #include "scenes/station_controller.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/scene_ads.hpp"
+#include "effects/bob_effects.hpp"
 #include "support/test_world.hpp"
 
 namespace al {
@@ -196,6 +199,95 @@ TEST(StationIntro, MissingRollerStopsTheIntroInsideTheAdvance) {
     EXPECT_LT(f.when("sound", "ding"), 0);
     EXPECT_LT(f.when("button", "onLever", [](const auto& e) { return e["on"] == true; }), 0);
     EXPECT_FLOAT_EQ(f.tw.world->require("bottom2").transform.localPosition.x, -1.5f);
+}
+
+// A station that stands where the lever press stands in the line (its controller's name),
+// with a stand-in for the ads: it asks for a banner at its start and celebrates on a press.
+struct LineStation : StationController {
+    static constexpr std::string_view kType = "script2";
+    void start() override {
+        ads().RequestBannerAd();
+        button("next", false);
+    }
+    void onControl() {
+        cheer();
+        nextReady();
+    }
+    MethodTable methods() const override {
+        static const Method table[] = {AL_METHOD(LineStation, onControl),
+                                       AL_METHOD(LineStation, nextFunction),
+                                       AL_METHOD(LineStation, nextAction)};
+        return table;
+    }
+};
+
+struct RecordingAds final : SceneAds {
+    std::vector<std::string> calls;
+    void RequestBannerAd() override { calls.push_back("RequestBannerAd"); }
+    void DestroyBannerAd() override { calls.push_back("DestroyBannerAd"); }
+    void ShowInterstitialAd() override { calls.push_back("ShowInterstitialAd"); }
+    void ShowSecondaryInterstitial() override { calls.push_back("ShowSecondaryInterstitial"); }
+};
+
+constexpr const char* kLineStationScene = R"({"objects": [
+    {"name": "Station", "behaviours": [{"type": "script2"}]},
+    {"name": "control", "sprite": {"image": "button_round"}, "collider": {},
+     "button": {"handler": "onControl"}},
+    {"name": "next", "position": [3.95, -3, 0], "sprite": {"image": "next"}, "collider": {},
+     "button": {"handler": "nextFunction"}},
+    {"name": "onButton", "sound": {"clip": "onButton"}},
+    {"name": "welldone", "sound": {"clip": "welldone"}},
+    {"name": "swish_ding", "sound": {"clip": "swish_ding"}},
+    {"name": "taskparticles", "particles": {}}
+]})";
+
+TEST(StationShape, CelebrationThenTwoNextPressesLoadTheLinesNextSceneOnceASecondLater) {
+    TestWorld tw;
+    tw.registry.add<LineStation>().add<LeftArrowEffect>();
+    tw.scene(0, R"({"objects": []})");
+    tw.scene(3, kLineStationScene);
+    tw.scene(4, R"({"objects": []})");
+    RecordingAds ads;
+    tw.make().provide<SceneAds>(&ads);
+    tw.launch(3);
+    EXPECT_EQ(ads.calls, (std::vector<std::string>{"RequestBannerAd"}));
+
+    tw.tap("control");
+    tw.frames(2);
+    std::vector<std::string> celebration;
+    for (const auto& e : tw.trace.events)
+        if (e["ev"] == "sound" || e["ev"] == "particles" || e["ev"] == "attach" ||
+            e["ev"] == "button")
+            celebration.push_back(e["ev"].get<std::string>() + " " + e["name"].get<std::string>());
+    EXPECT_EQ(celebration, (std::vector<std::string>{"button next", "sound welldone",
+                                                     "particles taskparticles", "sound swish_ding",
+                                                     "attach next", "button next"}));
+
+    tw.tap("next");
+    tw.frames(1);
+    const double pressed = tw.world->time();
+    tw.runFor(0.3);
+    tw.tap("next");
+    tw.runFor(2.0);
+    std::vector<double> loads;
+    for (const auto& e : tw.trace.of("load"))
+        if (e["index"] == 4) loads.push_back(e["t"].get<double>());
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_NEAR(loads[0] - pressed, 1.0, 1e-6);
+    EXPECT_EQ(tw.trace.of("press").size(), 3u);
+    EXPECT_TRUE(tw.errors().empty()) << tw.errors().front();
+}
+
+TEST(StationShape, WithoutAnAdControllerTheStartHandlerFailsAtItsAdCall) {
+    TestWorld tw;
+    tw.registry.add<LineStation>().add<LeftArrowEffect>();
+    tw.scene(0, R"({"objects": []})");
+    tw.scene(3, kLineStationScene);
+    tw.launch(3);
+    const auto errors = tw.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("NullReferenceException: no AdController", 0), 0u) << errors[0];
+    EXPECT_TRUE(tw.trace.of("button").empty()) << "the handler stopped at the ad call";
 }
 
 }  // namespace
