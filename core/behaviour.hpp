@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "core/failure.hpp"
 #include "core/fields.hpp"
@@ -28,6 +29,21 @@ namespace al {
 class World;
 class SceneObject;
 class SceneAds;
+
+// A call by name that a behaviour will make on another object, as its fields name it. The
+// scene loader (and so --validate) checks each against the scene: `target` must be an object
+// of the same scene file with a behaviour whose method table has `method`; a fault names the
+// JSON path of the field that names the wrong thing (a target the code names is reported at
+// the method's field; with neither field, at the behaviour). Objects kept across loads from
+// an earlier scene are not in that file, so a call naming one is refused: those are reached
+// through their own interface, not by name.
+struct NamedCall {
+    std::string targetField;  // the field naming the target; "" when the code names it
+    std::string target;
+    std::string methodField;  // the field naming the method; "" when the code names it
+    std::string method;
+};
+using NamedCallList = std::vector<NamedCall>;
 
 struct PointerEvent {
     Vec2 screen;  // design-screen pixels, origin top left
@@ -55,6 +71,9 @@ public:
     virtual MethodTable methods() const { return {}; }
     // Fields settable from scene data.
     virtual void fields(FieldVisitor&) {}
+    // The calls by name this behaviour will make on other objects, from its fields. Asked of
+    // a fresh instance with the scene's fields applied, outside any world: read fields only.
+    virtual void namedCalls(NamedCallList&) const {}
 
     std::string_view typeName() const { return typeName_; }
     BehaviourId id() const { return id_; }

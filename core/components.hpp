@@ -1,5 +1,6 @@
 // The component kinds a scene object may carry. Each is plain data here; the verbs that
 // change them (and write the trace) live in World, the drawing and sound in the platform.
+// AL_COMPONENT_KINDS at the end lists them once for the objects and the scene loader.
 #pragma once
 
 #include <map>
@@ -114,6 +115,37 @@ struct ParticleEmitter {
     std::vector<Particle> live;
     float emittedSeconds = 0;  // since play
     float spawnCarry = 0;      // fraction of a particle owed to the next frame
+};
+
+// Every component kind, once: X(Type, member, key, reader). From this list come the members of
+// Components (held by SceneObject and ObjectData alike, so `o.sprite` on both and one copy at
+// instantiation), the keys an object of the scene data may carry, and the loader's reading.
+//   Type    the component's data, above
+//   member  its name on SceneObject and ObjectData
+//   key     its key in an object of the scene data, or nullptr when it has none of its own
+//           (the renderer is made by the kinds that draw)
+//   reader  its reader in core/scene_data.cpp (nullptr with no key):
+//           void readX(const Reader&, const json& value, const std::string& path, ObjectData&)
+//           fails with the JSON path of any fault and sets `member` (and may set the renderer)
+// The loader reads the kinds in this order, so a reader sees those above it (the collider
+// takes the sprite's size; text, particles and an image view make a renderer if none is there).
+// To add a kind: its struct above, one line here, its reader in core/scene_data.cpp.
+#define AL_COMPONENT_KINDS(X)                                 \
+    X(Sprite, sprite, "sprite", readSprite)                   \
+    X(Renderer, renderer, nullptr, nullptr)                   \
+    X(SpriteAnimator, animator, "animator", readAnimator)     \
+    X(TextLabel, label, "text", readText)                     \
+    X(PushButton, button, "button", readButton)               \
+    X(SoundSource, sound, "sound", readSound)                 \
+    X(BoxCollider2D, collider, "collider", readCollider)      \
+    X(ParticleEmitter, particles, "particles", readParticles) \
+    X(ImageView, imageView, "imageView", readImageView)
+
+// The components of one object, each present or not.
+struct Components {
+#define AL_COMPONENT_MEMBER(Type, member, key, reader) std::optional<Type> member;
+    AL_COMPONENT_KINDS(AL_COMPONENT_MEMBER)
+#undef AL_COMPONENT_MEMBER
 };
 
 }  // namespace al

@@ -1,8 +1,10 @@
 #include "core/scene_data.hpp"
 
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <span>
 #include <sstream>
 
 #include "core/registry.hpp"
@@ -32,14 +34,19 @@ public:
         throw SceneFault{file_ + ": " + (path.empty() ? "/" : path) + ": " + what};
     }
 
-    // Checks that `j` is an object whose keys are all among `allowed`.
-    void object(const json& j, const std::string& path, std::initializer_list<const char*> allowed) const {
+    // Checks that `j` is an object whose keys are all among `allowed` (null entries skipped).
+    void object(const json& j, const std::string& path,
+                std::span<const char* const> allowed) const {
         if (!j.is_object()) fail(path, "expected an object, got " + typeOf(j));
         for (const auto& [key, value] : j.items()) {
             bool known = false;
-            for (const char* a : allowed) known |= key == a;
+            for (const char* a : allowed) known |= a != nullptr && key == a;
             if (!known) fail(path + "/" + key, "unknown key \"" + key + "\"");
         }
+    }
+    void object(const json& j, const std::string& path,
+                std::initializer_list<const char*> allowed) const {
+        object(j, path, std::span<const char* const>(allowed.begin(), allowed.size()));
     }
 
     std::string string(const json& j, const std::string& path) const {
@@ -285,11 +292,29 @@ void readBehaviours(const Reader& r, const json& j, const std::string& path, Obj
     }
 }
 
+// Reads the value of a component kind's key, when the object has that key.
+template <class Read>
+void readKind(const Reader& r, const json& j, const std::string& path, const char* key, Read read,
+              ObjectData& o) {
+    each(j, path, key, [&](const json& v, const std::string& p) { read(r, v, p, o); });
+}
+// A kind with no key of its own (the renderer) is made by the readers of others.
+void readKind(const Reader&, const json&, const std::string&, std::nullptr_t, std::nullptr_t,
+              ObjectData&) {}
+
+// The keys of an object: its own, one per component kind (see AL_COMPONENT_KINDS), behaviours.
+// clang-format off
+constexpr const char* kObjectKeys[] = {
+    "name", "tag", "active", "position", "rotation", "scale", "parent",
+#define AL_COMPONENT_KEY(Type, member, key, reader) key,
+    AL_COMPONENT_KINDS(AL_COMPONENT_KEY)
+#undef AL_COMPONENT_KEY
+    "behaviours"};
+// clang-format on
+
 ObjectData readObject(const Reader& r, const json& j, const std::string& path,
                       const BehaviourRegistry& registry) {
-    r.object(j, path, {"name", "tag", "active", "position", "rotation", "scale", "parent",
-                       "sprite", "animator", "text", "button", "sound", "collider",
-                       "particles", "imageView", "behaviours"});
+    r.object(j, path, kObjectKeys);
     ObjectData o;
     if (!j.contains("name")) r.fail(path, "an object needs \"name\"");
     o.name = r.string(j["name"], path + "/name");
@@ -300,14 +325,9 @@ ObjectData readObject(const Reader& r, const json& j, const std::string& path,
     each(j, path, "rotation", [&](const json& v, const std::string& p) { o.rotation = r.vec3(v, p); });
     each(j, path, "scale", [&](const json& v, const std::string& p) { o.scale = r.vec3(v, p); });
     each(j, path, "parent", [&](const json& v, const std::string& p) { o.parent = r.string(v, p); });
-    each(j, path, "sprite", [&](const json& v, const std::string& p) { readSprite(r, v, p, o); });
-    each(j, path, "animator", [&](const json& v, const std::string& p) { readAnimator(r, v, p, o); });
-    each(j, path, "text", [&](const json& v, const std::string& p) { readText(r, v, p, o); });
-    each(j, path, "button", [&](const json& v, const std::string& p) { readButton(r, v, p, o); });
-    each(j, path, "sound", [&](const json& v, const std::string& p) { readSound(r, v, p, o); });
-    each(j, path, "collider", [&](const json& v, const std::string& p) { readCollider(r, v, p, o); });
-    each(j, path, "particles", [&](const json& v, const std::string& p) { readParticles(r, v, p, o); });
-    each(j, path, "imageView", [&](const json& v, const std::string& p) { readImageView(r, v, p, o); });
+#define AL_READ_COMPONENT(Type, member, key, reader) readKind(r, j, path, key, reader, o);
+    AL_COMPONENT_KINDS(AL_READ_COMPONENT)
+#undef AL_READ_COMPONENT
     each(j, path, "behaviours", [&](const json& v, const std::string& p) { readBehaviours(r, v, p, o, registry); });
     if (o.button && !o.collider) r.fail(path + "/button", "a button needs a \"collider\" to be pressed");
     return o;
@@ -320,9 +340,25 @@ bool hasMethod(const ObjectData& o, const std::string& method, const BehaviourRe
     return false;
 }
 
-// The checks that need the whole scene: unique names, parents, fields, button bindings.
+using NameIndex = std::map<std::string, std::size_t, std::less<>>;
+
+// A call by name of `method` on the object named `target`: the object must be in this scene
+// and have a behaviour with that method. Faults are reported where each name is written.
+void checkCall(const Reader& r, const SceneData& scene, const NameIndex& index,
+               const BehaviourRegistry& registry, const std::string& targetPath,
+               const std::string& target, const std::string& methodPath,
+               const std::string& method) {
+    auto it = index.find(target);
+    if (it == index.end()) r.fail(targetPath, "no object named \"" + target + "\" in this scene");
+    if (!hasMethod(scene.objects[it->second], method, registry))
+        r.fail(methodPath,
+               "unknown handler \"" + method + "\": no behaviour of \"" + target + "\" has it");
+}
+
+// The checks that need the whole scene: unique names, parents, fields, calls by name (button
+// bindings and those behaviours declare).
 void crossCheck(const Reader& r, SceneData& scene, const BehaviourRegistry& registry) {
-    std::map<std::string, std::size_t, std::less<>> index;
+    NameIndex index;
     for (std::size_t i = 0; i < scene.objects.size(); ++i) {
         const std::string& name = scene.objects[i].name;
         if (auto [it, fresh] = index.emplace(name, i); !fresh)
@@ -343,23 +379,31 @@ void crossCheck(const Reader& r, SceneData& scene, const BehaviourRegistry& regi
             p = &scene.objects[it->second];
             if (hops > scene.objects.size()) r.fail(path + "/parent", "the parents form a loop");
         }
-        // Fields: declared by the behaviour, of the declared type.
+        // Fields: declared by the behaviour, of the declared type. The checker sets them on a
+        // fresh instance, which then tells the calls by name those values make.
         for (BehaviourData& b : o.behaviours) {
             auto instance = registry.find(b.type)->make();
             FieldChecker checker(r, b.fields, b.path + "/fields");
             instance->fields(checker);
             checker.finish(b.type);
+            NamedCallList calls;
+            instance->namedCalls(calls);
+            auto at = [&](const std::string& field) {
+                return field.empty() ? b.path : b.path + "/fields/" + field;
+            };
+            for (const NamedCall& c : calls) {
+                const std::string methodPath = at(c.methodField);
+                const std::string targetPath =
+                    c.targetField.empty() ? methodPath : at(c.targetField);
+                checkCall(r, scene, index, registry, targetPath, c.target, methodPath, c.method);
+            }
         }
         // Button binding: the target must have a behaviour with that method.
         if (o.button) {
             PushButton& bt = *o.button;
             if (!bt.target.empty()) {
-                auto it = index.find(bt.target);
-                if (it == index.end())
-                    r.fail(path + "/button/target", "no object named \"" + bt.target + "\" in this scene");
-                if (!hasMethod(scene.objects[it->second], bt.handler, registry))
-                    r.fail(path + "/button/handler", "unknown handler \"" + bt.handler +
-                                                         "\": no behaviour of \"" + bt.target + "\" has it");
+                checkCall(r, scene, index, registry, path + "/button/target", bt.target,
+                          path + "/button/handler", bt.handler);
             } else if (hasMethod(o, bt.handler, registry)) {
                 bt.target = o.name;
             } else {

@@ -25,7 +25,8 @@ struct BehaviourData {
     std::string path;  // JSON path, for messages at instantiation
 };
 
-struct ObjectData {
+// One object as its scene file gives it; its components as SceneObject holds them.
+struct ObjectData : Components {
     std::string name;
     std::string tag = "Untagged";
     bool active = true;
@@ -33,15 +34,6 @@ struct ObjectData {
     Vec3 rotation;
     Vec3 scale{1, 1, 1};
     std::string parent;
-    std::optional<Sprite> sprite;
-    std::optional<Renderer> renderer;
-    std::optional<SpriteAnimator> animator;
-    std::optional<TextLabel> label;
-    std::optional<PushButton> button;
-    std::optional<SoundSource> sound;
-    std::optional<BoxCollider2D> collider;
-    std::optional<ParticleEmitter> particles;
-    std::optional<ImageView> imageView;
     std::vector<BehaviourData> behaviours;
 };
 

@@ -37,7 +37,8 @@ private:
     std::size_t used_ = 0;  // slots handed out from the chunks so far
 };
 
-class SceneObject {
+// The components (o.sprite, o.button, ...) come from Components, the one list of kinds.
+class SceneObject : public Components {
 public:
     // The object's transform, kept in the world's TransformStore (see there why).
     Transform& transform;
@@ -53,16 +54,6 @@ public:
     // Index + 1 into the tween list of the running tween of each kind (0: none); kept by
     // TweenSystem so a starting tween finds the one it takes over without a search.
     std::uint32_t runningTween[4] = {};
-
-    std::optional<Sprite> sprite;
-    std::optional<Renderer> renderer;
-    std::optional<SpriteAnimator> animator;
-    std::optional<TextLabel> label;
-    std::optional<PushButton> button;
-    std::optional<SoundSource> sound;
-    std::optional<BoxCollider2D> collider;
-    std::optional<ParticleEmitter> particles;
-    std::optional<ImageView> imageView;
 
     std::vector<std::unique_ptr<Behaviour>> behaviours;
     std::vector<ObjectId> children;

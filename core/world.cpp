@@ -202,15 +202,7 @@ void World::instantiate(const SceneData& data) {
         o.transform.localPosition = d.position;
         o.transform.localEuler = d.rotation;
         o.transform.localScale = d.scale;
-        o.sprite = d.sprite;
-        o.renderer = d.renderer;
-        o.animator = d.animator;
-        o.label = d.label;
-        o.button = d.button;
-        o.sound = d.sound;
-        o.collider = d.collider;
-        o.particles = d.particles;
-        o.imageView = d.imageView;
+        static_cast<Components&>(o) = d;  // every component kind at once
         made.push_back(&o);
     }
     // Parents by name within the scene (checked at load), positions stay local.

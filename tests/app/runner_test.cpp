@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "core/registry.hpp"
+#include "core/scene_data.hpp"
 
 namespace al {
 namespace {
@@ -65,6 +66,69 @@ TEST_F(RunnerTest, ValidatePrintsEachFaultAndTheSummary) {
     std::ostringstream mended;
     EXPECT_EQ(validateScenes(dir, registry, mended), 0);
     EXPECT_EQ(mended.str(), "checked 2 scenes, 0 faults\n");
+}
+
+// A station controller with one handler, and a part that calls a handler of its controller.
+struct Controller : Behaviour {
+    static constexpr std::string_view kType = "Controller";
+    void onNext() {}
+    MethodTable methods() const override {
+        static const Method table[] = {AL_METHOD(Controller, onNext)};
+        return table;
+    }
+};
+struct Part : Behaviour {
+    static constexpr std::string_view kType = "Part";
+    std::string controller = "Scene";
+    std::string handler = "onNext";
+    void fields(FieldVisitor& v) override {
+        v.field("controller", controller);
+        v.field("handler", handler);
+    }
+    void namedCalls(NamedCallList& calls) const override {
+        calls.push_back({"controller", controller, "handler", handler});
+    }
+};
+
+// --validate and a scene load check the names a scene calls by, with the same messages.
+TEST_F(RunnerTest, ValidateAndLoadRefuseUnknownHandlersAlike) {
+    registry.add<Controller>().add<Part>();
+    auto scene = [](std::string_view button, std::string_view partFields) {
+        return R"({"objects": [{"name": "Scene", "behaviours": [{"type": "Controller"}]},
+            {"name": "next", "collider": {}, "button": )" + std::string(button) + R"(},
+            {"name": "part", "behaviours": [{"type": "Part", "fields": )" +
+               std::string(partFields) + "}]}]}";
+    };
+    write("scenes/scene00.json", scene(R"({"handler": "onNext"})", "{}"));
+    write("scenes/scene01.json", scene(R"({"handler": "onNxt"})", "{}"));
+    write("scenes/scene02.json", scene(R"({"handler": "onNxt", "target": "Scene"})", "{}"));
+    write("scenes/scene03.json", scene(R"({"handler": "onNext"})", R"({"handler": "part9"})"));
+    write("scenes/scene04.json", scene(R"({"handler": "onNext"})", R"({"controller": "Scene_6"})"));
+    const std::string faults[] = {
+        "scene01.json: /objects/1/button/handler: unknown handler \"onNxt\": no behaviour in "
+        "this scene has it",
+        "scene02.json: /objects/1/button/handler: unknown handler \"onNxt\": no behaviour of "
+        "\"Scene\" has it",
+        "scene03.json: /objects/2/behaviours/0/fields/handler: unknown handler \"part9\": no "
+        "behaviour of \"Scene\" has it",
+        "scene04.json: /objects/2/behaviours/0/fields/controller: no object named \"Scene_6\" in "
+        "this scene",
+    };
+    std::ostringstream out;
+    EXPECT_EQ(validateScenes(dir, registry, out), 1);
+    std::string expected;
+    for (const std::string& f : faults) expected += f + "\n";
+    EXPECT_EQ(out.str(), expected + "checked 5 scenes, 4 faults\n");
+
+    SceneLibrary scenes(dir / "scenes", registry);
+    std::string error;
+    EXPECT_NE(scenes.get(0, error), nullptr) << error;
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        error.clear();
+        EXPECT_EQ(scenes.get(i, error), nullptr);
+        EXPECT_EQ(error, faults[i - 1] + "; scene " + std::to_string(i) + " refused");
+    }
 }
 
 TEST_F(RunnerTest, ValidateOptionChecksTheAssetsFolder) {

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <typeinfo>
 
 #include "support/test_world.hpp"
 
@@ -302,6 +304,85 @@ TEST(SceneData, BehaviourFieldsApplyAndUnsetFieldsKeepDefaults) {
     EXPECT_EQ(partial.speed, 1.0f);
     EXPECT_FALSE(partial.loud);
     EXPECT_EQ(partial.label, "none");
+}
+
+// ---- Calls by name that behaviours declare ---------------------------------------------
+
+// A part that calls `handler` on its `controller` by name, as the drag behaviour does.
+struct Caller : Behaviour {
+    static constexpr std::string_view kType = "Caller";
+    std::string controller = "Scene";
+    std::string handler = "onNext";
+
+    void fields(FieldVisitor& v) override {
+        v.field("controller", controller);
+        v.field("handler", handler);
+    }
+    void namedCalls(NamedCallList& calls) const override {
+        calls.push_back({"controller", controller, "handler", handler});
+    }
+};
+
+TEST(SceneData, CallsByNameAreCheckedAgainstTheScene) {
+    BehaviourRegistry registry;
+    registry.add<Probe>().add<Caller>();
+    // A controller "Scene_6" with onNext, a plain object, then the caller with these fields.
+    auto scene = [](std::string_view fields) {
+        return objects(R"({"name": "Scene_6", "behaviours": [{"type": "Probe"}]}, {"name": "a"},
+            {"name": "part", "behaviours": [{"type": "Probe"}, {"type": "Caller", "fields": )" +
+                       std::string(fields) + "}]}");
+    };
+    struct Case {
+        const char* fields;
+        const char* error;  // "" when the scene is good
+    } cases[] = {
+        {R"({"controller": "Scene_6"})", ""},
+        {R"({"controller": "Scene_6", "handler": "part9"})",
+         "scene07.json: /objects/2/behaviours/1/fields/handler: unknown handler \"part9\": no "
+         "behaviour of \"Scene_6\" has it"},
+        {R"({"controller": "a"})",
+         "scene07.json: /objects/2/behaviours/1/fields/handler: unknown handler \"onNext\": no "
+         "behaviour of \"a\" has it"},
+        // The default target, not written in the file, is reported where it would be.
+        {R"({})",
+         "scene07.json: /objects/2/behaviours/1/fields/controller: no object named \"Scene\" in "
+         "this scene"},
+        // Field types are checked before the calls they make.
+        {R"({"controller": 6})",
+         "scene07.json: /objects/2/behaviours/1/fields/controller: expected a string, got "
+         "integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        const SceneResult r = parseScene(scene(c.fields), "scene07.json", registry);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.data.has_value(), *c.error == '\0');
+    }
+}
+
+// ---- The registry ----------------------------------------------------------------------
+
+struct ProbeCopy : Behaviour {
+    static constexpr std::string_view kType = "Probe";
+};
+
+TEST(BehaviourRegistry, NameRegisteredTwiceIsRefused) {
+    BehaviourRegistry registry;
+    registry.add<Probe>();
+    try {
+        registry.add<ProbeCopy>();
+        ADD_FAILURE() << "a second class under the name \"Probe\" was taken";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(),
+                     "behaviour type \"Probe\" registered twice (al::(anonymous namespace)::Probe "
+                     "and al::(anonymous namespace)::ProbeCopy): give each class its own kType and "
+                     "list it once");
+    }
+    EXPECT_THROW(registry.add<Probe>(), std::logic_error);  // the same class listed twice
+    // The first registration stands.
+    ASSERT_EQ(registry.size(), 1u);
+    EXPECT_EQ(*registry.find("Probe")->cppType, typeid(Probe));
+    EXPECT_NE(dynamic_cast<Probe*>(registry.find("Probe")->make().get()), nullptr);
 }
 
 // ---- The library -----------------------------------------------------------------------
