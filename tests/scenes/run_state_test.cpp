@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "scenes/game_stage.hpp"  // tests/scenes
+#include "support/game_stage.hpp"
 
 namespace al {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/game_manager.hpp"
-#include "scenes/game_stage.hpp"  // tests/scenes
+#include "support/game_stage.hpp"
 
 namespace al {
 namespace {

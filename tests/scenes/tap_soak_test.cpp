@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "scenes/game_stage.hpp"
+#include "support/game_stage.hpp"
 
 namespace al {
 namespace {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/input_script.hpp"
-#include "scenes/game_stage.hpp"  // tests/scenes
+#include "support/game_stage.hpp"
 
 namespace al::test {
 
