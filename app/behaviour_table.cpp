@@ -28,6 +28,7 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<Rotation>();
     registry.add<ArrowEffect>();
     registry.add<DownArrowEffect>();
+    registry.add<ControlGlow>();
     // Scene controllers and the music keeper.
     registry.add<script0>();
     registry.add<script1>();

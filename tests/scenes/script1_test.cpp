@@ -163,6 +163,9 @@ TEST(SheetCuttingStation, EveryActionOfAPassAtItsTime) {
         {"start1", 3.4, "sound", "machineSound", stops()},
         {"start1", 3.4, "tint", "hand", shown},
         {"start1", 3.7, "button", "buttonOn", on},
+        // The glow behind the button: from the frame after it works to the press.
+        {"start1", 3.7 + TestWorld::kDt, "tint", "buttonOn_glow", shown},
+        {"press1", 0, "tint", "buttonOn_glow", hidden},
         // The cut, from the press.
         {"press1", 0, "sound", "btnPressSound", plays()},
         {"press1", 0, "button", "buttonOn", is("on", false)},
