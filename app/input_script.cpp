@@ -141,9 +141,15 @@ std::optional<Vec2> InputPlayer::centreOf(World& world, const std::string& name,
             const Vec3 p = world.worldPosition(*o);
             c = {p.x, p.y};
         }
-        return Camera::worldToScreen(c);
+        const Vec2 s = Camera::worldToScreen(c);
+        // A finger can only press what is on the screen (an object still flying in is not).
+        if (s.x >= 0 && s.x <= kDesignW && s.y >= 0 && s.y <= kDesignH) return s;
+        world.logError(file_ + ":" + std::to_string(line) + ": \"" + name +
+                       "\" is off the screen (its centre is at " + std::to_string(std::lround(s.x)) +
+                       ", " + std::to_string(std::lround(s.y)) + ")");
+        return std::nullopt;
     }
-    world.logError("input line " + std::to_string(line) + ": no active object \"" + name + "\"" +
+    world.logError(file_ + ":" + std::to_string(line) + ": no active object \"" + name + "\"" +
                    (needCollider ? " with a collider" : ""));
     return std::nullopt;
 }

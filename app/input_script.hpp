@@ -38,7 +38,9 @@ ScriptResult parseInputScript(std::string_view text, const std::string& file);
 // Plays a parsed script into a world, one frame at a time.
 class InputPlayer {
 public:
-    explicit InputPlayer(std::vector<ScriptAction> actions) : actions_(std::move(actions)) {}
+    // `file` names the script in the error lines of actions that cannot be played.
+    explicit InputPlayer(std::vector<ScriptAction> actions, std::string file = "input")
+        : actions_(std::move(actions)), file_(std::move(file)) {}
 
     // Call from the world's scene-loaded hook.
     void sceneLoaded(int index, double timeSeconds);
@@ -62,6 +64,7 @@ private:
     std::optional<Vec2> centreOf(World& world, const std::string& name, bool needCollider, int line);
 
     std::vector<ScriptAction> actions_;
+    std::string file_;
     std::size_t next_ = 0;
     double base_ = 0;
     std::vector<Load> loads_;

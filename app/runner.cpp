@@ -200,7 +200,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         world.setTrace(&*trace);
     }
 
-    InputPlayer player(std::move(script));
+    InputPlayer player(std::move(script), options.inputFile);
     bool reachedScene = false;
     world.onSceneLoaded = [&](int index) {
         player.sceneLoaded(index, world.time());

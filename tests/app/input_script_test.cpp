@@ -169,7 +169,9 @@ class InputPlayerTest : public ::testing::Test {
             {"name": "btn", "position": [-4, 0, 0], "sprite": {"image": "b", "size": [2, 2]},
              "collider": {}, "button": {"handler": "onPress"}},
             {"name": "go", "position": [4, 0, 0], "sprite": {"image": "g", "size": [2, 2]},
-             "collider": {}, "button": {"handler": "onGo"}}
+             "collider": {}, "button": {"handler": "onGo"}},
+            {"name": "falling", "position": [0, 7, 0], "sprite": {"image": "f", "size": [2, 2]},
+             "collider": {}, "button": {"handler": "onPress"}}
         ]})");
         // Scene 1: "back" loads scene 0 at once.
         tw.scene(1, R"({"objects": [
@@ -184,7 +186,7 @@ class InputPlayerTest : public ::testing::Test {
     void play(std::string_view script, double seconds) {
         const ScriptResult parsed = parseInputScript(script, "taps.txt");
         ASSERT_EQ(parsed.error, "");
-        player.emplace(parsed.actions);
+        player.emplace(parsed.actions, "taps.txt");
         World& w = tw.make();
         w.onSceneLoaded = [this](int index) {
             player->sceneLoaded(index, tw.world->time());
@@ -266,14 +268,18 @@ TEST_F(InputPlayerTest, SceneLineWaitsForALoadAfterThePreviousAction) {
     EXPECT_TRUE(tw.errors().empty());
 }
 
-TEST_F(InputPlayerTest, PressOnMissingObjectLogsItsLineAndGoesOn) {
+TEST_F(InputPlayerTest, PressOnMissingOrOffScreenObjectLogsItsLineAndGoesOn) {
     play(
         "# a name that is not in the scene\n"
         "0.2 press ghost\n"
+        "# above the top edge, where no finger reaches\n"
+        "0.3 press falling\n"
         "0.5 press btn\n",
         2);
-    EXPECT_EQ(tw.errors(),
-              std::vector<std::string>{"input line 2: no active object \"ghost\" with a collider"});
+    EXPECT_EQ(tw.errors(), (std::vector<std::string>{
+                               "taps.txt:2: no active object \"ghost\" with a collider",
+                               "taps.txt:4: \"falling\" is off the screen (its centre is at 960, "
+                               "-216)"}));
     ASSERT_EQ(Panel::calls.size(), 1u);
     expectFrameOf(Panel::calls[0].time, 0.5);
     EXPECT_TRUE(player->finished());
