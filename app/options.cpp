@@ -22,6 +22,7 @@ std::string usage() {
            "  --seed N                        seed of the random source\n"
            "  --scene N                       start at scene N (launch objects of scene 0 created first)\n"
            "  --input FILE                    scripted input\n"
+           "  --autoplay [--loops N]          play the whole line as a careful child would\n"
            "  --trace FILE                    write the trace; '-' for stdout\n"
            "  --watch NAME[,NAME...]          add per-frame transform/tint samples of these objects\n"
            "  --until-scene N                 quit when scene N has loaded (after its start handlers)\n"
@@ -53,6 +54,12 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
             o.validate = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--loops") {
+            int n = 0;
+            if (!value(v) || !parseNumber(v, n) || n < 1) return fail(needs("a count of 1 or more"));
+            o.loops = n;
         } else if (a == "--at") {
             if (!value(v) || !parseNumber(v, o.screenshotAt) || !std::isfinite(o.screenshotAt) ||
                 o.screenshotAt < 0)
@@ -99,6 +106,8 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
         }
     }
     if (sawAt != !o.screenshotFile.empty()) return fail("--screenshot FILE and --at S go together");
+    if (o.loops && !o.autoplay) return fail("--loops N goes with --autoplay");
+    if (o.autoplay && !o.inputFile.empty()) return fail("--autoplay and --input exclude each other");
     return {o, {}};
 }
 

@@ -28,6 +28,8 @@ struct Options {
     bool fullscreen = false;
     std::string screenshotFile;   // PNG of the frame at `screenshotAt`, then exit
     double screenshotAt = 0;
+    bool autoplay = false;        // play the line as a careful child would
+    std::optional<int> loops;     // with autoplay: title to finish this many times, then exit
 };
 
 struct OptionsResult {

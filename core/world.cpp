@@ -158,6 +158,7 @@ bool World::performLoad(int index) {
     const SceneData* data = scenes_.get(index, error);
     if (data == nullptr) {
         logError(error);
+        if (onLoadRefused) onLoadRefused(index, error);
         return false;
     }
     // 1. The old scene goes, with its routines, calls, tweens and sounds; kept objects stay.

@@ -74,6 +74,9 @@ public:
 
     // Called after a scene has loaded and its start handlers ran.
     std::function<void(int index)> onSceneLoaded;
+    // Called when a scene could not be loaded (no data, or data refused), after its error
+    // line; the current scene stays.
+    std::function<void(int index, const std::string& error)> onLoadRefused;
 
     // ---- Objects ------------------------------------------------------------------------
     // The active object of that name in the loaded scenes, or nullptr. Objects hidden by

@@ -81,6 +81,9 @@ TEST(Options, EachOptionParses) {
          [](const Options& o) {
              return o.watch == std::vector<std::string>{"a", "b", "c"};
          }},
+        {{"--autoplay"}, [](const Options& o) { return o.autoplay && !o.loops; }},
+        {{"--autoplay", "--loops", "3"},
+         [](const Options& o) { return o.autoplay && o.loops == 3; }},
         {{"--watch", "part1"},
          [](const Options& o) { return o.watch == std::vector<std::string>{"part1"}; }},
         // A later value wins; options combine in any order.
@@ -139,6 +142,10 @@ TEST(Options, BadOrMissingValuesAreRefused) {
         {{"--screenshot", "a.png", "--at", "-1"}, "option --at needs a time in seconds"},
         {{"--screenshot", "a.png"}, "--screenshot FILE and --at S go together"},
         {{"--at", "2"}, "--screenshot FILE and --at S go together"},
+        {{"--autoplay", "--loops", "0"}, "option --loops needs a count of 1 or more"},
+        {{"--autoplay", "--loops"}, "option --loops needs a count of 1 or more"},
+        {{"--loops", "2"}, "--loops N goes with --autoplay"},
+        {{"--autoplay", "--input", "in.txt"}, "--autoplay and --input exclude each other"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joined(c.args));
@@ -152,7 +159,8 @@ TEST(Options, UsageListsEveryOption) {
     const std::string text = usage();
     for (const char* option : {"--headless", "--fps", "--seed", "--scene", "--input", "--trace",
                                "--watch", "--until-scene", "--max-time", "--settings", "--assets",
-                               "--validate", "--screenshot", "--at", "--fullscreen", "--help"}) {
+                               "--validate", "--screenshot", "--at", "--fullscreen", "--help",
+                               "--autoplay", "--loops"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(text.find(std::string(option) + " "), std::string::npos);
     }

@@ -1,0 +1,111 @@
+// Autoplay: plays the game as a careful child would. Each frame it looks at the screen the
+// way a child does (what can be pressed or dragged right now), waits a seeded human moment
+// (0.2-0.8 s) while the same thing stays there, then acts on it through the same pointer
+// path as a finger. It knows no scene: what it looks at comes from finders, one per kind of
+// control, so a new kind of station plugs in by describing what a child sees.
+//
+// It ends itself: after the finish has played `loops` times (exit 0); when the line leads
+// to a scene that does not exist (exit 1, naming it); when nothing can be done for a long
+// time (exit 1). Without `loops` it plays on, loop after loop.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/handle.hpp"
+#include "core/math.hpp"
+
+namespace al {
+
+class World;
+
+struct AutoplaySettings {
+    std::uint64_t seed = 1;
+    std::optional<int> loops;       // finishes to play; none: keep playing
+    double reactMinSeconds = 0.2;   // a child's delay before acting, drawn each time
+    double reactMaxSeconds = 0.8;
+    double stuckSeconds = 90;       // nothing to do for this long: give up
+    double pressAgainSeconds = 3;   // the same control is not pressed twice within this
+};
+
+// Something the child could do now.
+struct Affordance {
+    enum class Kind { Press, Drag } kind = Kind::Press;
+    ObjectId object;
+    std::string name;       // of the object, for the log
+    Vec2 at;                // design-screen px: where the finger goes down
+    Vec2 to;                // Drag: where it lets go
+    double dragSeconds = 0.6;
+    int preference = 0;     // the highest is done first; ties go to scene order
+};
+
+// Where the run stands, for the finders.
+struct AutoplayView {
+    int loop = 1;           // 1 for the first run through the line
+    bool lastLoop = false;  // the finish of this loop ends the autoplay
+};
+
+// One way of seeing what can be done.
+class AffordanceFinder {
+public:
+    virtual ~AffordanceFinder() = default;
+    virtual void find(World& world, const AutoplayView& view, std::vector<Affordance>& out) = 0;
+};
+
+// Push buttons a child can see and press: enabled, with an enabled collider on the screen,
+// shown (not hidden by tint, scale or renderer). Never the rate button (it leaves the game);
+// on the finish, replay after odd loops and home after even ones.
+std::unique_ptr<AffordanceFinder> makeButtonFinder();
+
+// The scene where a loop ends, and whose buttons the child uses to go round again.
+inline constexpr int kFinishScene = 14;
+
+class Autoplay {
+public:
+    Autoplay(AutoplaySettings settings, std::ostream* log);
+    void addFinder(std::unique_ptr<AffordanceFinder> finder);
+
+    // From the world's hooks.
+    void sceneLoaded(int index, double timeSeconds);
+    void loadRefused(int index, const std::string& error);
+    // Before each frame: looks, and queues the pointer events due at `frameTimeSeconds`.
+    void beforeFrame(World& world, double frameTimeSeconds);
+
+    bool done() const { return exitCode_.has_value(); }
+    int exitCode() const { return exitCode_.value_or(0); }
+    const std::string& outcome() const { return outcome_; }
+
+private:
+    struct Drag {
+        Vec2 from, to;
+        double start, end;
+    };
+    void finish(int code, std::string outcome);
+    void act(World& world, const Affordance& a, double now);
+    void say(const std::string& line);
+
+    AutoplaySettings settings_;
+    std::ostream* log_;
+    std::vector<std::unique_ptr<AffordanceFinder>> finders_;
+    std::vector<Affordance> seen_;  // scratch, reused every frame
+    std::mt19937_64 random_;
+
+    int scene_ = -1;
+    int finishes_ = 0;
+    double lastActionSeconds_ = 0;
+    // The thing the child is about to do, since when, and after how long.
+    ObjectId eyeing_;
+    double eyeingSince_ = 0, reactSeconds_ = 0;
+    ObjectId lastPressed_;
+    double lastPressedAt_ = -1e9;
+    std::optional<Drag> drag_;
+    std::optional<int> exitCode_;
+    std::string outcome_;
+};
+
+}  // namespace al
