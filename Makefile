@@ -13,6 +13,8 @@
 
 JOBS ?= 2
 ARGS ?=
+# More ctest arguments for `make test`: TEST_ARGS="-LE format" leaves out the format check.
+TEST_ARGS ?=
 
 CMAKE ?= cmake
 CTEST ?= ctest
@@ -33,7 +35,7 @@ build: deps
 	$(CMAKE) --build --preset release -j $(JOBS)
 
 test: build
-	$(CTEST) --preset release -j $(JOBS)
+	$(CTEST) --preset release -j $(JOBS) $(TEST_ARGS)
 
 # Without a display the drawing and launch benches get a virtual one (Xvfb).
 bench: build

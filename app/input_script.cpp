@@ -4,12 +4,11 @@
 #include <cmath>
 #include <sstream>
 
+#include "core/game_time.hpp"
 #include "core/world.hpp"
 
 namespace al {
 namespace {
-
-constexpr double kTimeEpsilon = 1e-6;
 
 bool number(std::string_view s, double& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);

@@ -3,19 +3,22 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "ads/ad_networks.hpp"
 #include "app/behaviour_table.hpp"
 #include "app/input_script.hpp"
+#include "app/read_file.hpp"
 #include "app/settings.hpp"
 #include "app/trace_writer.hpp"
-#include "ads/ad_networks.hpp"
+#include "app/validate.hpp"
+#include "core/draw.hpp"
+#include "core/game_time.hpp"
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
 #include "core/world.hpp"
-#include "core/draw.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
@@ -28,8 +31,6 @@
 namespace al {
 namespace {
 
-constexpr double kTimeEpsilon = 1e-6;
-
 // For launch benchmarks: with AL_FIRST_FRAME_FD set, one byte is written to that file
 // descriptor when the first frame is on the screen.
 void reportFirstFrame() {
@@ -39,15 +40,6 @@ void reportFirstFrame() {
     const int n = std::atoi(fd);
     if (n > 2) (void)!::write(n, "!", 1);
 #endif
-}
-
-bool readFile(const std::filesystem::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
 }
 
 nlohmann::ordered_json vec(Vec3 v) { return {v.x, v.y, v.z}; }
@@ -69,37 +61,186 @@ void sampleWatched(World& world, const std::vector<std::string>& names) {
     }
 }
 
+// Scripted input, checked before anything runs: a faulty script changes nothing. False: the
+// fault is told on `err`.
+bool loadScript(const std::string& file, std::vector<ScriptAction>& script, std::ostream& err) {
+    if (file.empty()) return true;
+    std::string text;
+    if (!readFile(file, text)) {
+        err << file << ": cannot be read\n";
+        return false;
+    }
+    ScriptResult parsed = parseInputScript(text, file);
+    if (!parsed.error.empty()) {
+        err << parsed.error << '\n';
+        return false;
+    }
+    script = std::move(parsed.actions);
+    return true;
+}
+
+// The window back end, or the pieces of it a headless run still uses. Headless there is no
+// window and no mixer (the recording audio of HeadlessPlatform plays), and a renderer only
+// offscreen for a screenshot. Members are built in this order and torn down in reverse.
+struct BackEnd {
+    std::optional<SdlWindow> window;
+    std::optional<SdlAudio> audio;
+    SdlUrlOpener urls;
+    std::optional<SdlOffscreen> offscreen;
+    std::optional<SdlFrameRenderer> renderer;
+
+    // The headless platform, with the window's sound and browser when there is a window.
+    Platform platform(HeadlessPlatform& headless) {
+        Platform p = headless.platform();
+        if (window) {
+            p.audio = &*audio;
+            p.urls = &urls;
+        }
+        return p;
+    }
+};
+
+// Opens the window unless headless was asked for or there is no display. Opening it takes the
+// better part of the launch, so the first scene's pictures are rasterised meanwhile on the
+// worker of `prefetch`.
+void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererSettings& drawing,
+                BackEnd& b, std::optional<PicturePrefetch>& prefetch, std::ostream& logStream) {
+    if (options.headless) return;
+    const WindowSettings shape{.fullscreen = options.fullscreen};
+    std::string ignored;  // a fault in the scene is reported when it loads
+    if (const SceneData* first = scenes.get(options.scene, ignored))
+        prefetch.emplace(drawing.spritesDir, scenePictures(*first), shape.width, shape.height);
+    std::string why;
+    b.window.emplace();
+    if (!b.window->open(shape, why)) {
+        b.window.reset();
+        logStream << "no display (" << why << "): playing headless\n";
+    }
+}
+
+// Fills `b`: 1. the window, 2. its sound, 3. the drawing, the window's renderer or an
+// offscreen one when a screenshot is asked for. False: no offscreen renderer (told on `err`).
+bool openBackEnd(const Options& options, const std::filesystem::path& assets, SceneLibrary& scenes,
+                 HeadlessPlatform& headless, BackEnd& b, std::ostream& logStream,
+                 std::ostream& err) {
+    std::optional<PicturePrefetch> prefetch;  // taken by the window's renderer, else dropped
+    const SdlRendererSettings drawing{assets / "sprites", defaultFontFile()};
+    openWindow(options, scenes, drawing, b, prefetch, logStream);
+    if (b.window) {
+        b.audio.emplace(defaultSoundsDir(), &headless.log);
+        b.renderer.emplace(b.window->renderer(), drawing, &headless.log);
+        if (prefetch) b.renderer->adopt(*prefetch);
+    } else if (!options.screenshotFile.empty()) {
+        std::string why;
+        b.offscreen.emplace();
+        if (!b.offscreen->open(1920, 1080, why)) {
+            err << "cannot draw offscreen: " << why << '\n';
+            return false;
+        }
+        b.renderer.emplace(b.offscreen->renderer(), drawing, &headless.log);
+    }
+    return true;
+}
+
+// What the frame loop keeps from one frame to the next besides the world.
+struct LoopState {
+    DrawList drawList;                           // reused: no allocation per frame
+    WindowEvents events;                         // likewise
+    std::chrono::steady_clock::time_point last;  // when the last window frame was timed
+    bool reachedScene = false;                   // --until-scene has loaded
+    bool firstPresented = false;
+    int exitCode = 0;
+};
+
+// Draws the frame; takes the screenshot when its time has come. False: stop running.
+bool showFrame(const Options& options, World& world, BackEnd& b, LoopState& s, std::ostream& err) {
+    if (!b.renderer) return true;
+    const bool shot =
+        !options.screenshotFile.empty() && world.time() + kTimeEpsilon >= options.screenshotAt;
+    if (!b.window && !shot) return true;  // offscreen frames are drawn only when needed
+    buildDrawList(world, s.drawList);
+    b.renderer->draw(s.drawList);
+    if (shot) {
+        std::string why;
+        if (!b.renderer->savePng(options.screenshotFile, why)) {
+            err << "screenshot failed: " << why << '\n';
+            s.exitCode = 1;
+        }
+        return false;
+    }
+    b.window->present();
+    if (!s.firstPresented) {
+        s.firstPresented = true;
+        reportFirstFrame();
+    }
+    return true;
+}
+
+// The window's events of one frame into the world's input; sound paused while the window is
+// hidden. Sets `dt` to the real time since the last frame, a long stall (a drag of the window,
+// a debugger) cut to 0.1 s. False: the window was closed.
+bool pollWindow(World& world, BackEnd& b, LoopState& s, double& dt) {
+    WindowEvents& events = s.events;
+    events.pointers.clear();  // keeps its capacity: no allocation per frame
+    events.quit = false;
+    b.window->poll(events, b.renderer->letterbox());
+    if (events.quit) return false;
+    if (events.hidden) {
+        b.audio->pauseAll(true);
+        while (events.hidden && !events.quit) {
+            b.window->waitForEvent();
+            b.window->poll(events, b.renderer->letterbox());
+        }
+        b.audio->pauseAll(false);
+        s.last = std::chrono::steady_clock::now();
+    }
+    b.window->setCursorVisible(world.input().cursorVisible());
+    for (const PointerSample& p : events.pointers)
+        world.input().push({p.op == PointerSample::Op::Down ? PointerOp::Down
+                            : p.op == PointerSample::Op::Up ? PointerOp::Up
+                                                            : PointerOp::Move,
+                            {p.at.x, p.at.y},
+                            p.finger});
+    const auto now = std::chrono::steady_clock::now();
+    dt = std::min(std::chrono::duration<double>(now - s.last).count(), 0.1);
+    s.last = now;
+    return true;
+}
+
+// Launches the world and runs frames, on the virtual clock or the window's real time, until
+// the window closes, the screenshot is taken, --until-scene or --max-time. Returns the exit
+// code.
+int runFrames(const Options& options, World& world, BackEnd& b, std::vector<ScriptAction> script,
+              std::ostream& err) {
+    InputPlayer player(std::move(script), options.inputFile);
+    LoopState s;
+    world.onSceneLoaded = [&](int index) {
+        player.sceneLoaded(index, world.time());
+        if (options.untilScene && *options.untilScene == index) s.reachedScene = true;
+    };
+    const VirtualClock clock(options.fps);
+    world.launch(options.scene);
+    if (!options.watch.empty()) sampleWatched(world, options.watch);
+    bool running = showFrame(options, world, b, s, err);
+    s.last = std::chrono::steady_clock::now();
+    while (running && !s.reachedScene) {
+        if (options.maxTimeSeconds && world.time() + kTimeEpsilon >= *options.maxTimeSeconds) break;
+        double dt = clock.step();
+        if (b.window && !pollWindow(world, b, s, dt)) break;
+        player.beforeFrame(world, world.time() + dt);
+        world.frame(dt);
+        if (!options.watch.empty()) sampleWatched(world, options.watch);
+        running = showFrame(options, world, b, s, err);
+    }
+    world.onSceneLoaded = nullptr;  // it refers to this function's player and state
+    return s.exitCode;
+}
+
 }  // namespace
 
 std::filesystem::path defaultAssetsDir() { return AL_ASSETS_DIR; }
 std::filesystem::path defaultSoundsDir() { return AL_SOUNDS_DIR; }
 std::filesystem::path defaultFontFile() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"; }
-
-int validateScenes(const std::filesystem::path& folder, const BehaviourRegistry& registry, std::ostream& out) {
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    if (std::filesystem::is_directory(folder / "scenes", ec))
-        for (const auto& entry : std::filesystem::directory_iterator(folder / "scenes", ec))
-            if (entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    int faulty = 0;
-    for (const auto& f : files) {
-        std::string text;
-        std::string error;
-        if (!readFile(f, text)) {
-            error = f.filename().string() + ": cannot be read";
-        } else {
-            error = parseScene(text, f.filename().string(), registry).error;
-        }
-        if (!error.empty()) {
-            out << error << '\n';
-            ++faulty;
-        }
-    }
-    out << "checked " << files.size() << (files.size() == 1 ? " scene" : " scenes") << ", " << faulty
-        << (faulty == 1 ? " fault" : " faults") << '\n';
-    return faulty == 0 ? 0 : 1;
-}
 
 int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.help) {
@@ -111,22 +252,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     const std::filesystem::path assets =
         options.assetsDir.empty() ? defaultAssetsDir() : std::filesystem::path(options.assetsDir);
     if (options.validate) return validateScenes(assets, registry, out);
-
-    // Scripted input is checked before anything runs: a faulty script changes nothing.
     std::vector<ScriptAction> script;
-    if (!options.inputFile.empty()) {
-        std::string text;
-        if (!readFile(options.inputFile, text)) {
-            err << options.inputFile << ": cannot be read\n";
-            return 2;
-        }
-        ScriptResult parsed = parseInputScript(text, options.inputFile);
-        if (!parsed.error.empty()) {
-            err << parsed.error << '\n';
-            return 2;
-        }
-        script = std::move(parsed.actions);
-    }
+    if (!loadScript(options.inputFile, script, err)) return 2;
 
     // The trace owns stdout when it goes there; the platform log then goes to stderr.
     const bool traceToStdout = options.traceFile == "-";
@@ -139,55 +266,13 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     SceneLibrary scenes(assets / "scenes", registry);
     // The shipped scenes follow the scene line; a folder of one's own (--assets) need not.
     scenes.holdToSceneLine(options.assetsDir.empty());
+    BackEnd backEnd;
+    if (!openBackEnd(options, assets, scenes, headless, backEnd, logStream, err)) return 1;
 
-    // 1. The window, unless headless was asked for or there is no display. Opening it takes
-    //    the better part of the launch, so the first scene's pictures are rasterised on a
-    //    worker meanwhile.
-    std::optional<SdlWindow> window;
-    std::optional<PicturePrefetch> prefetch;
-    const SdlRendererSettings drawing{assets / "sprites", defaultFontFile()};
-    if (!options.headless) {
-        const WindowSettings shape{.fullscreen = options.fullscreen};
-        std::string ignored;  // a fault in the scene is reported when it loads
-        if (const SceneData* first = scenes.get(options.scene, ignored))
-            prefetch.emplace(drawing.spritesDir, scenePictures(*first), shape.width, shape.height);
-        std::string why;
-        window.emplace();
-        if (!window->open(shape, why)) {
-            window.reset();
-            logStream << "no display (" << why << "): playing headless\n";
-        }
-    }
-    // 2. Sound: the mixer in a window, recorded calls when headless.
-    std::optional<SdlAudio> sdlAudio;
-    if (window) sdlAudio.emplace(defaultSoundsDir(), &headless.log);
-    SdlUrlOpener sdlUrls;
-    Platform platform = headless.platform();
-    if (window) {
-        platform.audio = &*sdlAudio;
-        platform.urls = &sdlUrls;
-    }
-    // 3. Drawing: the window's renderer, or an offscreen one when a screenshot is asked for.
-    std::optional<SdlOffscreen> offscreen;
-    std::optional<SdlFrameRenderer> renderer;
-    if (window) {
-        renderer.emplace(window->renderer(), drawing, &headless.log);
-        if (prefetch) renderer->adopt(*prefetch);
-    } else if (!options.screenshotFile.empty()) {
-        std::string why;
-        offscreen.emplace();
-        if (!offscreen->open(1920, 1080, why)) {
-            err << "cannot draw offscreen: " << why << '\n';
-            return 1;
-        }
-        renderer.emplace(offscreen->renderer(), drawing, &headless.log);
-    }
-
-    prefetch.reset();  // taken by the window's renderer above; without a window it is dropped
     if (!settings.error.empty()) headless.log.line(LogLevel::Error, settings.error);
     // The simulated ad networks outlive the world they join (declared before it).
-    SimulatedAdNetworks ads(settings.settings.ads, {.headless = !window});
-    World world(platform, registry, scenes, {settings.settings.storePageUrl});
+    SimulatedAdNetworks ads(settings.settings.ads, {.headless = !backEnd.window});
+    World world(backEnd.platform(headless), registry, scenes, {settings.settings.storePageUrl});
     ads.install(world);
 
     std::optional<TraceWriter> trace;
@@ -200,80 +285,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         world.setTrace(&*trace);
     }
 
-    InputPlayer player(std::move(script), options.inputFile);
-    bool reachedScene = false;
-    world.onSceneLoaded = [&](int index) {
-        player.sceneLoaded(index, world.time());
-        if (options.untilScene && *options.untilScene == index) reachedScene = true;
-    };
-
-    const VirtualClock clock(options.fps);
-    DrawList drawList;
-    int exitCode = 0;
-    bool firstPresented = false;
-    // Draws the frame; takes the screenshot when its time has come. False: stop running.
-    auto show = [&]() {
-        if (!renderer) return true;
-        const bool shot = !options.screenshotFile.empty() &&
-                          world.time() + kTimeEpsilon >= options.screenshotAt;
-        if (!window && !shot) return true;  // offscreen frames are drawn only when needed
-        buildDrawList(world, drawList);
-        renderer->draw(drawList);
-        if (shot) {
-            std::string why;
-            if (!renderer->savePng(options.screenshotFile, why)) {
-                err << "screenshot failed: " << why << '\n';
-                exitCode = 1;
-            }
-            return false;
-        }
-        window->present();
-        if (!firstPresented) {
-            firstPresented = true;
-            reportFirstFrame();
-        }
-        return true;
-    };
-
-    world.launch(options.scene);
-    if (!options.watch.empty()) sampleWatched(world, options.watch);
-    bool running = show();
-    auto last = std::chrono::steady_clock::now();
-    WindowEvents events;
-    while (running && !reachedScene) {
-        if (options.maxTimeSeconds && world.time() + kTimeEpsilon >= *options.maxTimeSeconds) break;
-        double dt = clock.step();
-        if (window) {
-            // Real time, with a long stall (a drag of the window, a debugger) cut to 0.1 s.
-            events.pointers.clear();  // keeps its capacity: no allocation per frame
-            events.quit = false;
-            window->poll(events, renderer->letterbox());
-            if (events.quit) break;
-            if (events.hidden) {
-                sdlAudio->pauseAll(true);
-                while (events.hidden && !events.quit) {
-                    window->waitForEvent();
-                    window->poll(events, renderer->letterbox());
-                }
-                sdlAudio->pauseAll(false);
-                last = std::chrono::steady_clock::now();
-            }
-            window->setCursorVisible(world.input().cursorVisible());
-            for (const PointerSample& p : events.pointers)
-                world.input().push({p.op == PointerSample::Op::Down ? PointerOp::Down
-                                    : p.op == PointerSample::Op::Up ? PointerOp::Up
-                                                                    : PointerOp::Move,
-                                    {p.at.x, p.at.y},
-                                    p.finger});
-            const auto now = std::chrono::steady_clock::now();
-            dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
-            last = now;
-        }
-        player.beforeFrame(world, world.time() + dt);
-        world.frame(dt);
-        if (!options.watch.empty()) sampleWatched(world, options.watch);
-        running = show();
-    }
+    const int exitCode = runFrames(options, world, backEnd, std::move(script), err);
     if (trace) trace->flush();
     out.flush();
     return exitCode;

@@ -9,13 +9,7 @@
 
 namespace al {
 
-class BehaviourRegistry;
-
 int runGame(const Options& options, std::ostream& out, std::ostream& err);
-
-// Checks every scene file in `folder`; prints each fault and a summary. 0 when all pass.
-int validateScenes(const std::filesystem::path& folder, const BehaviourRegistry& registry,
-                   std::ostream& out);
 
 std::filesystem::path defaultAssetsDir();
 std::filesystem::path defaultSoundsDir();  // WAV clips made by the build

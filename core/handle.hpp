@@ -59,4 +59,11 @@ struct BehaviourTag;
 using ObjectId = Id<ObjectTag>;
 using BehaviourId = Id<BehaviourTag>;
 
+// One number per id, unique among live and dead ids of its kind: the sound channel of an
+// object, the key of a trigger contact.
+template <class Tag>
+constexpr std::uint64_t packId(Id<Tag> id) {
+    return (std::uint64_t{id.index} << 32) | id.generation;
+}
+
 }  // namespace al

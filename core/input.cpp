@@ -8,8 +8,6 @@
 namespace al {
 namespace {
 
-std::uint64_t packed(ObjectId id) { return (std::uint64_t{id.index} << 32) | id.generation; }
-
 bool usableCollider(const World& w, const SceneObject& o) {
     return o.collider && o.collider->enabled && !o.gone && w.activeInHierarchy(o);
 }
@@ -145,7 +143,7 @@ void InputRouter::checkTriggers() {
             if (!(a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y &&
                   b.min.y <= a.max.y))
                 continue;
-            const std::uint64_t ka = packed(a.object->id), kb = packed(b.object->id);
+            const std::uint64_t ka = packId(a.object->id), kb = packId(b.object->id);
             const ContactKey key{std::min(ka, kb), std::max(ka, kb)};
             touching_.push_back(key);
             if (!std::binary_search(contacts_.begin(), contacts_.end(), key)) {

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
+#include "core/game_time.hpp"
 #include "core/world.hpp"
 
 namespace al {
-namespace {
-// Game times are sums of frame steps; a wait of 0.3 s at 60 fps must end on frame 18, not 19.
-constexpr double kTimeEpsilon = 1e-6;
-}  // namespace
 
 Scheduler::~Scheduler() { clear(); }
 

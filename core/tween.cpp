@@ -8,7 +8,9 @@
 namespace al {
 namespace {
 
-constexpr float kTimeEpsilon = 1e-5f;
+// Tween clocks compare in float, whose steps near ten seconds are already about 1e-6 s, so
+// they allow more than the game clock's kTimeEpsilon.
+constexpr float kTweenClockEpsilon = 1e-5f;
 
 std::size_t kindSlot(TweenKind k) { return static_cast<std::size_t>(k); }
 
@@ -176,7 +178,7 @@ void TweenSystem::update(double dtSeconds) {
         if (h.paused) continue;
         if (h.addedFrame != frame) h.clock += dtSeconds;  // added earlier in this frame: time zero
         if (!h.started) {
-            if (h.clock + kTimeEpsilon < h.delay) continue;
+            if (h.clock + kTweenClockEpsilon < h.delay) continue;
             if (!begin(i)) {
                 hot_[i].dead = true;
                 anyDead = true;
@@ -186,7 +188,7 @@ void TweenSystem::update(double dtSeconds) {
         Hot& r = hot_[i];
         const float elapsed = static_cast<float>(r.clock - r.delay);
         if (r.loop == none) {
-            if (elapsed + kTimeEpsilon >= r.duration) {
+            if (elapsed + kTweenClockEpsilon >= r.duration) {
                 apply(r, 1);
                 end(i);
                 anyDead = true;

@@ -17,10 +17,6 @@ C& need(std::optional<C>& component, const SceneObject& o, const char* kind) {
 nlohmann::ordered_json vec(Vec3 v) { return {v.x, v.y, v.z}; }
 nlohmann::ordered_json rgba(Color c) { return {c.r, c.g, c.b, c.a}; }
 
-std::uint64_t channelOf(const SceneObject& o) {
-    return (std::uint64_t{o.id.index} << 32) | o.id.generation;
-}
-
 }  // namespace
 
 // ---- Scenes and objects ----------------------------------------------------------------
@@ -94,7 +90,7 @@ void World::play(SceneObject& o) {
     s.playing = true;
     if (platform_.audio != nullptr) {
         if (s.music) platform_.audio->playMusic(s.clip);
-        else platform_.audio->play(channelOf(o), s.clip, s.loop);
+        else platform_.audio->play(packId(o.id), s.clip, s.loop);
     }
     if (trace_) emit("sound", {{"name", o.name}, {"op", "play"}});
 }
@@ -104,7 +100,7 @@ void World::stop(SceneObject& o) {
     s.playing = false;
     if (platform_.audio != nullptr) {
         if (s.music) platform_.audio->stopMusic();
-        else platform_.audio->stop(channelOf(o));
+        else platform_.audio->stop(packId(o.id));
     }
     if (trace_) emit("sound", {{"name", o.name}, {"op", "stop"}});
 }

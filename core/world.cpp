@@ -318,7 +318,7 @@ void World::destroyNow(SceneObject& o) {
     }
     o.behaviours.clear();
     if (o.sound && o.sound->playing && platform_.audio != nullptr)
-        platform_.audio->stop((std::uint64_t{o.id.index} << 32) | o.id.generation);
+        platform_.audio->stop(packId(o.id));
     if (SceneObject* p = object(o.transform.parent))
         std::erase(p->children, o.id);
     if (auto it = byName_.find(o.name); it != byName_.end()) {

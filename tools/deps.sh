@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake pkg-config
+    g++ cmake pkg-config clang-format
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
     nlohmann-json3-dev libgtest-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth

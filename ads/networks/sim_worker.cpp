@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
+#include "core/game_time.hpp"
+
 namespace al {
-namespace {
-// Game times are sums of frame steps: a 0.5 s latency at 60 fps must end on frame 30.
-constexpr double kTimeEpsilon = 1e-6;
-}  // namespace
 
 SimWorker::SimWorker(std::uint64_t seed) : random_(seed), thread_([this] { loop(); }) {}
 

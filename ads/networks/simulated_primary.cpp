@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "core/game_time.hpp"
+
 namespace al {
 namespace {
 
-constexpr double kTimeEpsilon = 1e-6;
 constexpr int kNoFillCode = 3;
 constexpr int kInvalidRequestCode = 1;
 

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
+#include "core/game_time.hpp"
+
 namespace al {
-namespace {
-constexpr double kTimeEpsilon = 1e-6;
-}  // namespace
 
 SimulatedSecondaryNetwork::SimulatedSecondaryNetwork(const SecondaryNetworkSettings& settings,
                                                      std::shared_ptr<GameThreadQueue> queue,

@@ -193,15 +193,15 @@ class InputPlayerTest : public ::testing::Test {
             loads.push_back({index, tw.world->time()});
         };
         w.launch(0);
-        while (w.time() + 1e-6 < seconds) {
+        while (w.time() + kTimeEpsilon < seconds) {
             player->beforeFrame(w, w.time() + kDt);
             w.frame(kDt);
         }
     }
     // Expects `t` in the first frame at or after `due`.
     static void expectFrameOf(double t, double due) {
-        EXPECT_GE(t, due - 1e-6);
-        EXPECT_LT(t, due + kDt - 1e-6);
+        EXPECT_GE(t, due - kTimeEpsilon);
+        EXPECT_LT(t, due + kDt - kTimeEpsilon);
     }
 
     struct Load {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/validate.hpp"
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
 

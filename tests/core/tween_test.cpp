@@ -252,7 +252,7 @@ TEST(TweenStart, KindsRunSideBySideOnOneObject) {
     s.world.tween(box, TweenKind::Rotate, {.z = 90, .easetype = linear});
 
     bool shook = false;
-    while (s.world.time() + 1e-6 < 0.5) {
+    while (s.world.time() + kTimeEpsilon < 0.5) {
         s.tw.frames(1);
         shook |= shaker.transform.localScale.x != 2 || shaker.transform.localScale.y != 2;
     }

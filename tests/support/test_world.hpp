@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/game_time.hpp"
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
 #include "core/world.hpp"
@@ -52,9 +53,9 @@ struct TestWorld {
     void frames(int n) {
         for (int i = 0; i < n; ++i) world->frame(kDt);
     }
-    // Runs frames until game time reaches `seconds` (within a microsecond).
+    // Runs frames until game time reaches `seconds` (within kTimeEpsilon).
     void runUntil(double seconds) {
-        while (world->time() + 1e-6 < seconds) world->frame(kDt);
+        while (world->time() + kTimeEpsilon < seconds) world->frame(kDt);
     }
     void runFor(double seconds) { runUntil(world->time() + seconds); }
 
