@@ -220,7 +220,7 @@ void World::callLater(Behaviour& owner, std::string_view method, double delaySec
     if (m == nullptr)
         throw NullReference(std::string(owner.typeName()) + " has no method \"" +
                             std::string(method) + "\"");
-    scheduler_.callLater(owner.id(), *m, time_ + delaySeconds, periodSeconds);
+    scheduler_.callLater(owner.id(), *m, scheduler_.now() + delaySeconds, periodSeconds);
 }
 
 bool World::callMethod(Behaviour& target, std::string_view method) {

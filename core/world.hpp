@@ -136,8 +136,10 @@ public:
 
     // Starts a routine owned by `owner`; step 0 runs before this returns.
     void startRoutine(Behaviour& owner, StepRoutine routine, std::string_view name);
-    // Schedules `method` of `owner`'s table after `delaySeconds`, then every `periodSeconds`
-    // when that is positive. Throws NullReference when the table has no such method.
+    // Schedules `method` of `owner`'s table `delaySeconds` after Scheduler::now() (for a call
+    // from a routine step or a delayed call, the time that was due), then every
+    // `periodSeconds` when that is positive. Throws NullReference when the table has no such
+    // method.
     void callLater(Behaviour& owner, std::string_view method, double delaySeconds,
                    double periodSeconds = 0);
     // Calls a method of `target`'s table by name, through the guard: routines are started,
