@@ -2,6 +2,8 @@
 // effects, the drag behaviour, the ad controller, ...). Its verbs are the choreography
 // notation of the scenes, one member function each; every verb looks its object up by name
 // at the moment of use and throws NullReference when the object or component is missing.
+// A verb takes the name as an ObjectName, which records the line that called it, so the
+// error line of a failure names the failing action's place in the source.
 //
 // Lifecycle, all on the game thread:
 //   awake()   when the object is created or the behaviour attached, before any start();
@@ -87,14 +89,14 @@ protected:
     // ---- Scenes and objects -------------------------------------------------------------
     void loadScene(int index);
     int currentSceneIndex() const;
-    SceneObject& find(std::string_view name) const;       // throws NullReference
+    SceneObject& find(ObjectName name) const;              // throws NullReference
     SceneObject* findObject(std::string_view name) const;  // or nullptr
-    void destroy(std::string_view name);
-    void parent(std::string_view child, std::string_view newParent);
-    void localScale(std::string_view name, Vec3 scale);
-    void position(std::string_view name, Vec3 worldPosition);
-    void turn(std::string_view name, Vec3 degrees);
-    void active(std::string_view name, bool on);
+    void destroy(ObjectName name);
+    void parent(ObjectName child, ObjectName newParent);
+    void localScale(ObjectName name, Vec3 scale);
+    void position(ObjectName name, Vec3 worldPosition);
+    void turn(ObjectName name, Vec3 degrees);
+    void active(ObjectName name, bool on);
     void keepAcrossLoads();
     void log(std::string_view text);
     void log(long long value);
@@ -105,34 +107,34 @@ protected:
     SceneAds& ads() const;
 
     template <class E>
-    E& attach(std::string_view name);
+    E& attach(ObjectName name);
     template <class E>
-    void remove(std::string_view name);
+    void remove(ObjectName name);
 
     // ---- Components ---------------------------------------------------------------------
-    void play(std::string_view name);
-    void stop(std::string_view name);
-    void colour(std::string_view name, Color tint);
-    void sorting(std::string_view name, int order);
-    void visible(std::string_view name, bool on);
-    void collider(std::string_view name, bool on);
-    void button(std::string_view name, bool on);
-    void playParticles(std::string_view name);
-    void stopParticles(std::string_view name);
-    void animate(std::string_view name);
-    void animate(std::string_view name, std::string_view clip);
-    void stopAnimating(std::string_view name);
-    void text(std::string_view name, std::string_view value);
-    void text(std::string_view name, long long value);
+    void play(ObjectName name);
+    void stop(ObjectName name);
+    void colour(ObjectName name, Color tint);
+    void sorting(ObjectName name, int order);
+    void visible(ObjectName name, bool on);
+    void collider(ObjectName name, bool on);
+    void button(ObjectName name, bool on);
+    void playParticles(ObjectName name);
+    void stopParticles(ObjectName name);
+    void animate(ObjectName name);
+    void animate(ObjectName name, std::string_view clip);
+    void stopAnimating(ObjectName name);
+    void text(ObjectName name, std::string_view value);
+    void text(ObjectName name, long long value);
 
     // ---- Tweens -------------------------------------------------------------------------
-    void move(std::string_view name, TweenParams p);
-    void scale(std::string_view name, TweenParams p);
-    void rotate(std::string_view name, TweenParams p);
-    void shakeScale(std::string_view name, TweenParams p);
-    void pauseTweens(std::string_view name);
-    void resumeTweens(std::string_view name);
-    void stopTweens(std::string_view name);
+    void move(ObjectName name, TweenParams p);
+    void scale(ObjectName name, TweenParams p);
+    void rotate(ObjectName name, TweenParams p);
+    void shakeScale(ObjectName name, TweenParams p);
+    void pauseTweens(ObjectName name);
+    void resumeTweens(ObjectName name);
+    void stopTweens(ObjectName name);
 
     // ---- Time ---------------------------------------------------------------------------
     // Methods called later are named by member pointer, so a misspelt name does not compile:
@@ -191,7 +193,7 @@ private:
 namespace al {
 
 template <class E>
-E& Behaviour::attach(std::string_view name) {
+E& Behaviour::attach(ObjectName name) {
     auto owned = std::make_unique<E>();
     E& ref = *owned;
     world_->attach(find(name), std::move(owned), E::kType);
@@ -199,14 +201,15 @@ E& Behaviour::attach(std::string_view name) {
 }
 
 template <class E>
-void Behaviour::remove(std::string_view name) {
+void Behaviour::remove(ObjectName name) {
     SceneObject& o = find(name);
     for (auto& b : o.behaviours)
         if (!b->removePending_ && dynamic_cast<E*>(b.get()) != nullptr) {
             world_->removeBehaviour(*b);
             return;
         }
-    throw NullReference("\"" + std::string(name) + "\" has no " + std::string(E::kType));
+    throw NullReference("\"" + std::string(name.name) + "\" has no " + std::string(E::kType),
+                        name.site);
 }
 
 }  // namespace al

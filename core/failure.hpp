@@ -1,23 +1,60 @@
 // The game's failure rule: an action whose object or component is missing throws
 // NullReference; World::guard catches it at the entry from the engine into game code,
-// logs one error line naming the object and the handler or routine, and lets the rest go on.
+// logs one error line naming the object, the handler or routine and the source line of the
+// failing action, and lets the rest go on.
 #pragma once
 
+#include <source_location>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace al {
 
 class NullReference : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    NullReference(const std::string& what, std::source_location site)
+        : std::runtime_error(what), site_(site) {}
+
+    // Where the failing action was called from; line 0 when not known.
+    const std::source_location& site() const { return site_; }
+    // Records the call site of a verb the failure passes through, unless an inner one did.
+    void noteSite(const std::source_location& site) {
+        if (site_.line() == 0) site_ = site;
+    }
+
+private:
+    std::source_location site_;
 };
 
-// Where game code was entered, for the error line: "script1.onFunction", routine step, ...
+// Where game code was entered, for the error line: "script1.onFunction", "script1.main", ...
 struct EntryPoint {
     std::string_view behaviour;  // type name of the behaviour
     std::string_view handler;    // method, routine or hook name
-    int step = -1;               // routine step, or -1 when not a routine
 };
+
+// The name of the object a verb acts on, with the place in the source that called the verb:
+// a string literal, std::string or std::string_view converts to it where the call is made, so
+// calls read `colour("hand", kShown)` and a failure can name the line. Holds a view: use it
+// only for the length of the call.
+struct ObjectName {
+    ObjectName(const char* text, std::source_location at = std::source_location::current())
+        : name(text), site(at) {}
+    ObjectName(const std::string& text, std::source_location at = std::source_location::current())
+        : name(text), site(at) {}
+    ObjectName(std::string_view text, std::source_location at = std::source_location::current())
+        : name(text), site(at) {}
+
+    operator std::string_view() const { return name; }
+
+    std::string_view name;
+    std::source_location site;
+};
+
+// The path of a source file from the source root, for error lines. The compiler names a file
+// as it was handed it: absolute, or relative to the build folder when ccache with a base
+// folder rewrote the command line.
+std::string_view sourcePath(std::string_view file);
 
 }  // namespace al

@@ -6,11 +6,29 @@
 #include "core/world.hpp"
 
 namespace al {
+namespace {
+// While alive, game code counts from `due` (see Scheduler::now); nests.
+class DueScope {
+public:
+    DueScope(std::optional<double>& slot, double due) : slot_(slot), outer_(slot) { slot = due; }
+    ~DueScope() { slot_ = outer_; }
+    DueScope(const DueScope&) = delete;
+    DueScope& operator=(const DueScope&) = delete;
+
+private:
+    std::optional<double>& slot_;
+    std::optional<double> outer_;
+};
+}  // namespace
 
 Scheduler::~Scheduler() { clear(); }
 
+double Scheduler::now() const {
+    return dueSeconds_.value_or(world_.time());
+}
+
 void Scheduler::start(BehaviourId owner, StepRoutine routine, std::string_view name) {
-    Routine r{routine.release(), owner, std::string(name), 0, 0, seq_++};
+    Routine r{routine.release(), owner, std::string(name), now(), seq_++};
     if (!r.handle) return;
     if (step(r)) (resuming_ ? incoming_ : routines_).push_back(std::move(r));
 }
@@ -21,11 +39,16 @@ bool Scheduler::step(Routine& r) {
         r.handle.destroy();
         return false;
     }
-    r.handle.resume();
+    {
+        // Code of this step counts from when the step was due: its own wait, a routine it
+        // starts (step 0 runs inside), a call it schedules.
+        DueScope due(dueSeconds_, r.wakeSeconds);
+        r.handle.resume();
+    }
     StepRoutine::promise_type& promise = r.handle.promise();
     if (promise.failure) {
         // A failed routine is over: its later steps never run.
-        world_.reportFailure({owner->typeName(), r.name, r.step}, promise.failure);
+        world_.reportFailure({owner->typeName(), r.name}, promise.failure);
         r.handle.destroy();
         return false;
     }
@@ -33,8 +56,7 @@ bool Scheduler::step(Routine& r) {
         r.handle.destroy();
         return false;
     }
-    r.wakeSeconds = world_.time() + promise.waitSeconds;
-    ++r.step;
+    r.wakeSeconds += promise.waitSeconds;
     return true;
 }
 
@@ -58,8 +80,12 @@ void Scheduler::runDueCalls(double now) {
         if (c.dead) continue;  // dropped by an earlier call of this frame
         if (c.periodSeconds > 0) calls_[i].dueSeconds += c.periodSeconds;
         else calls_[i].dead = true;
-        if (Behaviour* b = world_.behaviour(c.owner)) world_.callMethod(*b, *c.method);
-        else calls_[i].dead = true;
+        if (Behaviour* b = world_.behaviour(c.owner)) {
+            DueScope due(dueSeconds_, c.dueSeconds);
+            world_.callMethod(*b, *c.method);
+        } else {
+            calls_[i].dead = true;
+        }
     }
     std::erase_if(calls_, [](const Call& c) { return c.dead; });
 }

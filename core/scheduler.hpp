@@ -1,9 +1,15 @@
 // Step routines and delayed calls of a world. Both belong to a behaviour and die with it:
 // when the owner is removed or its object destroyed, its routines are destroyed without
 // resuming and its pending calls are dropped.
+//
+// Time: a wait, a delayed call and a repeating call count from the moment they were due, not
+// from the frame that happened to run them, so rounding up to whole frames never adds up
+// along a timeline. A step or call runs in the first frame at or past its due time; a routine
+// runs at most one step, a call at most once, per frame.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +28,15 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    // Runs step 0 of `routine` now; keeps it when it waits.
+    // Runs step 0 of `routine` now, as due at now(); keeps it when it waits.
     void start(BehaviourId owner, StepRoutine routine, std::string_view name);
     void callLater(BehaviourId owner, const Method& method, double dueSeconds,
                    double periodSeconds);
+
+    // The moment game code running now counts its waits and delays from: while a routine
+    // step or a delayed call runs, the time it was due (up to a frame before the world's
+    // time); otherwise the world's time.
+    double now() const;
 
     // Runs the delayed calls due at `now`, in order of due time then of scheduling.
     void runDueCalls(double now);
@@ -43,8 +54,7 @@ private:
         StepRoutine::Handle handle;
         BehaviourId owner;
         std::string name;
-        double wakeSeconds = 0;
-        int step = 0;
+        double wakeSeconds = 0;  // when the next step is due
         std::uint64_t seq = 0;
     };
     struct Call {
@@ -67,6 +77,7 @@ private:
     std::vector<std::size_t> due_;  // scratch, reused every frame
     std::uint64_t seq_ = 0;
     bool resuming_ = false;
+    std::optional<double> dueSeconds_;  // of the step or call running now
 };
 
 }  // namespace al

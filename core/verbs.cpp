@@ -212,7 +212,7 @@ void World::startRoutine(Behaviour& owner, StepRoutine routine, std::string_view
 
 void World::callLater(Behaviour& owner, const Method& method, double delaySeconds,
                       double periodSeconds) {
-    scheduler_.callLater(owner.id(), method, time_ + delaySeconds, periodSeconds);
+    scheduler_.callLater(owner.id(), method, scheduler_.now() + delaySeconds, periodSeconds);
 }
 
 bool World::callMethod(Behaviour& target, std::string_view method) {

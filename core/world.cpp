@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <source_location>
 
 #include "core/frame_service.hpp"
 #include "core/registry.hpp"
@@ -365,19 +366,41 @@ bool World::claimSingleInstance(Behaviour& self, std::type_index type) {
 
 void World::reportFailure(const EntryPoint& where, std::exception_ptr failure) {
     std::string what;
+    std::source_location site;
     try {
         std::rethrow_exception(failure);
     } catch (const NullReference& e) {
         what = std::string("NullReferenceException: ") + e.what();
+        site = e.site();
     } catch (const std::exception& e) {
         what = std::string("exception: ") + e.what();
     } catch (...) {
         what = "unknown exception";
     }
-    std::string line = what + " (in " + std::string(where.behaviour) + "." + std::string(where.handler);
-    if (where.step >= 0) line += ", step " + std::to_string(where.step);
+    // One line: what failed (in Type.handler at file:line); the place is left out when no
+    // verb of Behaviour was the failing action.
+    std::string line =
+        what + " (in " + std::string(where.behaviour) + "." + std::string(where.handler);
+    if (site.line() != 0)
+        line +=
+            " at " + std::string(sourcePath(site.file_name())) + ":" + std::to_string(site.line());
     line += ")";
     logError(line);
+}
+
+std::string_view sourcePath(std::string_view file) {
+    // This file's own name shows how the build spells the source root.
+    static const std::string_view root = [] {
+        constexpr std::string_view self = "core/world.cpp";
+        const std::string_view here = std::source_location::current().file_name();
+        return here.ends_with(self) ? here.substr(0, here.size() - self.size())
+                                    : std::string_view{};
+    }();
+    if (!root.empty() && file.starts_with(root)) return file.substr(root.size());
+    // Relative to a build folder of another depth: the tree starts after the steps up.
+    while (file.starts_with("../") || file.starts_with("./"))
+        file.remove_prefix(file.find('/') + 1);
+    return file;
 }
 
 void World::emit(std::string_view ev, nlohmann::ordered_json fields) {

@@ -140,7 +140,8 @@ public:
 
     // Starts a routine owned by `owner`; step 0 runs before this returns.
     void startRoutine(Behaviour& owner, StepRoutine routine, std::string_view name);
-    // Schedules `method` of `owner` after `delaySeconds`, then every `periodSeconds` when
+    // Schedules `method` of `owner` `delaySeconds` after Scheduler::now() (for a call from a
+    // routine step or a delayed call, the time that was due), then every `periodSeconds` when
     // that is positive.
     void callLater(Behaviour& owner, const Method& method, double delaySeconds,
                    double periodSeconds = 0);

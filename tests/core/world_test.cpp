@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "support/source_line.hpp"
 #include "support/test_world.hpp"
 
 namespace al {
@@ -127,6 +128,53 @@ TEST_F(WorldTest, StepZeroRunsInsideTheStartCall) {
     EXPECT_EQ(station().passCount, 1) << "step 1 runs in the first frame at 0.5 s";
 }
 
+// A step that runs late hands its lateness on to nothing: its own next wait, the call it
+// schedules, the routine it starts and the call that call schedules all count from the time
+// each was due. Everything is due on a multiple of 0.05 s, which 24 fps frames rarely hit.
+struct LateSteps : Behaviour {
+    static constexpr std::string_view kType = "LateSteps";
+    void start() override { startRoutine<&LateSteps::main>(); }
+    StepRoutine main() {
+        co_await wait(0.05);
+        log("main 1");
+        CallLater<&LateSteps::call>(0.05);
+        startRoutine<&LateSteps::child>();
+        co_await wait(0.05);
+        log("main 2");
+    }
+    StepRoutine child() {
+        co_await wait(0.05);
+        log("child 1");
+    }
+    void call() {
+        log("call");
+        CallLater<&LateSteps::callAgain>(0.05);
+    }
+    void callAgain() { log("call again"); }
+    MethodTable methods() const override {
+        static const Method table[] = {AL_METHOD(LateSteps, main), AL_METHOD(LateSteps, child),
+                                       AL_METHOD(LateSteps, call), AL_METHOD(LateSteps, callAgain)};
+        return table;
+    }
+};
+
+TEST(WorldTime, WaitsAndDelaysCountFromWhenTheirStepOrCallWasDue) {
+    TestWorld tw;
+    tw.registry.add<LateSteps>();
+    tw.scene(0, R"({"objects": [{"name": "Scene", "behaviours": [{"type": "LateSteps"}]}]})");
+    tw.dtSeconds = 1.0 / 24;
+    tw.launch(0);
+    tw.runUntil(0.5);
+    // (text, frame); frame k is at k/24 s, calls run before routine steps. Counting from the
+    // frame that ran the step would put "call", "main 2" and "child 1" in frame 4 and
+    // "call again" in frame 6.
+    const std::vector<std::pair<std::string, int>> expected{
+        {"main 1", 2}, {"call", 3}, {"main 2", 3}, {"child 1", 3}, {"call again", 4}};
+    std::vector<std::pair<std::string, int>> got;
+    for (const auto& e : tw.trace.of("log")) got.emplace_back(e["text"], e["f"].get<int>());
+    EXPECT_EQ(got, expected);
+}
+
 TEST_F(WorldTest, FailingStepLogsOnceAndEndsOnlyItsRoutine) {
     tw.launch(0);
     Station& s = station();
@@ -137,9 +185,12 @@ TEST_F(WorldTest, FailingStepLogsOnceAndEndsOnlyItsRoutine) {
 
     const auto errors = tw.errors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("NullReferenceException"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("\"ghost\""), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("Station.broken"), std::string::npos) << errors[0];
+    // One line: what was missing, the routine, and the line of the failing action.
+    EXPECT_EQ(errors[0],
+              "NullReferenceException: no active object named \"ghost\" (in "
+              "Station.broken at " +
+                  test::sourceSite("tests/core/world_test.cpp", "colour(\"ghost\", kShown);") +
+                  ")");
     const auto lines = infoLines(tw);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "broken after ghost"), 0);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "broken 2"), 0);
@@ -159,7 +210,10 @@ TEST_F(WorldTest, FailureInAButtonHandlerStopsThatHandlerOnly) {
     tw.tap("next");
     tw.runFor(2.0);
     ASSERT_EQ(tw.errors().size(), 1u) << "play \"onButton\" has no object to play";
-    EXPECT_NE(tw.errors()[0].find("Station.nextFunction"), std::string::npos) << tw.errors()[0];
+    EXPECT_EQ(tw.errors()[0],
+              "NullReferenceException: no active object named \"onButton\" (in "
+              "Station.nextFunction at " +
+                  test::sourceSite("tests/core/world_test.cpp", "play(\"onButton\");") + ")");
     EXPECT_TRUE(tw.trace.of("load_request").empty()) << "the handler stopped before CallLater";
     EXPECT_EQ(station().passCount, 1) << "the intro routine went on";
 }

@@ -122,7 +122,8 @@ TEST(BlinkEffect, WithoutASpriteItFailsOnceAtTheFirstTint) {
     s.tw.runFor(5);
     const auto errors = s.tw.errors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("BlinkEffect.blinkEffect, step 0"), std::string::npos) << errors[0];
+    // The tint goes to the world directly, not through a verb: no source line to name.
+    EXPECT_NE(errors[0].find("(in BlinkEffect.blinkEffect)"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("Sprite"), std::string::npos) << errors[0];
     EXPECT_TRUE(s.tw.trace.of("tint").empty());
     EXPECT_EQ(s.world.scheduler().routineCount(), 0u) << "the failed routine is over for good";

@@ -110,7 +110,7 @@ TEST_F(SlideEffectTest, AnUnknownAxisFailsTheRoutineBeforeItChangesAnything) {
     fx.slideEffect(90, 1, 45, "w");
     s.tw.runFor(3);
     ASSERT_EQ(s.tw.errors().size(), 1u);
-    EXPECT_NE(s.tw.errors()[0].find("SlideEffect.slideEffect, step 0"), std::string::npos)
+    EXPECT_NE(s.tw.errors()[0].find("(in SlideEffect.slideEffect)"), std::string::npos)
         << s.tw.errors()[0];
     EXPECT_TRUE(slideDone(s));
     EXPECT_TRUE(s.tw.trace.of("tween").empty());

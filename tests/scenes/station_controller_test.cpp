@@ -12,6 +12,7 @@
 
 #include "core/scene_ads.hpp"
 #include "effects/bob_effects.hpp"
+#include "support/source_line.hpp"
 #include "support/test_world.hpp"
 
 namespace al {
@@ -190,8 +191,11 @@ TEST(StationIntro, MissingRollerStopsTheIntroInsideTheAdvance) {
     f.tw.runUntil(5.0);
     const auto errors = f.tw.errors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("\"wheel4\""), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("IntroStation.foreplay, step 1"), std::string::npos) << errors[0];
+    // The routine the engine resumed, and the line of the shared advance that failed.
+    EXPECT_EQ(errors[0],
+              "NullReferenceException: no active object named \"wheel4\" (in "
+              "IntroStation.foreplay at " +
+                  test::sourceSite("scenes/station_controller.cpp", "rotate(roller,") + ")");
     // The actions before the missing roller took place; nothing after it did.
     EXPECT_GE(f.when("sound", "railsSound"), 0);
     EXPECT_GE(f.when("tween", "wheel3"), 0);

@@ -30,6 +30,8 @@ public:
 
 struct TestWorld {
     static constexpr double kDt = 1.0 / 60;
+    // The frame step of frames() and runUntil(): kDt unless a test plays at another rate.
+    double dtSeconds = kDt;
 
     BehaviourRegistry registry;
     HeadlessPlatform platform{1};
@@ -51,11 +53,11 @@ struct TestWorld {
         return *world;
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) world->frame(kDt);
+        for (int i = 0; i < n; ++i) world->frame(dtSeconds);
     }
     // Runs frames until game time reaches `seconds` (within kTimeEpsilon).
     void runUntil(double seconds) {
-        while (world->time() + kTimeEpsilon < seconds) world->frame(kDt);
+        while (world->time() + kTimeEpsilon < seconds) world->frame(dtSeconds);
     }
     void runFor(double seconds) { runUntil(world->time() + seconds); }
 
