@@ -251,7 +251,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     addGameBehaviours(registry);
     const std::filesystem::path assets =
         options.assetsDir.empty() ? defaultAssetsDir() : std::filesystem::path(options.assetsDir);
-    if (options.validate) return validateScenes(assets, registry, out);
+    if (options.validate) return validateScenes(assets, registry, out, options.assetsDir.empty());
     std::vector<ScriptAction> script;
     if (!loadScript(options.inputFile, script, err)) return 2;
 

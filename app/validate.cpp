@@ -1,16 +1,55 @@
 #include "app/validate.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "app/read_file.hpp"
 #include "core/scene_data.hpp"
+#include "platform/sdl/svg_check.hpp"
 
 namespace al {
+namespace {
+
+// Every picture a scene names, with the JSON path that names it.
+std::vector<std::pair<std::string, std::string>> picturesOf(const SceneData& scene) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (std::size_t i = 0; i < scene.objects.size(); ++i) {
+        const ObjectData& o = scene.objects[i];
+        const std::string at = "/objects/" + std::to_string(i);
+        if (o.sprite) out.emplace_back(at + "/sprite/image", o.sprite->image);
+        if (o.animator)
+            for (const auto& [clip, c] : o.animator->clips)
+                for (std::size_t f = 0; f < c.frames.size(); ++f)
+                    out.emplace_back(at + "/animator/clips/" + clip + "/frames/" + std::to_string(f),
+                                     c.frames[f]);
+        if (o.particles) out.emplace_back(at + "/particles/image", o.particles->settings.image);
+        if (o.imageView && o.imageView->texture && !o.imageView->texture->image.empty())
+            out.emplace_back(at + "/imageView/image", o.imageView->texture->image);
+    }
+    return out;
+}
+
+// The faults of the pictures `scene` names, one line each; each file is looked at once.
+void checkPictures(const SceneData& scene, const std::filesystem::path& spritesDir,
+                   std::map<std::string, std::string>& faults, std::vector<std::string>& lines) {
+    for (const auto& [path, image] : picturesOf(scene)) {
+        auto it = faults.find(image);
+        if (it == faults.end())
+            it = faults.emplace(image, pictureFileFault(spritesDir / (image + ".svg"))).first;
+        if (!it->second.empty())
+            lines.push_back(scene.file + ": " + path + ": picture \"" + image + "\" (sprites/" +
+                            image + ".svg): " + it->second);
+    }
+}
+
+}  // namespace
 
 int validateScenes(const std::filesystem::path& folder, const BehaviourRegistry& registry,
-                   std::ostream& out) {
+                   std::ostream& out, bool holdToSceneLine) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     if (std::filesystem::is_directory(folder / "scenes", ec))
@@ -18,18 +57,23 @@ int validateScenes(const std::filesystem::path& folder, const BehaviourRegistry&
             if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     int faulty = 0;
+    std::map<std::string, std::string> pictureFaults;
     for (const auto& f : files) {
         std::string text;
-        std::string error;
+        std::vector<std::string> errors;
         if (!readFile(f, text)) {
-            error = f.filename().string() + ": cannot be read";
+            errors.push_back(f.filename().string() + ": cannot be read");
         } else {
-            error = parseScene(text, f.filename().string(), registry).error;
+            SceneResult r = parseScene(text, f.filename().string(), registry);
+            int index = -1;
+            if (r.data && holdToSceneLine &&
+                std::sscanf(f.filename().string().c_str(), "scene%d.json", &index) == 1)
+                r.error = sceneLineFault(*r.data, index);
+            if (!r.error.empty()) errors.push_back(r.error);
+            if (r.data) checkPictures(*r.data, folder / "sprites", pictureFaults, errors);
         }
-        if (!error.empty()) {
-            out << error << '\n';
-            ++faulty;
-        }
+        for (const std::string& e : errors) out << e << '\n';
+        faulty += static_cast<int>(errors.size());
     }
     out << "checked " << files.size() << (files.size() == 1 ? " scene" : " scenes") << ", "
         << faulty << (faulty == 1 ? " fault" : " faults") << '\n';

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_renderer.hpp"
 
 #include "platform/sdl/png_io.hpp"
+#include "platform/sdl/svg_check.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -71,6 +72,7 @@ SDL_Texture* SdlFrameRenderer::picture(std::string_view image, int w, int h) {
     if (it == pictures_.end()) {
         Picture made;
         made.svg = readText(settings_.spritesDir / (std::string(image) + ".svg"));
+        if (!made.svg.empty()) made.fault = svgTextFault(made.svg);
         it = pictures_.emplace(std::string(image), std::move(made)).first;
     }
     Picture& pic = it->second;
@@ -80,6 +82,8 @@ SDL_Texture* SdlFrameRenderer::picture(std::string_view image, int w, int h) {
     if (pic.svg.empty()) {
         logOnce("svg:" + it->first, "no picture \"" + it->first + "\" (" +
                                         (settings_.spritesDir / (it->first + ".svg")).string() + ")");
+    } else if (!pic.fault.empty()) {
+        logOnce("svg:" + it->first, "picture \"" + it->first + "\" cannot be drawn: " + pic.fault);
     } else {
         SDL_Surface* surface = rasterise(pic.svg, w, h);
         if (surface == nullptr) {
@@ -167,12 +171,15 @@ std::vector<PicturePrefetch::Result> PicturePrefetch::take() {
 void SdlFrameRenderer::adopt(PicturePrefetch& prefetch) {
     for (PicturePrefetch::Result& r : prefetch.take()) {
         auto it = pictures_.find(r.image);
-        if (it == pictures_.end()) it = pictures_.emplace(r.image, Picture{std::move(r.svg), {}}).first;
+        if (it == pictures_.end()) {
+            std::string fault = r.svg.empty() ? std::string() : svgTextFault(r.svg);
+            it = pictures_.emplace(r.image, Picture{std::move(r.svg), std::move(fault), {}}).first;
+        }
         Picture& pic = it->second;
         const bool known = std::any_of(pic.rasters.begin(), pic.rasters.end(),
                                        [&](const Raster& x) { return x.w == r.w && x.h == r.h; });
         // Failures are left for draw(), which reports them once.
-        if (known || r.surface == nullptr) {
+        if (known || r.surface == nullptr || !pic.fault.empty()) {
             if (r.surface != nullptr) SDL_FreeSurface(r.surface);
             continue;
         }

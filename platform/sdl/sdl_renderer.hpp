@@ -93,6 +93,7 @@ private:
     };
     struct Picture {
         std::string svg;  // empty: no such file
+        std::string fault;  // why the text cannot be drawn (svgTextFault); empty: none
         std::vector<Raster> rasters;
     };
     std::map<std::string, Picture, std::less<>> pictures_;

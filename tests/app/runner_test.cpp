@@ -170,3 +170,47 @@ TEST_F(RunnerTest, FaultyInputScriptStopsTheRunBeforeItStarts) {
 
 }  // namespace
 }  // namespace al
+
+namespace al {
+namespace {
+
+// Every picture a scene names must be an SVG that is there, whole, and drawable; each fault
+// names the scene file and the JSON path that names the picture.
+TEST_F(RunnerTest, ValidateChecksEveryPictureTheScenesName) {
+    const std::string_view good =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">)"
+        R"(<rect x="2" y="2" width="16" height="16" fill="#FF6A4D"/></svg>)";
+    write("sprites/good.svg", good);
+    write("sprites/spark.svg", good);
+    write("sprites/garbage.svg", "PNG\x01\x02 this is not a picture");
+    write("sprites/cut.svg", std::string(good.substr(0, good.size() - 20)));
+    write("sprites/blank.svg",
+          R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"></svg>)");
+    write("scenes/scene00.json", R"({"objects": [
+        {"name": "a", "sprite": {"image": "good"}},
+        {"name": "b", "sprite": {"image": "missing"}},
+        {"name": "c", "sprite": {"image": "garbage"}},
+        {"name": "d", "animator": {"clips": {"run": {"frames": ["good", "cut"]}}},
+         "sprite": {"image": "good"}},
+        {"name": "e", "particles": {"image": "blank"}},
+        {"name": "f", "particles": {}},
+        {"name": "g", "sprite": {"image": "cut"}}
+    ]})");
+    std::ostringstream out;
+    EXPECT_EQ(validateScenes(dir, registry, out), 1);
+    EXPECT_EQ(out.str(),
+              "scene00.json: /objects/1/sprite/image: picture \"missing\" (sprites/missing.svg): "
+              "no such picture file\n"
+              "scene00.json: /objects/2/sprite/image: picture \"garbage\" (sprites/garbage.svg): "
+              "not an SVG picture (no <svg> element)\n"
+              "scene00.json: /objects/3/animator/clips/run/frames/1: picture \"cut\" "
+              "(sprites/cut.svg): the file is cut short (it does not end with </svg>)\n"
+              "scene00.json: /objects/4/particles/image: picture \"blank\" (sprites/blank.svg): "
+              "it draws nothing\n"
+              "scene00.json: /objects/6/sprite/image: picture \"cut\" (sprites/cut.svg): the file "
+              "is cut short (it does not end with </svg>)\n"
+              "checked 1 scene, 5 faults\n");
+}
+
+}  // namespace
+}  // namespace al

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "core/draw.hpp"
 #include "platform/sdl/png_io.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
@@ -118,6 +120,37 @@ TEST(PicturePrefetch, TheFirstFrameFindsEveryPictureReady) {
     buildDrawList(*tw.world, list);
     renderer.draw(list);
     EXPECT_EQ(renderer.cachedTextures(), ready);
+}
+
+}  // namespace
+}  // namespace al
+
+namespace al {
+namespace {
+
+// A picture cut short is not drawn and says so once, however often it is asked for.
+TEST(SdlFrameRenderer, APictureCutShortWritesOneErrorLine) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("al_cut_svg_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "cut.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><rect width="20" h)";
+    test::TestWorld tw;
+    tw.scene(0, R"({"objects": [{"name": "a", "sprite": {"image": "cut", "size": [2, 2]}}]})");
+    tw.launch(0);
+    SdlOffscreen target;
+    std::string error;
+    ASSERT_TRUE(target.open(320, 180, error)) << error;
+    SdlFrameRenderer renderer(target.renderer(), {dir, {}}, &tw.platform.log);
+    DrawList list;
+    for (int frame = 0; frame < 3; ++frame) {
+        buildDrawList(*tw.world, list);
+        renderer.draw(list);
+    }
+    EXPECT_EQ(tw.errors(), (std::vector<std::string>{
+                               "picture \"cut\" cannot be drawn: the file is cut short (it does "
+                               "not end with </svg>)"}));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#include "platform/sdl/svg_check.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace al {
+
+std::string svgTextFault(const std::string& svg) {
+    if (svg.empty()) return "the file is empty";
+    const std::size_t open = svg.find("<svg");
+    if (open == std::string::npos) return "not an SVG picture (no <svg> element)";
+    const std::size_t end = svg.find_last_not_of(" \t\r\n");
+    const std::string closing = "</svg>";
+    if (end + 1 < closing.size() || svg.compare(end + 1 - closing.size(), closing.size(), closing) != 0)
+        return "the file is cut short (it does not end with </svg>)";
+    return {};
+}
+
+std::string pictureFileFault(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "no such picture file";
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string svg = text.str();
+    if (std::string fault = svgTextFault(svg); !fault.empty()) return fault;
+
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, 48, 48);
+    SDL_RWclose(rw);
+    if (raw == nullptr) return std::string("the rasteriser refuses it: ") + IMG_GetError();
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    if (s == nullptr) return std::string("the rasteriser refuses it: ") + SDL_GetError();
+    bool drawn = false;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h && !drawn; ++y) {
+        const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w && !drawn; ++x) drawn = row[x * 4 + 3] != 0;
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return drawn ? std::string() : "it draws nothing";
+}
+
+}  // namespace al
