@@ -107,6 +107,8 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
     }
     if (sawAt != !o.screenshotFile.empty()) return fail("--screenshot FILE and --at S go together");
     if (o.loops && !o.autoplay) return fail("--loops N goes with --autoplay");
+    if (!o.screenshotFile.empty() && o.maxTimeSeconds && o.screenshotAt > *o.maxTimeSeconds)
+        return fail("--at S lies after --max-time: the run ends before the screenshot");
     if (o.autoplay && !o.inputFile.empty()) return fail("--autoplay and --input exclude each other");
     return {o, {}};
 }

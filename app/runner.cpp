@@ -1,5 +1,8 @@
 #include "app/runner.hpp"
 
+#include <csignal>
+#include <thread>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "ads/ad_networks.hpp"
+#include "app/autoplay.hpp"
 #include "app/behaviour_table.hpp"
 #include "app/input_script.hpp"
 #include "app/read_file.hpp"
@@ -66,7 +70,8 @@ void sampleWatched(World& world, const std::vector<std::string>& names) {
 bool loadScript(const std::string& file, std::vector<ScriptAction>& script, std::ostream& err) {
     if (file.empty()) return true;
     std::string text;
-    if (!readFile(file, text)) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec) || !readFile(file, text)) {
         err << file << ": cannot be read\n";
         return false;
     }
@@ -106,6 +111,8 @@ struct BackEnd {
 void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererSettings& drawing,
                 BackEnd& b, std::optional<PicturePrefetch>& prefetch, std::ostream& logStream) {
     if (options.headless) return;
+    // The run's own SIGINT/SIGTERM handlers end it cleanly; the video library keeps out.
+    ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     const WindowSettings shape{.fullscreen = options.fullscreen};
     std::string ignored;  // a fault in the scene is reported when it loads
     if (const SceneData* first = scenes.get(options.scene, ignored))
@@ -125,7 +132,7 @@ bool openBackEnd(const Options& options, const std::filesystem::path& assets, Sc
                  std::ostream& err) {
     std::optional<PicturePrefetch> prefetch;  // taken by the window's renderer, else dropped
     const SdlRendererSettings drawing{assets / "sprites", defaultFontFile()};
-    openWindow(options, scenes, drawing, b, prefetch, logStream);
+    openWindow(options, scenes, drawing, b, prefetch, err);  // its notice goes with the errors
     if (b.window) {
         b.audio.emplace(defaultSoundsDir(), &headless.log);
         b.renderer.emplace(b.window->renderer(), drawing, &headless.log);
@@ -141,6 +148,32 @@ bool openBackEnd(const Options& options, const std::filesystem::path& assets, Sc
     }
     return true;
 }
+
+// SIGINT and SIGTERM end a run at the end of its frame: the trace's last line is whole.
+volatile std::sig_atomic_t gStopSignal = 0;
+extern "C" void onStopSignal(int signo) { gStopSignal = signo; }
+
+// Installs the stop handlers for one run and puts the old ones back.
+class StopSignals {
+public:
+    StopSignals() {
+        gStopSignal = 0;
+        oldInt_ = std::signal(SIGINT, onStopSignal);
+        oldTerm_ = std::signal(SIGTERM, onStopSignal);
+    }
+    ~StopSignals() {
+        std::signal(SIGINT, oldInt_);
+        std::signal(SIGTERM, oldTerm_);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    // The usual exit status of a run a signal ended (130, 143), else 0.
+    static int exitStatus() { return gStopSignal != 0 ? 128 + gStopSignal : 0; }
+
+private:
+    void (*oldInt_)(int);
+    void (*oldTerm_)(int);
+};
 
 // What the frame loop keeps from one frame to the next besides the world.
 struct LoopState {
@@ -207,32 +240,67 @@ bool pollWindow(World& world, BackEnd& b, LoopState& s, double& dt) {
     return true;
 }
 
+// A headless run with nothing that ends it would otherwise spin a core flat out, forever.
+bool endless(const Options& o, const BackEnd& b) {
+    return !b.window && !o.maxTimeSeconds && !o.untilScene && o.screenshotFile.empty() &&
+           !(o.autoplay && o.loops);
+}
+
 // Launches the world and runs frames, on the virtual clock or the window's real time, until
-// the window closes, the screenshot is taken, --until-scene or --max-time. Returns the exit
-// code.
+// the window closes, the screenshot is taken, --until-scene, --max-time, the autoplay ends, or
+// a stop signal. Returns the exit code.
 int runFrames(const Options& options, World& world, BackEnd& b, std::vector<ScriptAction> script,
-              std::ostream& err) {
+              std::ostream& log, std::ostream& err) {
     InputPlayer player(std::move(script), options.inputFile);
+    std::optional<Autoplay> autoplay;
+    if (options.autoplay) {
+        autoplay.emplace(AutoplaySettings{.seed = options.seed, .loops = options.loops}, &log);
+        autoplay->addFinder(makeButtonFinder());
+    }
     LoopState s;
     world.onSceneLoaded = [&](int index) {
         player.sceneLoaded(index, world.time());
+        if (autoplay) autoplay->sceneLoaded(index, world.time());
         if (options.untilScene && *options.untilScene == index) s.reachedScene = true;
+    };
+    world.onLoadRefused = [&](int index, const std::string& error) {
+        if (autoplay) autoplay->loadRefused(index, error);
     };
     const VirtualClock clock(options.fps);
     world.launch(options.scene);
+    if (world.currentSceneIndex() < 0) {  // nothing to stay in: its error line said why
+        world.onSceneLoaded = nullptr;
+        world.onLoadRefused = nullptr;
+        return 1;
+    }
+    const bool paced = endless(options, b);
+    if (paced)
+        err << "assemblyline: headless with no end (no --max-time, --until-scene or --loops): "
+               "the clock keeps real time; Ctrl+C ends the run\n";
     if (!options.watch.empty()) sampleWatched(world, options.watch);
     bool running = showFrame(options, world, b, s, err);
     s.last = std::chrono::steady_clock::now();
-    while (running && !s.reachedScene) {
+    const auto start = s.last;
+    while (running && !s.reachedScene && gStopSignal == 0 && !(autoplay && autoplay->done())) {
         if (options.maxTimeSeconds && world.time() + kTimeEpsilon >= *options.maxTimeSeconds) break;
         double dt = clock.step();
         if (b.window && !pollWindow(world, b, s, dt)) break;
         player.beforeFrame(world, world.time() + dt);
+        if (autoplay) autoplay->beforeFrame(world, world.time() + dt);
         world.frame(dt);
         if (!options.watch.empty()) sampleWatched(world, options.watch);
         running = showFrame(options, world, b, s, err);
+        if (paced)
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                      std::chrono::duration<double>(world.time())));
     }
-    world.onSceneLoaded = nullptr;  // it refers to this function's player and state
+    world.onSceneLoaded = nullptr;  // they refer to this function's player and state
+    world.onLoadRefused = nullptr;
+    if (StopSignals::exitStatus() != 0) return StopSignals::exitStatus();
+    if (autoplay && autoplay->done() && autoplay->exitCode() != 0) {
+        err << "assemblyline: autoplay: " << autoplay->outcome() << '\n';
+        return autoplay->exitCode();
+    }
     return s.exitCode;
 }
 
@@ -258,7 +326,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     // The trace owns stdout when it goes there; the platform log then goes to stderr.
     const bool traceToStdout = options.traceFile == "-";
     std::ostream& logStream = traceToStdout ? err : out;
-    HeadlessPlatform headless(options.seed, &logStream);
+    HeadlessPlatform headless(options.seed, &logStream, &err);
 
     const std::string settingsPath =
         options.settingsFile.empty() ? (assets / "settings.json").string() : options.settingsFile;
@@ -285,7 +353,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         world.setTrace(&*trace);
     }
 
-    const int exitCode = runFrames(options, world, backEnd, std::move(script), err);
+    const StopSignals stopSignals;
+    const int exitCode = runFrames(options, world, backEnd, std::move(script), logStream, err);
     if (trace) trace->flush();
     out.flush();
     return exitCode;

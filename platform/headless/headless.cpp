@@ -6,7 +6,8 @@ namespace al {
 
 void MemoryLog::line(LogLevel level, std::string_view text) {
     lines_.push_back({level, std::string(text)});
-    if (echo_ != nullptr) *echo_ << (level == LogLevel::Error ? "error: " : "") << text << '\n';
+    std::ostream* to = level == LogLevel::Error && errorEcho_ != nullptr ? errorEcho_ : echo_;
+    if (to != nullptr) *to << (level == LogLevel::Error ? "error: " : "") << text << '\n';
 }
 
 std::size_t MemoryLog::errorCount() const {

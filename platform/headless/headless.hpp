@@ -25,7 +25,9 @@ private:
 
 class MemoryLog final : public LogSink {
 public:
-    explicit MemoryLog(std::ostream* echo = nullptr) : echo_(echo) {}
+    // Lines are echoed to `echo`; error lines to `errorEcho` when one is given.
+    explicit MemoryLog(std::ostream* echo = nullptr, std::ostream* errorEcho = nullptr)
+        : echo_(echo), errorEcho_(errorEcho) {}
     void line(LogLevel level, std::string_view text) override;
 
     struct Line {
@@ -38,6 +40,7 @@ public:
 
 private:
     std::ostream* echo_;
+    std::ostream* errorEcho_;
     std::vector<Line> lines_;
 };
 
@@ -86,8 +89,9 @@ private:
 
 // Everything a headless world needs, in one place.
 struct HeadlessPlatform {
-    explicit HeadlessPlatform(std::uint64_t seed, std::ostream* logEcho = nullptr)
-        : log(logEcho), random(seed) {}
+    explicit HeadlessPlatform(std::uint64_t seed, std::ostream* logEcho = nullptr,
+                              std::ostream* errorEcho = nullptr)
+        : log(logEcho, errorEcho), random(seed) {}
     MemoryLog log;
     RecordingAudio audio;
     SeededRandom random;

@@ -143,6 +143,8 @@ TEST(Options, BadOrMissingValuesAreRefused) {
         {{"--screenshot", "a.png"}, "--screenshot FILE and --at S go together"},
         {{"--at", "2"}, "--screenshot FILE and --at S go together"},
         {{"--autoplay", "--loops", "0"}, "option --loops needs a count of 1 or more"},
+        {{"--screenshot", "a.png", "--at", "10", "--max-time", "5"},
+         "--at S lies after --max-time: the run ends before the screenshot"},
         {{"--autoplay", "--loops"}, "option --loops needs a count of 1 or more"},
         {{"--loops", "2"}, "--loops N goes with --autoplay"},
         {{"--autoplay", "--input", "in.txt"}, "--autoplay and --input exclude each other"},
