@@ -3,9 +3,41 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
+
 namespace al {
+namespace {
+
+#if defined(__linux__) && !defined(__ANDROID__)
+void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// The Linux sound library writes its own lines to stderr while SDL probes it (eight of them
+// on a machine without a sound card, before the game's one "no sound" line); the game says
+// what matters itself. Its error handler is replaced by one that drops them. The library is
+// found at run time, as SDL finds it, so the game does not depend on it, and it stays loaded:
+// closing it could unload it and bring the default handler back for SDL's own load.
+void quietSoundLibrary() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    static const bool done = [] {
+        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (lib == nullptr) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"));
+        if (set != nullptr) set(&dropAlsaMessage);
+        return true;
+    }();
+    (void)done;
+#endif
+}
+
+}  // namespace
 
 SdlAudio::SdlAudio(std::filesystem::path soundsDir, LogSink* log) : dir_(std::move(soundsDir)), log_(log) {
+    quietSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         if (log_ != nullptr) log_->line(LogLevel::Error, std::string("no sound: ") + SDL_GetError());
         return;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 
 namespace al {
@@ -37,9 +38,16 @@ bool SdlWindow::open(const WindowSettings& s, std::string& error) {
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
-                               s.height, flags);
+    SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height};
+    if (s.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Only a window manager resizes a window to fill the screen; with none (a kiosk) the
+        // window keeps the size it was made with while SDL reports the screen's. So it is made
+        // as large as the screen and where the screen is.
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) place = screen;
+    }
+    window_ = SDL_CreateWindow(s.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (window_ == nullptr) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -55,13 +63,18 @@ bool SdlWindow::open(const WindowSettings& s, std::string& error) {
     return true;
 }
 
-void SdlWindow::poll(WindowEvents& out, const Letterbox& box) {
+void SdlWindow::poll(WindowEvents& out, const Letterbox& drawnBox) {
     // Window pixels may differ from the renderer's output pixels on high-DPI screens.
     int winW = 1, winH = 1, outW = 1, outH = 1;
-    SDL_GetWindowSize(window_, &winW, &winH);
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    const float kx = static_cast<float>(outW) / static_cast<float>(winW);
-    const float ky = static_cast<float>(outH) / static_cast<float>(winH);
+    float kx = 1, ky = 1;
+    Letterbox box = drawnBox;
+    auto measure = [&] {
+        SDL_GetWindowSize(window_, &winW, &winH);
+        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+        kx = static_cast<float>(outW) / static_cast<float>(std::max(winW, 1));
+        ky = static_cast<float>(outH) / static_cast<float>(std::max(winH, 1));
+    };
+    measure();
     using Raw = PointerFilter::Raw;
     auto feed = [&](Raw raw) {
         if (auto s = filter_.accept(raw, box)) out.pointers.push_back(*s);
@@ -71,6 +84,12 @@ void SdlWindow::poll(WindowEvents& out, const Letterbox& box) {
         switch (e.type) {
             case SDL_QUIT: out.quit = true; break;
             case SDL_WINDOWEVENT:
+                // Pointer events after a resize are in the new shape, which the next frame
+                // draws with the letterbox fitted to the new output size.
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    measure();
+                    box = fitDesignScreen(static_cast<float>(outW), static_cast<float>(outH));
+                }
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
                     hidden_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||

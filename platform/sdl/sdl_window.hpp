@@ -35,7 +35,8 @@ public:
 
     // Opens the window; false with `error` set when there is no display.
     bool open(const WindowSettings& settings, std::string& error);
-    // Collects what happened since the last call; `box` maps window pixels to the design.
+    // Collects what happened since the last call; `box` maps window pixels to the design
+    // (after a resize in the batch, the box fitted to the new size is used instead).
     void poll(WindowEvents& out, const Letterbox& box);
     // Blocks until something happens (used while hidden, to spare the battery).
     void waitForEvent();
