@@ -1,7 +1,7 @@
 # assemblyline: the everyday commands. CMake does the real work through the
 # presets in CMakePresets.json; this file only strings the steps together.
 #
-#   make play   [ARGS="--seed 7"]   build, then play (headless without a display)
+#   make play   [ARGS="--seed 7"]   build, then play (without a display: the autoplay, headless)
 #   make test                       build the release preset, run every test
 #   make bench                      build, run every bench/bench_* binary
 #   make debug | asan | tsan        configure, build and test that preset
@@ -58,8 +58,8 @@ play: build
 	    echo "$(GAME) $(ARGS)"; \
 	    $(GAME) $(ARGS); \
 	else \
-	    echo "play: no display, so the game plays headless for 60 s of game time"; \
-	    $(GAME) --headless --max-time 60 $(ARGS); \
+	    echo "play: no display, so the game plays itself headless, once along the line, with its log"; \
+	    $(GAME) --headless --autoplay --loops 1 $(ARGS); \
 	fi
 
 # Sanitizer and debug presets: each has its own build tree under build/.

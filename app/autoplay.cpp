@@ -78,6 +78,8 @@ void Autoplay::sceneLoaded(int index, double timeSeconds) {
     lastActionSeconds_ = timeSeconds;
     eyeing_ = {};
     drag_.reset();
+    lastPressed_ = {};
+    lastPressedAt_ = -1e9;
     if (index == kFinishScene) ++finishes_;
     say("scene " + std::to_string(index));
 }
@@ -101,7 +103,9 @@ void Autoplay::beforeFrame(World& world, double now) {
         }
         return;
     }
-    // 2. Look.
+    // 2. A careful child lets what it did take effect before it does anything else.
+    if (now - lastPressedAt_ < settings_.settleSeconds) return;
+    // 3. Look.
     const AutoplayView view{.loop = finishes_ + (scene_ == kFinishScene ? 0 : 1),
                             .lastLoop = settings_.loops && finishes_ >= *settings_.loops};
     seen_.clear();
@@ -125,7 +129,7 @@ void Autoplay::beforeFrame(World& world, double now) {
     const Affordance& best = *std::max_element(
         seen_.begin(), seen_.end(),
         [](const Affordance& a, const Affordance& b) { return a.preference < b.preference; });
-    // 3. Wait a moment while the same thing stays there, then act.
+    // 4. Wait a moment while the same thing stays there, then act.
     if (!(best.object == eyeing_)) {
         eyeing_ = best.object;
         eyeingSince_ = now;

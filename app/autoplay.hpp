@@ -31,6 +31,7 @@ struct AutoplaySettings {
     double reactMaxSeconds = 0.8;
     double stuckSeconds = 90;       // nothing to do for this long: give up
     double pressAgainSeconds = 3;   // the same control is not pressed twice within this
+    double settleSeconds = 1.5;     // after acting, nothing else in the scene for this long
 };
 
 // Something the child could do now.
@@ -102,7 +103,7 @@ private:
     ObjectId eyeing_;
     double eyeingSince_ = 0, reactSeconds_ = 0;
     ObjectId lastPressed_;
-    double lastPressedAt_ = -1e9;
+    double lastPressedAt_ = -1e9;  // in this scene; a load starts afresh
     std::optional<Drag> drag_;
     std::optional<int> exitCode_;
     std::string outcome_;

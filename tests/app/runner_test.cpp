@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
+#include "app/options.hpp"
 #include "app/validate.hpp"
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
@@ -210,6 +215,77 @@ TEST_F(RunnerTest, ValidateChecksEveryPictureTheScenesName) {
               "scene00.json: /objects/6/sprite/image: picture \"cut\" (sprites/cut.svg): the file "
               "is cut short (it does not end with </svg>)\n"
               "checked 1 scene, 5 faults\n");
+}
+
+}  // namespace
+}  // namespace al
+
+namespace al {
+namespace {
+
+// Runs the game as main() does with `args` (plus --headless); `out` and `err` get its streams.
+int run(std::vector<std::string_view> args, std::string& out, std::string& err) {
+    args.insert(args.begin(), "--headless");
+    const OptionsResult parsed = parseOptions(args);
+    EXPECT_TRUE(parsed.options) << parsed.error;
+    std::ostringstream o, e;
+    const int code = runGame(*parsed.options, o, e);
+    out = o.str();
+    err = e.str();
+    return code;
+}
+
+// A run with nothing to play, or bad input, fails and says why on stderr.
+TEST_F(RunnerTest, NothingToPlayOrBadInputExitsWithAnErrorOnStderr) {
+    write("assets/scenes/scene00.json", R"({"objects": [{"name": )");
+    write("assets/settings.json", "{}");
+    const std::string assets = (dir / "assets").string();
+    const std::string folder = dir.string();
+    struct Case {
+        std::vector<std::string_view> args;
+        int code;
+        const char* onStderr;
+    } cases[] = {
+        {{"--scene", "99", "--max-time", "1"}, 1, "error: scene 99 has no scene data"},
+        {{"--assets", assets, "--max-time", "1"}, 1, "error: scene00.json: not valid JSON"},
+        {{"--input", folder, "--max-time", "1"}, 2, ": cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.onStderr);
+        std::string out, err;
+        EXPECT_EQ(run(c.args, out, err), c.code);
+        EXPECT_NE(err.find(c.onStderr), std::string::npos) << err;
+        EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    }
+}
+
+// An endless headless run keeps real time and says so; SIGTERM ends it with 143 and a whole
+// trace.
+TEST_F(RunnerTest, AnEndlessRunKeepsRealTimeAndEndsCleanlyOnSigterm) {
+    const std::string trace = (dir / "trace.jsonl").string();
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ::kill(::getpid(), SIGTERM);
+    });
+    std::string out, err;
+    const auto start = std::chrono::steady_clock::now();
+    const int code = run({"--trace", trace}, out, err);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stopper.join();
+    EXPECT_EQ(code, 143);
+    EXPECT_NE(err.find("the clock keeps real time"), std::string::npos) << err;
+    std::ifstream in(trace);
+    std::string line, last;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        ++lines;
+        last = line;
+        EXPECT_NO_THROW((void)nlohmann::json::parse(line)) << line;
+    }
+    ASSERT_GT(lines, 0);
+    // Paced: the game's clock did not run ahead of the wall clock.
+    EXPECT_LE(nlohmann::json::parse(last)["t"].get<double>(), seconds + 0.1);
 }
 
 }  // namespace
