@@ -30,6 +30,7 @@ std::string usage() {
            "  --settings FILE                 settings file\n"
            "  --assets DIR                    folder of the game's assets (default: the shipped assets)\n"
            "  --validate                      check all scene data, print faults, exit 0/1\n"
+           "  --list-controls                 per scene, the objects a script can press or drag\n"
            "  --screenshot FILE --at S        save a PNG of the frame at game time S (offscreen in headless)\n"
            "  --fullscreen                    fill the screen\n"
            "  --help                          this text\n";
@@ -52,6 +53,8 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
             o.headless = true;
         } else if (a == "--validate") {
             o.validate = true;
+        } else if (a == "--list-controls") {
+            o.listControls = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--autoplay") {

@@ -24,6 +24,7 @@ struct Options {
     std::string settingsFile;     // empty: assets/settings.json when present
     std::string assetsDir;        // empty: the shipped assets
     bool validate = false;
+    bool listControls = false;    // print what each scene lets a script press, then exit
     bool help = false;
     bool fullscreen = false;
     std::string screenshotFile;   // PNG of the frame at `screenshotAt`, then exit

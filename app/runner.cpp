@@ -14,6 +14,7 @@
 #include "app/autoplay.hpp"
 #include "app/behaviour_table.hpp"
 #include "app/input_script.hpp"
+#include "app/list_controls.hpp"
 #include "app/read_file.hpp"
 #include "app/settings.hpp"
 #include "app/trace_writer.hpp"
@@ -320,6 +321,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     const std::filesystem::path assets =
         options.assetsDir.empty() ? defaultAssetsDir() : std::filesystem::path(options.assetsDir);
     if (options.validate) return validateScenes(assets, registry, out, options.assetsDir.empty());
+    if (options.listControls) return listControls(assets, registry, out);
     std::vector<ScriptAction> script;
     if (!loadScript(options.inputFile, script, err)) return 2;
 

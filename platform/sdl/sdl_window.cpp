@@ -83,6 +83,11 @@ void SdlWindow::poll(WindowEvents& out, const Letterbox& drawnBox) {
     while (SDL_PollEvent(&e) != 0) {
         switch (e.type) {
             case SDL_QUIT: out.quit = true; break;
+            case SDL_KEYDOWN:
+                // A grown-up's way out, also where no window manager draws a close button
+                // (a kiosk, a full screen); no single key a child might hit ends the game.
+                if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL) != 0) out.quit = true;
+                break;
             case SDL_WINDOWEVENT:
                 // Pointer events after a resize are in the new shape, which the next frame
                 // draws with the letterbox fitted to the new output size.

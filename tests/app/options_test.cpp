@@ -53,6 +53,7 @@ TEST(Options, EachOptionParses) {
     } cases[] = {
         {{"--headless"}, [](const Options& o) { return o.headless; }},
         {{"--validate"}, [](const Options& o) { return o.validate; }},
+        {{"--list-controls"}, [](const Options& o) { return o.listControls; }},
         {{"--help"}, [](const Options& o) { return o.help; }},
         {{"-h"}, [](const Options& o) { return o.help; }},
         {{"--fullscreen"}, [](const Options& o) { return o.fullscreen; }},
@@ -162,7 +163,7 @@ TEST(Options, UsageListsEveryOption) {
     for (const char* option : {"--headless", "--fps", "--seed", "--scene", "--input", "--trace",
                                "--watch", "--until-scene", "--max-time", "--settings", "--assets",
                                "--validate", "--screenshot", "--at", "--fullscreen", "--help",
-                               "--autoplay", "--loops"}) {
+                               "--autoplay", "--loops", "--list-controls"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(text.find(std::string(option) + " "), std::string::npos);
     }

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "app/list_controls.hpp"
 #include "app/options.hpp"
 #include "app/validate.hpp"
 #include "core/registry.hpp"
@@ -286,6 +287,29 @@ TEST_F(RunnerTest, AnEndlessRunKeepsRealTimeAndEndsCleanlyOnSigterm) {
     ASSERT_GT(lines, 0);
     // Paced: the game's clock did not run ahead of the wall clock.
     EXPECT_LE(nlohmann::json::parse(last)["t"].get<double>(), seconds + 0.1);
+}
+
+}  // namespace
+}  // namespace al
+
+namespace al {
+namespace {
+
+TEST_F(RunnerTest, ListControlsShowsWhatEachSceneLetsAScriptPressOrDrag) {
+    registry.add<Controller>();
+    write("scenes/scene07.json", R"({"objects": [
+        {"name": "Scene", "behaviours": [{"type": "Controller"}]},
+        {"name": "next", "collider": {}, "button": {"handler": "onNext"}},
+        {"name": "part1", "collider": {}}, {"name": "rect1", "collider": {}},
+        {"name": "picture"}]})");
+    write("scenes/scene08.json", kBad);
+    std::ostringstream out;
+    EXPECT_EQ(listControls(dir, registry, out), 1);
+    EXPECT_EQ(out.str(),
+              "scene07.json\n"
+              "    press next    (onNext)\n"
+              "    dragged or dropped on: part1 rect1\n\n"
+              "scene08.json: /objects/0/positon: unknown key \"positon\"\n\n");
 }
 
 }  // namespace
