@@ -9,6 +9,8 @@
 #include "scenes/script13.hpp"
 #include "scenes/script1.hpp"
 #include "scenes/script1_1.hpp"
+#include "scenes/script3.hpp"
+#include "scenes/script5.hpp"
 
 namespace al {
 
@@ -33,6 +35,8 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<script0>();
     registry.add<script1>();
     registry.add<script1_1>();
+    registry.add<script3>();
+    registry.add<script5>();
     registry.add<script13>();
     registry.add<BgSoundController>();
 }
