@@ -104,7 +104,7 @@ TEST(BodyPickingStation, TwoPassesTakeOneBodyEachThenNextLeadsOn) {
     EXPECT_EQ(v.run.stage.loads(), (std::vector<int>{4, 5}));
 
     // The start handler asks for a banner, then sets the scene up in this order.
-    const Trace atStart = v.trace().inScene(4).between(0, 1e-3);
+    const Trace atStart = v.trace().inScene(4).between(0, 1e-3).withoutGlows();
     EXPECT_EQ(atStart.ev("ad").where(is("call", "RequestBannerAd")).size(), 1u);
     EXPECT_EQ(setUp(atStart), (std::vector<std::string>{"button next", "set next", "tint hand",
                                                         "button robotic_arm"}));

@@ -79,8 +79,9 @@ TEST(BoardPlacingStation, TwoPassesPlaceOneBoardEachThenNextLeadsOn) {
     ASSERT_TRUE(v.run.stage.tw.errors().empty()) << v.run.stage.tw.errors().front();
     EXPECT_EQ(v.run.stage.loads(), (std::vector<int>{6, 7}));
 
-    // No banner here; the start handler sets the scene up in this order.
-    const Trace atStart = v.trace().inScene(6).between(0, 1e-3);
+    // No banner here; the start handler sets the scene up in this order (the glow behind the
+    // arm is scene data's, not the controller's).
+    const Trace atStart = v.trace().inScene(6).between(0, 1e-3).withoutGlows();
     EXPECT_TRUE(atStart.ev("ad").where(is("call", "RequestBannerAd")).empty());
     std::vector<std::string> setUp;
     const Trace own =

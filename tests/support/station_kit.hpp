@@ -49,6 +49,12 @@ public:
     Trace kind(std::string_view k) const {
         return where([=](const ordered_json& e) { return e.value("kind", "") == k; });
     }
+    // Leaves out the glows behind controls (scene data's, not a controller's doing).
+    Trace withoutGlows() const {
+        return where([](const ordered_json& e) {
+            return e.value("name", "").find("_glow") == std::string::npos;
+        });
+    }
     Trace inScene(int index) const {
         return where([=](const ordered_json& e) { return e["scene"] == index; });
     }
