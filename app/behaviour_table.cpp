@@ -9,6 +9,8 @@
 #include "scenes/script13.hpp"
 #include "scenes/script1.hpp"
 #include "scenes/script1_1.hpp"
+#include "scenes/script2.hpp"
+#include "scenes/script4.hpp"
 
 namespace al {
 
@@ -32,6 +34,8 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<script0>();
     registry.add<script1>();
     registry.add<script1_1>();
+    registry.add<script2>();
+    registry.add<script4>();
     registry.add<script13>();
     registry.add<BgSoundController>();
 }
