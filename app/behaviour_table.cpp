@@ -11,6 +11,8 @@
 #include "scenes/script1_1.hpp"
 #include "scenes/script3.hpp"
 #include "scenes/script5.hpp"
+#include "scenes/script2.hpp"
+#include "scenes/script4.hpp"
 
 namespace al {
 
@@ -37,6 +39,8 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<script1_1>();
     registry.add<script3>();
     registry.add<script5>();
+    registry.add<script2>();
+    registry.add<script4>();
     registry.add<script13>();
     registry.add<BgSoundController>();
 }

@@ -5,15 +5,25 @@
 //   WholeFrame/five_triggers  5 of the colliders are triggers (none touching): the game's case
 //   WholeFrame/no_triggers    the same scene without triggers, so the trigger stage is skipped
 //   TriggerStage              the trigger stage alone, on the five-trigger scene
+//   StationPass               the wheel station as shipped (assets/scenes/scene05.json, the
+//                             busier of the two machine stations: eleven animated bulbs
+//                             besides the belt, rollers, wheel and head), every frame of a
+//                             pass after the turn of the wheel
 // Target: a frame under 20 us, no heap allocation per frame once running. The target is
 // printed in the label; nothing here fails on a miss.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
+#include "app/behaviour_table.hpp"
 #include "bench/alloc_count.hpp"
 #include "bench/bench_world.hpp"
+#include "core/input.hpp"
+#include "core/scene_ads.hpp"
 
 namespace al::bench {
 namespace {
@@ -155,6 +165,94 @@ void TriggerStage(benchmark::State& state) {
     state.SetLabel("one stage of the frame, no target");
 }
 
+// ---- A shipped station ---------------------------------------------------------------
+
+// The scene's ad calls, answered by nothing.
+struct NoAds final : SceneAds {
+    void RequestBannerAd() override {}
+    void DestroyBannerAd() override {}
+    void ShowInterstitialAd() override {}
+    void ShowSecondaryInterstitial() override {}
+};
+
+std::string shippedScene(int index) {
+    std::ifstream in(std::filesystem::path(AL_ASSETS_DIR) / "scenes" /
+                     SceneLibrary::fileName(index));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+constexpr int kWheelScene = 5;
+constexpr double kWheelWorks = 3.8;   // seconds after the load: the intro is over
+constexpr double kPassSeconds = 8.1;  // from the turn to the belt's stop
+
+// Loads the wheel station afresh and turns the wheel through the pointer path, outside the
+// timed part: returns the game time of the turn.
+double startPass(World& world) {
+    world.loadScene(kWheelScene);
+    world.frame(kDt);  // the load takes effect at the end of a frame
+    const double loaded = world.time();
+    while (world.time() < loaded + kWheelWorks) world.frame(kDt);
+    const World::Bounds b = world.colliderBounds(world.require("onWheel"));
+    const Vec2 screen = Camera::worldToScreen({(b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2});
+    world.input().push({PointerOp::Down, screen});
+    world.input().push({PointerOp::Up, screen});
+    world.frame(kDt);
+    return world.time();
+}
+
+void StationPass(benchmark::State& state) {
+    BenchWorld bw;
+    addGameBehaviours(bw.registry);
+    bw.scenes.setText(0, R"({"objects": []})");
+    bw.scenes.setText(kWheelScene, shippedScene(kWheelScene));
+    NoAds ads;
+    World& world = bw.make();
+    world.provide<SceneAds>(&ads);
+    world.launch(0);
+    // A pass played as shipped: no error, the first board printed, the belt one slot on.
+    auto played = [&] {
+        return bw.platform.log.errorCount() == 0 && world.currentSceneIndex() == kWheelScene &&
+               world.require("circuits").sprite->tint.a == 1 &&
+               world.require("bottom2").transform.localPosition.x == 19.2f;
+    };
+    // One pass to warm the stores up.
+    const double warmup = startPass(world);
+    while (world.time() < warmup + kPassSeconds) world.frame(kDt);
+    if (!played()) {
+        state.SkipWithError("the station did not play as shipped");
+        return;
+    }
+    bw.platform.audio.clear();  // the recording platform's memory, not the game's
+
+    double turned = startPass(world);
+    std::uint64_t allocs = 0, frames = 0, passes = 0;
+    bool broken = false;
+    for (auto _ : state) {
+        const std::uint64_t before = allocationCount();
+        world.frame(kDt);
+        allocs += allocationCount() - before;
+        ++frames;
+        if (world.time() >= turned + kPassSeconds) {
+            state.PauseTiming();
+            ++passes;
+            broken = broken || !played();
+            bw.platform.audio.clear();  // the recording platform's memory, not the game's
+            turned = startPass(world);
+            state.ResumeTiming();
+        }
+    }
+    if (broken) {
+        state.SkipWithError("the station did not play as shipped");
+        return;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+    state.counters["passes"] = static_cast<double>(passes);
+    state.SetLabel("target < 20 us, 0 allocs");
+}
+
+BENCHMARK(StationPass)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WholeFrame, five_triggers, 5)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WholeFrame, no_triggers, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TriggerStage)->Unit(benchmark::kMicrosecond);

@@ -59,6 +59,11 @@ public:
     const std::vector<Call>& calls() const { return calls_; }
     // Music requests in order; an empty name is a stop.
     const std::vector<std::string>& music() const { return music_; }
+    // Forgets what was recorded (a long benchmark keeps its memory from growing).
+    void clear() {
+        calls_.clear();
+        music_.clear();
+    }
 
 private:
     std::vector<Call> calls_;

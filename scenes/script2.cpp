@@ -1,0 +1,126 @@
+#include "scenes/script2.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "core/scene_ads.hpp"
+
+namespace al {
+namespace {
+
+// What each pass works on, by `sheetCount` (1 to 3).
+struct SheetPass {
+    std::string_view flat;     // hidden by the blow
+    std::string_view moulded;  // shown in its place
+    float beltX;               // where the belt goes after the pass
+};
+
+constexpr std::array<SheetPass, 3> kPasses{{
+    {"metal_sheet", "molded_sheet", 19.2f},
+    {"metal_sheet1", "molded_sheet1", 28.8f},
+    {"metal_sheet2", "molded_sheet2", 38.0f},
+}};
+
+const SheetPass* passFor(std::int32_t sheetCount) {
+    if (sheetCount < 1 || sheetCount > static_cast<std::int32_t>(kPasses.size())) return nullptr;
+    return &kPasses[static_cast<std::size_t>(sheetCount - 1)];
+}
+
+}  // namespace
+
+void script2::start() {
+    ads().RequestBannerAd();
+    colour("hand", kHidden);
+    colour("molded_sheet", kHidden);
+    colour("molded_sheet1", kHidden);
+    colour("molded_sheet2", kHidden);
+    button("onLever", false);
+    button("next", false);
+    startRoutine<&script2::foreplay>();
+}
+
+StepRoutine script2::foreplay() {
+    return stationIntro("onLever", 0.1);
+}
+
+void script2::onLeverFunction() {
+    play("btnPressSound");
+    localScale("onLever", {1, -1, 0});
+    button("onLever", false);
+    colour("hand", kHidden);
+    startRoutine<&script2::onLeverFunction_action>();
+}
+
+// All three gears go to the same absolute angle, so each turn is decided by the near-way rule
+// of rotate tweens from wherever the last turn left them.
+void script2::spinGears() {
+    for (std::string_view gear : {"gear1", "gear2", "gear3"})
+        rotate(gear, {.z = 1500.0f, .islocal = true, .time = 1.5f, .easetype = linear});
+}
+
+StepRoutine script2::onLeverFunction_action() {
+    co_await wait(0.3);
+    // Step 1: the head comes down.
+    play("machineSound");
+    spinGears();
+    move("machine", {.y = -0.22f, .islocal = true, .time = 1.5f, .easetype = linear});
+    co_await wait(1.5);
+    // Step 2.
+    stop("machineSound");
+    co_await wait(0.1);
+    // Step 3: the blow turns this pass's flat sheet into its moulded one.
+    play("smashSound");
+    play("slipSound");
+    if (const SheetPass* pass = passFor(sheetCount)) {
+        colour(pass->flat, kHidden);
+        colour(pass->moulded, kShown);
+    }
+    co_await wait(0.5);
+    // Step 4: the head goes back up (the gears turn on into step 5) and the lever springs
+    // back.
+    play("machineSound");
+    spinGears();
+    move("machine", {.y = 1.1f, .islocal = true, .time = 1, .easetype = linear});
+    localScale("onLever", {1, 1, 0});
+    co_await wait(1.0);
+    // Step 5: the pass's ending is chosen here, by the count as it is now.
+    stop("machineSound");
+    const SheetPass* pass = passFor(sheetCount);
+    const bool last = sheetCount == static_cast<std::int32_t>(kPasses.size());
+    co_await wait(0.5);
+    if (pass == nullptr) co_return;
+    // Steps 6, 10 or 14: the belt brings the next sheet in (after the third, it carries the
+    // last one off).
+    conveyorAdvance(pass->beltX);
+    co_await wait(kAdvanceSeconds);
+    stop("railsSound");
+    co_await wait(0.1);
+    if (!last) {
+        // Steps 8-9 or 12-13: ready for the next sheet.
+        play("ding");
+        colour("hand", kShown);
+        co_await wait(0.2);
+        button("onLever", true);
+        sheetCount = sheetCount + 1;
+        co_return;
+    }
+    // Steps 16-17: the celebration; "next" drops in with a bounce.
+    cheer();
+    play("btnPressSound");
+    move("next", {.y = 1.2f, .time = 1, .easetype = easeOutBounce});
+    co_await wait(1.0);
+    nextReady();
+}
+
+MethodTable script2::methods() const {
+    static const Method table[] = {
+        AL_METHOD(script2, foreplay),
+        AL_METHOD(script2, onLeverFunction),
+        AL_METHOD(script2, onLeverFunction_action),
+        AL_METHOD(script2, nextFunction),
+        AL_METHOD(script2, nextAction),
+    };
+    return table;
+}
+
+}  // namespace al

@@ -1,0 +1,122 @@
+#include "scenes/script4.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/scene_ads.hpp"
+
+namespace al {
+namespace {
+
+// What each pass works on, by `circuitCount` (0 or 1).
+struct BoardPass {
+    float wheelZ;              // local z the wheel turns to
+    std::string_view blank;    // hidden when the head has come down
+    std::string_view circuit;  // shown in its place
+    float beltX;               // where the belt goes after the pass
+};
+
+constexpr std::array<BoardPass, 2> kPasses{{
+    {-100.0f, "boards", "circuits", 19.2f},
+    {-200.0f, "boards1", "circuits1", 28.8f},
+}};
+
+// Any count but 0 works on the second board, as the turn and the ending choose.
+const BoardPass& passFor(std::int32_t circuitCount) {
+    return kPasses[circuitCount == 0 ? 0 : 1];
+}
+
+// "bulb1" ... "bulb11" (short enough to stay in the string's own buffer).
+std::string bulb(int k) {
+    return "bulb" + std::to_string(k);
+}
+
+}  // namespace
+
+void script4::start() {
+    ads().RequestBannerAd();
+    button("next", false);
+    colour("hand", kHidden);
+    colour("circuits", kHidden);
+    colour("circuits1", kHidden);
+    button("onWheel", false);
+    startRoutine<&script4::foreplay>();
+}
+
+StepRoutine script4::foreplay() {
+    return stationIntro("onWheel", 0.2);
+}
+
+void script4::onWheelFunction() {
+    play("wheelSound");
+    rotate(
+        "onWheel",
+        {.z = passFor(circuitCount).wheelZ, .islocal = true, .speed = 100.0f, .easetype = linear});
+    button("onWheel", false);
+    colour("hand", kHidden);
+    startRoutine<&script4::onWheelFunction_action>();
+}
+
+StepRoutine script4::onWheelFunction_action() {
+    co_await wait(0.5);
+    // Step 1: the warning, and the first bulb.
+    play("danger");
+    int lit = 1;
+    animate(bulb(lit));
+    co_await wait(0.1);
+    // Step 2, repeated: one more bulb every 0.1 s; after the eleventh the head comes down.
+    for (;;) {
+        lit = lit + 1;
+        if (lit > kBulbs) break;
+        animate(bulb(lit));
+        co_await wait(0.1);
+    }
+    move("machine", {.y = -0.22f, .islocal = true, .time = 1.5f, .easetype = linear});
+    co_await wait(1.5);
+    // Step 3: this pass's blank board becomes its circuit board.
+    play("wheelSound");
+    colour(passFor(circuitCount).blank, kHidden);
+    colour(passFor(circuitCount).circuit, kShown);
+    co_await wait(0.5);
+    // Step 4: the head goes back up.
+    move("machine", {.y = 1.1f, .islocal = true, .time = 1, .easetype = linear});
+    co_await wait(1.0);
+    // Step 5: all bulbs out at once; the ending is chosen by the count as it is now.
+    stop("danger");
+    for (int k = 1; k <= kBulbs; ++k) stopAnimating(bulb(k));
+    const bool first = circuitCount == 0;
+    co_await wait(0.5);
+    // Steps 6 or 9: the belt brings the next board in (after the second, carries it off).
+    conveyorAdvance(passFor(first ? 0 : 1).beltX);
+    co_await wait(kAdvanceSeconds);
+    if (first) {
+        // Steps 7-8: ready for the second board; this station plays no chime here.
+        stop("railsSound");
+        circuitCount = circuitCount + 1;
+        colour("hand", kShown);
+        co_await wait(0.2);
+        button("onWheel", true);
+        co_return;
+    }
+    // Steps 10-11: the celebration; "next" slides in spinning.
+    stop("railsSound");
+    cheer();
+    move("next", {.x = 3.95f, .time = 1, .easetype = easeOutBack});
+    rotate("next", {.z = -1440.0f, .time = 1, .easetype = linear});
+    co_await wait(1.0);
+    nextReady();
+}
+
+MethodTable script4::methods() const {
+    static const Method table[] = {
+        AL_METHOD(script4, foreplay),
+        AL_METHOD(script4, onWheelFunction),
+        AL_METHOD(script4, onWheelFunction_action),
+        AL_METHOD(script4, nextFunction),
+        AL_METHOD(script4, nextAction),
+    };
+    return table;
+}
+
+}  // namespace al
