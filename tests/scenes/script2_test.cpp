@@ -75,7 +75,7 @@ struct Visit {
 // "name alpha" of every tint in the visit, in order.
 std::vector<std::string> tints(const Trace& trace) {
     std::vector<std::string> out;
-    const Trace t = trace.ev("tint");
+    const Trace t = trace.ev("tint").withoutGlows();  // the controller's own
     for (std::size_t i = 0; i < t.size(); ++i)
         out.push_back(t[i]["name"].get<std::string>() + " " +
                       std::to_string(t[i]["rgba"][3].get<int>()));

@@ -86,7 +86,7 @@ struct Visit {
 
 std::vector<std::string> tints(const Trace& trace) {
     std::vector<std::string> out;
-    const Trace t = trace.ev("tint");
+    const Trace t = trace.ev("tint").withoutGlows();  // the controller's own
     for (std::size_t i = 0; i < t.size(); ++i)
         out.push_back(t[i]["name"].get<std::string>() + " " +
                       std::to_string(t[i]["rgba"][3].get<int>()));
