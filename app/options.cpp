@@ -33,6 +33,7 @@ std::string usage() {
            "  --list-controls                 per scene, the objects a script can press or drag\n"
            "  --screenshot FILE --at S        save a PNG of the frame at game time S (offscreen in headless)\n"
            "  --fullscreen                    fill the screen\n"
+           "  --reload                        watch the scene files and pictures, show changes\n"
            "  --help                          this text\n";
 }
 
@@ -59,6 +60,8 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
             o.fullscreen = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--reload") {
+            o.reload = true;
         } else if (a == "--loops") {
             int n = 0;
             if (!value(v) || !parseNumber(v, n) || n < 1) return fail(needs("a count of 1 or more"));

@@ -31,6 +31,7 @@ struct Options {
     double screenshotAt = 0;
     bool autoplay = false;        // play the line as a careful child would
     std::optional<int> loops;     // with autoplay: title to finish this many times, then exit
+    bool reload = false;          // watch the scene files and pictures, show their changes
 };
 
 struct OptionsResult {

@@ -15,6 +15,7 @@
 #include "app/behaviour_table.hpp"
 #include "app/input_script.hpp"
 #include "app/list_controls.hpp"
+#include "app/live_reload.hpp"
 #include "app/read_file.hpp"
 #include "app/settings.hpp"
 #include "app/trace_writer.hpp"
@@ -249,9 +250,10 @@ bool endless(const Options& o, const BackEnd& b) {
 
 // Launches the world and runs frames, on the virtual clock or the window's real time, until
 // the window closes, the screenshot is taken, --until-scene, --max-time, the autoplay ends, or
-// a stop signal. Returns the exit code.
+// a stop signal. `reload` (--reload) looks at the asset files between frames. Returns the exit
+// code.
 int runFrames(const Options& options, World& world, BackEnd& b, std::vector<ScriptAction> script,
-              std::ostream& log, std::ostream& err) {
+              LiveReload* reload, std::ostream& log, std::ostream& err) {
     InputPlayer player(std::move(script), options.inputFile);
     std::optional<Autoplay> autoplay;
     if (options.autoplay) {
@@ -286,6 +288,7 @@ int runFrames(const Options& options, World& world, BackEnd& b, std::vector<Scri
         if (options.maxTimeSeconds && world.time() + kTimeEpsilon >= *options.maxTimeSeconds) break;
         double dt = clock.step();
         if (b.window && !pollWindow(world, b, s, dt)) break;
+        if (reload != nullptr) reload->poll(world, std::chrono::steady_clock::now());
         player.beforeFrame(world, world.time() + dt);
         if (autoplay) autoplay->beforeFrame(world, world.time() + dt);
         world.frame(dt);
@@ -355,8 +358,14 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         world.setTrace(&*trace);
     }
 
+    std::optional<LiveReload> reload;
+    if (options.reload)
+        reload.emplace(scenes, backEnd.renderer ? &*backEnd.renderer : nullptr,
+                       LiveReloadSettings{.spritesDir = assets / "sprites"});
+
     const StopSignals stopSignals;
-    const int exitCode = runFrames(options, world, backEnd, std::move(script), logStream, err);
+    const int exitCode = runFrames(options, world, backEnd, std::move(script),
+                                   reload ? &*reload : nullptr, logStream, err);
     if (trace) trace->flush();
     out.flush();
     return exitCode;

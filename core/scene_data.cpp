@@ -512,6 +512,20 @@ void SceneLibrary::setText(int index, std::string text) {
 
 const SceneData* SceneLibrary::get(int index, std::string& error) {
     if (auto it = cache_.find(index); it != cache_.end()) return &it->second;
+    std::optional<SceneData> data = read(index, error);
+    if (!data) return nullptr;
+    return &cache_.emplace(index, std::move(*data)).first->second;
+}
+
+bool SceneLibrary::reload(int index, std::string& error) {
+    std::optional<SceneData> data = read(index, error);
+    if (!data) return false;
+    // Assigned, not re-emplaced: a pointer from get() keeps pointing at the scene's data.
+    cache_[index] = std::move(*data);
+    return true;
+}
+
+std::optional<SceneData> SceneLibrary::read(int index, std::string& error) const {
     const std::string file = fileName(index);
     std::string text;
     if (auto t = texts_.find(index); t != texts_.end()) {
@@ -521,7 +535,7 @@ const SceneData* SceneLibrary::get(int index, std::string& error) {
         if (!in) {
             error = "scene " + std::to_string(index) + " has no scene data (" +
                     (folder_ / file).string() + " not found); staying in the current scene";
-            return nullptr;
+            return std::nullopt;
         }
         std::ostringstream buffer;
         buffer << in.rdbuf();
@@ -531,9 +545,9 @@ const SceneData* SceneLibrary::get(int index, std::string& error) {
     if (result.data && holdToLine_) result.error = sceneLineFault(*result.data, index);
     if (!result.data || !result.error.empty()) {
         error = result.error + "; scene " + std::to_string(index) + " refused";
-        return nullptr;
+        return std::nullopt;
     }
-    return &cache_.emplace(index, std::move(*result.data)).first->second;
+    return std::move(result.data);
 }
 
 }  // namespace al

@@ -69,6 +69,9 @@ public:
     static std::string fileName(int index);  // "scene03.json"
     // The checked data of scene `index`, or nullptr with `error` set.
     const SceneData* get(int index, std::string& error);
+    // Reads scene `index` anew (live reload). Accepted: its data replaces what was cached, in
+    // place, and true. Refused: false with `error` set, and the data read before stays in use.
+    bool reload(int index, std::string& error);
     void setText(int index, std::string text);  // replaces the file for this index
     // Holds every scene read from now on to the scene line (sceneLineFault); the game's
     // scenes are, a test's small scenes need not be.
@@ -76,6 +79,8 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
+    std::optional<SceneData> read(int index, std::string& error) const;
+
     std::filesystem::path folder_;
     const BehaviourRegistry& registry_;
     std::map<int, SceneData> cache_;

@@ -99,6 +99,16 @@ SDL_Texture* SdlFrameRenderer::picture(std::string_view image, int w, int h) {
     return texture;
 }
 
+void SdlFrameRenderer::forgetPicture(std::string_view image) {
+    auto it = pictures_.find(image);
+    if (it == pictures_.end()) return;
+    for (Raster& r : it->second.rasters)
+        if (r.texture != nullptr) SDL_DestroyTexture(r.texture);
+    rasterCount_ -= it->second.rasters.size();
+    reported_.erase("svg:" + it->first);
+    pictures_.erase(it);
+}
+
 SDL_Texture* SdlFrameRenderer::label(std::string_view text, int pixelHeight, int& w, int& h) {
     auto it = labels_.find(text);
     if (it != labels_.end())

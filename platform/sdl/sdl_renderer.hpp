@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
     // Takes over what a prefetch rasterised; sizes this renderer never asks for cost nothing.
     void adopt(PicturePrefetch& prefetch);
     bool savePng(const std::string& path, std::string& error) override;
+    // Drops what is cached of picture `image` (its SVG text and every raster): the next frame
+    // that draws it reads the file again, and a fault in the new text is told once again.
+    void forgetPicture(std::string_view image);
     // The last drawn frame as RGBA pixels.
     bool readPixels(struct RgbaImage& out, std::string& error);
 

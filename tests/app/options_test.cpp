@@ -44,6 +44,7 @@ TEST(Options, DefaultsWithoutArguments) {
     EXPECT_FALSE(o.help);
     EXPECT_FALSE(o.fullscreen);
     EXPECT_EQ(o.screenshotFile, "");
+    EXPECT_FALSE(o.reload);
 }
 
 TEST(Options, EachOptionParses) {
@@ -57,6 +58,7 @@ TEST(Options, EachOptionParses) {
         {{"--help"}, [](const Options& o) { return o.help; }},
         {{"-h"}, [](const Options& o) { return o.help; }},
         {{"--fullscreen"}, [](const Options& o) { return o.fullscreen; }},
+        {{"--reload", "--scene", "3"}, [](const Options& o) { return o.reload && o.scene == 3; }},
         {{"--screenshot", "shot.png", "--at", "2.5"},
          [](const Options& o) { return o.screenshotFile == "shot.png" && o.screenshotAt == 2.5; }},
         {{"--at", "0", "--screenshot", "shot.png"},
@@ -163,7 +165,7 @@ TEST(Options, UsageListsEveryOption) {
     for (const char* option : {"--headless", "--fps", "--seed", "--scene", "--input", "--trace",
                                "--watch", "--until-scene", "--max-time", "--settings", "--assets",
                                "--validate", "--screenshot", "--at", "--fullscreen", "--help",
-                               "--autoplay", "--loops", "--list-controls"}) {
+                               "--autoplay", "--loops", "--list-controls", "--reload"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(text.find(std::string(option) + " "), std::string::npos);
     }
