@@ -3,12 +3,14 @@
 #include "ads/ad_controller.hpp"
 #include "ads/native_ad_panel.hpp"
 #include "core/registry.hpp"
+#include "drag/drag.hpp"
 #include "effects/effects.hpp"
 #include "scenes/bg_sound_controller.hpp"
 #include "scenes/script0.hpp"
 #include "scenes/script13.hpp"
 #include "scenes/script1.hpp"
 #include "scenes/script1_1.hpp"
+#include "scenes/script6.hpp"
 
 namespace al {
 
@@ -29,10 +31,12 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<ArrowEffect>();
     registry.add<DownArrowEffect>();
     registry.add<ControlGlow>();
+    registry.add<Drag>();
     // Scene controllers and the music keeper.
     registry.add<script0>();
     registry.add<script1>();
     registry.add<script1_1>();
+    registry.add<script6>();
     registry.add<script13>();
     registry.add<BgSoundController>();
 }
