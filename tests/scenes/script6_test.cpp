@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ struct Assembly {
     ScriptedRun run{{0, 7}, {8}};
     std::map<double, std::map<std::string, Vec3>> places;  // sampled at chosen times
     int mostDrags = 0;                                     // objects carrying Drag at once
+    std::optional<bool> heldOnTop;  // "part1", held at 6.1 s, drawn over everything else
 
     void play() {
         run.play(kPlay, 7, [this](World& w) {
@@ -52,6 +54,14 @@ struct Assembly {
                 if (std::abs(w.time() - t) < 0.5 / 60 && w.currentSceneIndex() == 7)
                     for (const char* name : {"part1", "part2"})
                         places[t][name] = w.worldPosition(w.require(name));
+            if (std::abs(w.time() - 6.1) < 0.5 / 60 && w.currentSceneIndex() == 7) {
+                const SceneObject& held = w.require("part1");
+                heldOnTop = true;
+                for (const auto& o : w.objects())
+                    if (o.get() != &held && o->renderer &&
+                        o->renderer->sortingOrder >= held.renderer->sortingOrder)
+                        heldOnTop = false;
+            }
             return test::untilLoaded(8, 0.5, run)(w);
         });
     }
@@ -81,6 +91,7 @@ TEST(PartsAssemblyStation, FivePartsInTurnThenNextLeadsToSceneEight) {
     EXPECT_EQ(t.ev("sound").name("incident").times().size(), 1u);
     EXPECT_NEAR(t.ev("sound").name("incident").first(), 4.5, 1e-5);
     EXPECT_EQ(a.places[4.7]["part1"], a.places[1.9]["part1"]);
+    EXPECT_EQ(a.heldOnTop, true) << "a held part is drawn over everything else";
     const Trace hand1 = t.ev("tint").name("hand1").between(4.0, 4.6);
     ASSERT_EQ(hand1.size(), 2u);
     EXPECT_EQ(hand1[0]["rgba"][3], 1.0);
