@@ -1,9 +1,12 @@
 #include "app/autoplay.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <string_view>
 
 #include "core/world.hpp"
+#include "drag/drag.hpp"
 #include "platform/screen_map.hpp"
 
 namespace al {
@@ -51,9 +54,108 @@ private:
     }
 };
 
+class DragFinder final : public AffordanceFinder {
+   public:
+    DragFinder(std::uint64_t seed, double shortShare) : random_(seed), shortShare_(shortShare) {}
+
+    void find(World& world, const AutoplayView&, std::vector<Affordance>& out) override {
+        const int scene = world.currentSceneIndex();
+        for (const auto& owned : world.objects()) {
+            const SceneObject& o = *owned;
+            if (o.gone || o.destroyPending || !o.collider || !o.collider->enabled) continue;
+            if (!world.activeInHierarchy(o) || !seen(world, o)) continue;
+            const Drag* drag = dragOf(o);
+            if (drag == nullptr || drag->fitted()) continue;
+            const std::optional<World::Bounds> zone = targetOf(world, scene, o.name);
+            if (!zone) continue;
+            // The pivot goes to the zone's middle; the finger keeps the grip.
+            const World::Bounds grip = world.colliderBounds(o);
+            const Vec2 press{(grip.min.x + grip.max.x) / 2, (grip.min.y + grip.max.y) / 2};
+            const Vec3 pivot = world.worldPosition(o);
+            const Vec2 middle{(zone->min.x + zone->max.x) / 2, (zone->min.y + zone->max.y) / 2};
+            Vec2 release{middle.x - (pivot.x - press.x), middle.y - (pivot.y - press.y)};
+            const Plan& plan = planFor(drag->id());
+            if (plan.dropShort && drag->holds() == 0) {
+                // Stop well before the pivot would enter the zone; no short try when it would
+                // start inside.
+                const float enter = entry({pivot.x, pivot.y}, {middle.x, middle.y}, *zone);
+                if (enter > 0)
+                    release = {press.x + (release.x - press.x) * 0.6f * enter,
+                               press.y + (release.y - press.y) * 0.6f * enter};
+            }
+            const Vec2 at = Camera::worldToScreen(press), to = Camera::worldToScreen(release);
+            if (!onScreen(at) || !onScreen(to)) continue;
+            const double distance = std::hypot(to.x - at.x, to.y - at.y);
+            out.push_back({.kind = Affordance::Kind::Drag,
+                           .object = o.id,
+                           .name = o.name,
+                           .at = at,
+                           .to = to,
+                           .dragSeconds = std::max(0.25, distance / plan.pixelsPerSecond)});
+        }
+    }
+
+   private:
+    struct Plan {
+        bool dropShort = false;
+        double pixelsPerSecond = 1000;
+    };
+
+    static const Drag* dragOf(const SceneObject& o) {
+        for (const auto& b : o.behaviours)
+            if (const auto* d = dynamic_cast<const Drag*>(b.get())) return d;
+        return nullptr;
+    }
+    // The bounds of the first target of the scene's rules for `object` that has an inside.
+    static std::optional<World::Bounds> targetOf(World& world, int scene, std::string_view object) {
+        for (const DragRule& rule : dragRulesOf(scene)) {
+            if (rule.object != object) continue;
+            const SceneObject* target = world.findObject(rule.target);
+            if (target == nullptr || !target->renderer) continue;
+            const World::Bounds b = world.rendererBounds(*target);
+            if (b.min.x < b.max.x && b.min.y < b.max.y) return b;
+        }
+        return std::nullopt;
+    }
+    // The fraction of the way from `from` to `to` at which the point enters `zone`; 0 when
+    // it starts inside.
+    static float entry(Vec2 from, Vec2 to, const World::Bounds& zone) {
+        float lo = 0, hi = 1;
+        const float start[2] = {from.x, from.y}, end[2] = {to.x, to.y};
+        const float min[2] = {zone.min.x, zone.min.y}, max[2] = {zone.max.x, zone.max.y};
+        for (int axis = 0; axis < 2; ++axis) {
+            const float d = end[axis] - start[axis];
+            if (d == 0) continue;
+            float t0 = (min[axis] - start[axis]) / d, t1 = (max[axis] - start[axis]) / d;
+            if (t0 > t1) std::swap(t0, t1);
+            lo = std::max(lo, t0);
+            hi = std::min(hi, t1);
+        }
+        return lo <= hi ? lo : 1;
+    }
+    // One plan per Drag instance, drawn when the child first sees it.
+    const Plan& planFor(BehaviourId id) {
+        auto [it, fresh] = plans_.try_emplace(packId(id));
+        if (fresh) {
+            std::bernoulli_distribution dropShort(shortShare_);
+            std::uniform_real_distribution<double> speed(700, 1400);  // design px per second
+            it->second = {dropShort(random_), speed(random_)};
+        }
+        return it->second;
+    }
+
+    std::mt19937_64 random_;
+    double shortShare_;
+    std::map<std::uint64_t, Plan> plans_;
+};
+
 }  // namespace
 
 std::unique_ptr<AffordanceFinder> makeButtonFinder() { return std::make_unique<ButtonFinder>(); }
+
+std::unique_ptr<AffordanceFinder> makeDragFinder(std::uint64_t seed, double shortShare) {
+    return std::make_unique<DragFinder>(seed, shortShare);
+}
 
 Autoplay::Autoplay(AutoplaySettings settings, std::ostream* log)
     : settings_(settings), log_(log), random_(settings.seed) {}

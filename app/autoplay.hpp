@@ -63,6 +63,13 @@ public:
 // on the finish, replay after odd loops and home after even ones.
 std::unique_ptr<AffordanceFinder> makeButtonFinder();
 
+// Objects carrying Drag that a child can see (shown, collider enabled, on the screen), taken
+// at their collider's centre and dragged so that their pivot comes to the middle of their
+// rule's target (the first of the scene's targets for the object that has an inside), at a
+// human speed drawn for each part. On a share `shortShare` of the parts, drawn from `seed`,
+// the first try lets go short of the target (the part goes back) and the next goes all the way.
+std::unique_ptr<AffordanceFinder> makeDragFinder(std::uint64_t seed, double shortShare = 0.3);
+
 // The scene where a loop ends, and whose buttons the child uses to go round again.
 inline constexpr int kFinishScene = 14;
 

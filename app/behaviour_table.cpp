@@ -3,6 +3,7 @@
 #include "ads/ad_controller.hpp"
 #include "ads/native_ad_panel.hpp"
 #include "core/registry.hpp"
+#include "drag/drag.hpp"
 #include "effects/effects.hpp"
 #include "scenes/bg_sound_controller.hpp"
 #include "scenes/script0.hpp"
@@ -13,6 +14,7 @@
 #include "scenes/script5.hpp"
 #include "scenes/script2.hpp"
 #include "scenes/script4.hpp"
+#include "scenes/script6.hpp"
 
 namespace al {
 
@@ -33,6 +35,7 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<ArrowEffect>();
     registry.add<DownArrowEffect>();
     registry.add<ControlGlow>();
+    registry.add<Drag>();
     // Scene controllers and the music keeper.
     registry.add<script0>();
     registry.add<script1>();
@@ -41,6 +44,7 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<script5>();
     registry.add<script2>();
     registry.add<script4>();
+    registry.add<script6>();
     registry.add<script13>();
     registry.add<BgSoundController>();
 }

@@ -259,6 +259,7 @@ int runFrames(const Options& options, World& world, BackEnd& b, std::vector<Scri
     if (options.autoplay) {
         autoplay.emplace(AutoplaySettings{.seed = options.seed, .loops = options.loops}, &log);
         autoplay->addFinder(makeButtonFinder());
+        autoplay->addFinder(makeDragFinder(options.seed));
     }
     LoopState s;
     world.onSceneLoaded = [&](int index) {

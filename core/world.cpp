@@ -134,6 +134,10 @@ void World::endOfFrame() {
     removals.swap(pendingRemove_);
     for (BehaviourId id : removals)
         if (Behaviour* b = behaviour(id)) freeBehaviour(*b);
+    std::vector<ObjectId> colliders;
+    colliders.swap(pendingColliderRemove_);
+    for (ObjectId id : colliders)
+        if (SceneObject* o = object(id)) o->collider.reset();
 
     std::vector<ObjectId> destroys;
     destroys.swap(pendingDestroy_);
@@ -291,6 +295,15 @@ void World::removeBehaviour(Behaviour& b) {
     b.removePending_ = true;
     pendingRemove_.push_back(b.id());
     if (trace_) emit("remove", {{"name", b.object().name}, {"behaviour", b.typeName()}});
+}
+
+void World::removeCollider(SceneObject& o) {
+    if (!o.collider) throw NullReference("\"" + o.name + "\" has no BoxCollider2D");
+    if (std::find(pendingColliderRemove_.begin(), pendingColliderRemove_.end(), o.id) !=
+        pendingColliderRemove_.end())
+        return;
+    pendingColliderRemove_.push_back(o.id);
+    if (trace_) emit("remove", {{"name", o.name}, {"component", "BoxCollider2D"}});
 }
 
 void World::destroy(SceneObject& o) {

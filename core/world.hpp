@@ -11,8 +11,9 @@
 //   6. due delayed calls
 //   7. due routine resumptions
 //   8. particles age, move and emit
-//   9. end of frame: removals of behaviours, destroys of objects, a pending scene load
-//      (the new scene's awake and start handlers run here, at the time of this frame)
+//   9. end of frame: removals of behaviours and colliders, destroys of objects, a pending
+//      scene load (the new scene's awake and start handlers run here, at the time of this
+//      frame)
 #pragma once
 
 #include <cstdint>
@@ -110,6 +111,9 @@ public:
     void loadScene(int index);
     void attach(SceneObject& o, std::unique_ptr<Behaviour> b, std::string_view type);
     void removeBehaviour(Behaviour& b);
+    // Takes the 2D box collider off the object at the end of the frame (the drag behaviour's
+    // fit); until then it still takes pointer events.
+    void removeCollider(SceneObject& o);
     void destroy(SceneObject& o);
     void setParent(SceneObject& child, SceneObject* newParent);
     void setLocalScale(SceneObject& o, Vec3 s);
@@ -252,6 +256,7 @@ private:
     std::map<std::string, std::vector<ObjectId>, std::less<>> byName_;
     std::vector<BehaviourId> pendingStart_;
     std::vector<BehaviourId> pendingRemove_;
+    std::vector<ObjectId> pendingColliderRemove_;
     std::vector<ObjectId> pendingDestroy_;
     std::vector<BehaviourId> updaters_;
     std::unordered_map<std::type_index, BehaviourId> singles_;

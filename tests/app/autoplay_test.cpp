@@ -144,6 +144,7 @@ TEST(Autoplay, PlaysTheShippedLineAsFarAsItExistsWithNoError) {
     std::ostringstream log;
     Autoplay child({.seed = 7, .loops = 1}, &log);
     child.addFinder(makeButtonFinder());
+    child.addFinder(makeDragFinder(7));
     stage.ads = std::make_unique<SimulatedAdNetworks>(stage.adSettings, AdNetworkOptions{});
     World& w = stage.tw.make();
     stage.ads->install(w);
@@ -173,6 +174,51 @@ TEST(Autoplay, PlaysTheShippedLineAsFarAsItExistsWithNoError) {
         ASSERT_EQ(errors.size(), 1u) << errors.front();
         EXPECT_NE(errors[0].find("scene " + std::to_string(missing) + " has no scene data"),
                   std::string::npos);
+    }
+}
+
+// The assembly station played by the autoplay alone: every part dragged onto its place through
+// the pointer path at a human pace, each first let go short of it when the share says so, then
+// "next", and the stop at scene 8, which does not ship with this test.
+TEST(Autoplay, DragsEachPartOntoItsPlaceAndOnADrawnShareLetsGoShortFirst) {
+    struct Case {
+        double shortShare;
+        std::size_t misses;
+    } cases[] = {{0, 0}, {1, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shortShare);
+        test::GameStage stage({0, 7}, {});
+        std::ostringstream log;
+        Autoplay child({.seed = 3, .loops = 1}, &log);
+        child.addFinder(makeButtonFinder());
+        child.addFinder(makeDragFinder(3, c.shortShare));
+        stage.ads = std::make_unique<SimulatedAdNetworks>(stage.adSettings, AdNetworkOptions{});
+        World& w = stage.tw.make();
+        stage.ads->install(w);
+        w.onSceneLoaded = [&](int index) { child.sceneLoaded(index, w.time()); };
+        w.onLoadRefused = [&](int index, const std::string& e) { child.loadRefused(index, e); };
+        w.launch(7);
+        while (!child.done() && w.time() < 120) {
+            child.beforeFrame(w, w.time() + TestWorld::kDt);
+            w.frame(TestWorld::kDt);
+        }
+        ASSERT_TRUE(child.done()) << log.str();
+        EXPECT_EQ(child.exitCode(), 1);
+        EXPECT_NE(child.outcome().find("scene 8"), std::string::npos) << child.outcome();
+
+        const Trace t(stage.tw.trace.events);
+        EXPECT_EQ(t.ev("remove").where(test::is("behaviour", "Drag")).strings("name"),
+                  (std::vector<std::string>{"part1", "part2", "part3", "part4", "part5"}));
+        EXPECT_EQ(t.ev("sound").name("incident").size(), c.misses);
+        EXPECT_EQ(t.ev("press").name("next").size(), 1u);
+        // Each hold, finger down to finger up, takes a child's moment, not a jump.
+        const auto downs = t.ev("input").where(test::is("op", "down")).times();
+        const auto ups = t.ev("input").where(test::is("op", "up")).times();
+        ASSERT_EQ(downs.size(), ups.size());
+        for (std::size_t i = 0; i + 1 < downs.size(); ++i) {  // the last is the press on "next"
+            EXPECT_GE(ups[i] - downs[i], 0.25 - 1e-9);
+            EXPECT_LE(ups[i] - downs[i], 2.0);
+        }
     }
 }
 

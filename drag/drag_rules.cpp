@@ -1,0 +1,40 @@
+#include "drag/drag_rules.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace al {
+
+std::span<const DragRule> dragRulesOf(int scene) {
+    const std::span<const DragRule> all(kDragRules);
+    const auto first =
+        std::find_if(all.begin(), all.end(), [&](const DragRule& r) { return r.scene == scene; });
+    const auto last =
+        std::find_if(first, all.end(), [&](const DragRule& r) { return r.scene != scene; });
+    return {first, last};
+}
+
+const DragRule* dragRuleFor(int scene, std::string_view object) {
+    for (const DragRule& r : dragRulesOf(scene))
+        if (r.object == object) return &r;
+    return nullptr;
+}
+
+std::string_view dragHint(const DragRule& rule, int count) {
+    if (rule.hint != kHintByCount) return rule.hint;
+    if (count < 0 || count >= static_cast<int>(std::size(kCountHints))) return {};
+    return kCountHints[count];
+}
+
+void declareDragCalls(std::string_view controller, NamedCallList& calls) {
+    for (const DragRule& r : kDragRules) {
+        if (r.controller != controller) continue;
+        const bool known = std::any_of(calls.begin(), calls.end(), [&](const NamedCall& c) {
+            return c.target == r.controllerObject && c.method == r.handler;
+        });
+        if (!known)
+            calls.push_back({"", std::string(r.controllerObject), "", std::string(r.handler)});
+    }
+}
+
+}  // namespace al

@@ -1,0 +1,120 @@
+#include "scenes/script6.hpp"
+
+#include "core/scene_ads.hpp"
+#include "drag/drag.hpp"
+#include "effects/bob_effects.hpp"
+#include "effects/pulse_effects.hpp"
+
+namespace al {
+
+void script6::start() {
+    ads().ShowSecondaryInterstitial();
+    button("next", false);
+    for (const char* hint : {"hand1", "hand2", "hand3", "hand4"}) pauseTweens(hint);
+    startRoutine<&script6::main>();
+    ads().DestroyBannerAd();
+}
+
+StepRoutine script6::main() {
+    co_await wait(0.3);
+    conveyorAdvance(kSlotUnits, BeltOrder::beltFirst);
+    co_await wait(kAdvanceSeconds);
+    stop("railsSound");
+    co_await wait(0.2);
+    attach<ScaleBtnEffect>("part1");
+    co_await wait(0.2);
+    attach<Drag>("part1");
+}
+
+void script6::dropped(std::string_view part, std::string_view hint) {
+    play("mouse_up");
+    pauseTweens(part);
+    pauseTweens(hint);
+}
+
+// "hand1" points at the memory stick's place on the board, so it serves both.
+void script6::part1() {
+    dropped("part1", "hand1");
+    startRoutine<&script6::part1_action>();
+}
+void script6::part2() {
+    dropped("part2", "hand2");
+    startRoutine<&script6::part2_action>();
+}
+void script6::part3() {
+    dropped("part3", "hand1");
+    startRoutine<&script6::part3_action>();
+}
+void script6::part4() {
+    dropped("part4", "hand3");
+    startRoutine<&script6::part4_action>();
+}
+void script6::part5() {
+    dropped("part5", "hand4");
+    startRoutine<&script6::part5_action>();
+}
+
+StepRoutine script6::fit(std::string_view hint, std::string_view fitted, std::string_view loose,
+                         std::string_view next) {
+    colour(hint, kHidden);
+    co_await wait(0.3);
+    play("wheelSound");
+    colour(fitted, kShown);
+    colour(loose, kHidden);
+    co_await wait(0.3);
+    attach<ScaleBtnEffect>(next);
+    co_await wait(0.2);
+    attach<Drag>(next);
+}
+
+StepRoutine script6::part1_action() {
+    return fit("hand1", "bp1", "part1", "part2");
+}
+StepRoutine script6::part2_action() {
+    return fit("hand2", "bp2", "part2", "part3");
+}
+StepRoutine script6::part3_action() {
+    return fit("hand1", "bp3", "part3", "part4");
+}
+// The drive shows fitted as soon as it is in, like every other part: left hidden until the
+// power unit is in, it would vanish from the child's hand and leave its place empty.
+StepRoutine script6::part4_action() {
+    return fit("hand3", "bp4", "part4", "part5");
+}
+
+StepRoutine script6::part5_action() {
+    colour("hand4", kHidden);
+    co_await wait(0.3);
+    colour("bp4", kShown);
+    play("wheelSound");
+    colour("bp5", kShown);
+    colour("part5", kHidden);
+    co_await wait(0.3);
+    conveyorAdvance(2 * kSlotUnits, BeltOrder::beltFirst);
+    co_await wait(kAdvanceSeconds);
+    stop("railsSound");
+    cheer();
+    move("next", {.x = 3.95f, .time = 1.0f, .easetype = easeOutBack});
+    rotate("next", {.z = -1440.0f, .time = 1.0f, .easetype = linear});
+    co_await wait(1.0);
+    nextReady();
+}
+
+MethodTable script6::methods() const {
+    static const Method table[] = {
+        AL_METHOD(script6, main),         AL_METHOD(script6, part1),
+        AL_METHOD(script6, part2),        AL_METHOD(script6, part3),
+        AL_METHOD(script6, part4),        AL_METHOD(script6, part5),
+        AL_METHOD(script6, part1_action), AL_METHOD(script6, part2_action),
+        AL_METHOD(script6, part3_action), AL_METHOD(script6, part4_action),
+        AL_METHOD(script6, part5_action), AL_METHOD(script6, nextFunction),
+        AL_METHOD(script6, nextAction),
+    };
+    return table;
+}
+
+void script6::namedCalls(NamedCallList& calls) const {
+    declareDragCalls(kType, calls);
+}
+
+}  // namespace al
