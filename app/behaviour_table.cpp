@@ -13,6 +13,8 @@
 #include "scenes/script5.hpp"
 #include "scenes/script2.hpp"
 #include "scenes/script4.hpp"
+#include "scenes/script9.hpp"
+#include "scenes/script10.hpp"
 
 namespace al {
 
@@ -41,6 +43,8 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<script5>();
     registry.add<script2>();
     registry.add<script4>();
+    registry.add<script9>();
+    registry.add<script10>();
     registry.add<script13>();
     registry.add<BgSoundController>();
 }
