@@ -15,6 +15,8 @@
 #include "scenes/script2.hpp"
 #include "scenes/script4.hpp"
 #include "scenes/script6.hpp"
+#include "scenes/script9.hpp"
+#include "scenes/script10.hpp"
 
 namespace al {
 
@@ -45,6 +47,8 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<script2>();
     registry.add<script4>();
     registry.add<script6>();
+    registry.add<script9>();
+    registry.add<script10>();
     registry.add<script13>();
     registry.add<BgSoundController>();
 }

@@ -1,0 +1,99 @@
+#include "scenes/press_station.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace al {
+namespace {
+
+// What each pass works on, by `circuitCount` (0 or 1); the product is the station's.
+struct BoardPass {
+    std::string_view blank;  // hidden when the head has come down
+    float beltX;             // where the belt goes after the pass
+};
+
+constexpr std::array<BoardPass, 2> kPasses{{
+    {"boards", 19.2f},
+    {"boards1", 28.8f},
+}};
+
+// Any count but 0 works on the second board, as the ending chooses.
+std::size_t passIndex(std::int32_t circuitCount) {
+    return circuitCount == 0 ? 0 : 1;
+}
+
+// "light1" ... "light6" (short enough to stay in the string's own buffer).
+std::string light(int k) {
+    return "light" + std::to_string(k);
+}
+
+}  // namespace
+
+void PressStation::onPressFunction() {
+    play("btnPressSound");
+    button("onPress", false);
+    colour("hand", kHidden);
+    startRoutine<&PressStation::onPressFunction_action>();
+}
+
+StepRoutine PressStation::onPressFunction_action() {
+    const PressParams& row = pressParams();
+    co_await wait(0.5);
+    // Step 1: the warning, and the first light.
+    play("danger");
+    int lit = 1;
+    animate(light(lit));
+    co_await wait(0.1);
+    // Step 2, repeated: one more light every 0.1 s; after the sixth the head comes down.
+    for (;;) {
+        lit = lit + 1;
+        if (lit > kLights) break;
+        animate(light(lit));
+        co_await wait(0.1);
+    }
+    play("machineSound");
+    move("press", {.y = -1.8f,
+                   .islocal = true,
+                   .time = static_cast<float>(row.pressDownSeconds),
+                   .easetype = linear});
+    co_await wait(row.pressDownSeconds);
+    // Step 3: this pass's blank board becomes the station's product.
+    play("wheelSound");
+    const std::size_t pass = passIndex(circuitCount);
+    colour(kPasses[pass].blank, kHidden);
+    colour(row.products[pass], kShown);
+    co_await wait(0.5);
+    // Step 4: the head goes back up.
+    move("press", {.y = -0.6f,
+                   .islocal = true,
+                   .time = static_cast<float>(row.pressUpSeconds),
+                   .easetype = linear});
+    co_await wait(row.pressUpSeconds);
+    // Step 5: everything off, in the station's order; the ending is chosen by the count as it
+    // is now.
+    stop("machineSound");
+    if (row.dangerStop == DangerStop::beforeLights) stop("danger");
+    for (int k = 1; k <= kLights; ++k) stopAnimating(light(k));
+    if (row.dangerStop == DangerStop::afterLights) stop("danger");
+    const bool first = circuitCount == 0;
+    co_await wait(0.5);
+    // Steps 6 or 10: the belt brings the second board in (after the second, carries it off).
+    conveyorAdvance(kPasses[first ? 0 : 1].beltX);
+    co_await wait(kAdvanceSeconds);
+    if (!first) {
+        // Steps 11 onward.
+        startRoutine(finish(), kMethod<&PressStation::onPressFunction_action>.name);
+        co_return;
+    }
+    // Steps 7-9: ready for the second board.
+    stop("railsSound");
+    co_await wait(0.2);
+    circuitCount = circuitCount + 1;
+    play("ding");
+    colour("hand", kShown);
+    co_await wait(0.2);
+    button("onPress", true);
+}
+
+}  // namespace al

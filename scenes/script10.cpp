@@ -1,0 +1,57 @@
+#include "scenes/script10.hpp"
+
+#include "core/scene_ads.hpp"
+
+namespace al {
+namespace {
+
+constexpr PressParams kScreenPress{
+    .products = {"lcds", "lcds1"},
+    .pressDownSeconds = 1.2,
+    .pressUpSeconds = 0.7,
+    .dangerStop = DangerStop::beforeLights,
+};
+
+}  // namespace
+
+void script10::start() {
+    button("next", false);
+    colour("hand", kHidden);
+    colour("lcds", kHidden);
+    colour("lcds1", kHidden);
+    button("onPress", false);
+    startRoutine<&script10::foreplay>();
+    ads().DestroyBannerAd();
+    ads().ShowSecondaryInterstitial();
+}
+
+StepRoutine script10::foreplay() {
+    return stationIntro("onPress", 0.2);
+}
+
+const PressParams& script10::pressParams() const {
+    return kScreenPress;
+}
+
+// Slide-in: "next" comes in from the side turning, then points the way.
+StepRoutine script10::finish() {
+    stop("railsSound");
+    cheer();
+    move("next", {.x = 3.95f, .time = 1, .easetype = easeOutBack});
+    rotate("next", {.z = -1440.0f, .time = 1, .easetype = linear});
+    co_await wait(1.0);
+    nextReady();
+}
+
+MethodTable script10::methods() const {
+    static const Method table[] = {
+        AL_METHOD(script10, foreplay),
+        AL_METHOD(script10, onPressFunction),
+        AL_METHOD(script10, onPressFunction_action),
+        AL_METHOD(script10, nextFunction),
+        AL_METHOD(script10, nextAction),
+    };
+    return table;
+}
+
+}  // namespace al
