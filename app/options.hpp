@@ -30,6 +30,7 @@ struct Options {
     double screenshotAt = 0;
     bool autoplay = false;        // play the line as a careful child would
     std::optional<int> loops;     // with autoplay: title to finish this many times, then exit
+    double autoplayMiss = 0;      // with autoplay: share of moments it looks away, 0 to 1
 };
 
 struct OptionsResult {
