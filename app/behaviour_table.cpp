@@ -5,10 +5,12 @@
 #include "core/registry.hpp"
 #include "effects/effects.hpp"
 #include "scenes/bg_sound_controller.hpp"
+#include "scenes/circuit_collision.hpp"
 #include "scenes/script0.hpp"
 #include "scenes/script13.hpp"
 #include "scenes/script1.hpp"
 #include "scenes/script1_1.hpp"
+#include "scenes/script4_1.hpp"
 
 namespace al {
 
@@ -35,6 +37,8 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<script1_1>();
     registry.add<script13>();
     registry.add<BgSoundController>();
+    registry.add<script4_1>();
+    registry.add<circuitCollision>();
 }
 
 }  // namespace al
