@@ -238,6 +238,10 @@ void Autoplay::beforeFrame(World& world, double now) {
         std::uniform_real_distribution<double> moment(settings_.reactMinSeconds,
                                                       settings_.reactMaxSeconds);
         reactSeconds_ = moment(random_);
+        if (settings_.missRate > 0 && std::bernoulli_distribution(settings_.missRate)(random_)) {
+            reactSeconds_ += settings_.lookAwaySeconds;
+            say("scene " + std::to_string(scene_) + ": looks away from " + best.name);
+        }
         return;
     }
     if (now - eyeingSince_ + 1e-9 < reactSeconds_) return;

@@ -32,6 +32,11 @@ struct AutoplaySettings {
     double stuckSeconds = 90;       // nothing to do for this long: give up
     double pressAgainSeconds = 3;   // the same control is not pressed twice within this
     double settleSeconds = 1.5;     // after acting, nothing else in the scene for this long
+    // Share of the moments, 0 to 1, in which the child looks away for `lookAwaySeconds` more
+    // before it acts: long enough to let a timed control go by, so seeded runs also take the
+    // paths of a child that misses. 0 draws nothing extra, so a run plays as without it.
+    double missRate = 0;
+    double lookAwaySeconds = 3;
 };
 
 // Something the child could do now.

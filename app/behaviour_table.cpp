@@ -6,6 +6,7 @@
 #include "drag/drag.hpp"
 #include "effects/effects.hpp"
 #include "scenes/bg_sound_controller.hpp"
+#include "scenes/circuit_collision.hpp"
 #include "scenes/script0.hpp"
 #include "scenes/script13.hpp"
 #include "scenes/script1.hpp"
@@ -17,6 +18,7 @@
 #include "scenes/script6.hpp"
 #include "scenes/script9.hpp"
 #include "scenes/script10.hpp"
+#include "scenes/script4_1.hpp"
 
 namespace al {
 
@@ -51,6 +53,8 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<script10>();
     registry.add<script13>();
     registry.add<BgSoundController>();
+    registry.add<script4_1>();
+    registry.add<circuitCollision>();
 }
 
 }  // namespace al

@@ -23,6 +23,7 @@ std::string usage() {
            "  --scene N                       start at scene N (launch objects of scene 0 created first)\n"
            "  --input FILE                    scripted input\n"
            "  --autoplay [--loops N]          play the whole line as a careful child would\n"
+           "  --autoplay-miss P               with --autoplay: looks away at a share P of moments\n"
            "  --trace FILE                    write the trace; '-' for stdout\n"
            "  --watch NAME[,NAME...]          add per-frame transform/tint samples of these objects\n"
            "  --until-scene N                 quit when scene N has loaded (after its start handlers)\n"
@@ -40,6 +41,7 @@ std::string usage() {
 OptionsResult parseOptions(std::span<const std::string_view> args) {
     Options o;
     bool sawAt = false;
+    bool sawMiss = false;
     auto fail = [](std::string message) { return OptionsResult{std::nullopt, std::move(message)}; };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
@@ -66,6 +68,11 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
             int n = 0;
             if (!value(v) || !parseNumber(v, n) || n < 1) return fail(needs("a count of 1 or more"));
             o.loops = n;
+        } else if (a == "--autoplay-miss") {
+            if (!value(v) || !parseNumber(v, o.autoplayMiss) || !(o.autoplayMiss >= 0) ||
+                o.autoplayMiss > 1)
+                return fail(needs("a share from 0 to 1"));
+            sawMiss = true;
         } else if (a == "--at") {
             if (!value(v) || !parseNumber(v, o.screenshotAt) || !std::isfinite(o.screenshotAt) ||
                 o.screenshotAt < 0)
@@ -113,6 +120,7 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
     }
     if (sawAt != !o.screenshotFile.empty()) return fail("--screenshot FILE and --at S go together");
     if (o.loops && !o.autoplay) return fail("--loops N goes with --autoplay");
+    if (sawMiss && !o.autoplay) return fail("--autoplay-miss P goes with --autoplay");
     if (!o.screenshotFile.empty() && o.maxTimeSeconds && o.screenshotAt > *o.maxTimeSeconds)
         return fail("--at S lies after --max-time: the run ends before the screenshot");
     if (o.autoplay && !o.inputFile.empty()) return fail("--autoplay and --input exclude each other");

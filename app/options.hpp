@@ -32,6 +32,7 @@ struct Options {
     bool autoplay = false;        // play the line as a careful child would
     std::optional<int> loops;     // with autoplay: title to finish this many times, then exit
     bool reload = false;          // watch the scene files and pictures, show their changes
+    double autoplayMiss = 0;      // with autoplay: share of moments it looks away, 0 to 1
 };
 
 struct OptionsResult {

@@ -257,7 +257,10 @@ int runFrames(const Options& options, World& world, BackEnd& b, std::vector<Scri
     InputPlayer player(std::move(script), options.inputFile);
     std::optional<Autoplay> autoplay;
     if (options.autoplay) {
-        autoplay.emplace(AutoplaySettings{.seed = options.seed, .loops = options.loops}, &log);
+        autoplay.emplace(
+            AutoplaySettings{
+                .seed = options.seed, .loops = options.loops, .missRate = options.autoplayMiss},
+            &log);
         autoplay->addFinder(makeButtonFinder());
         autoplay->addFinder(makeDragFinder(options.seed));
     }

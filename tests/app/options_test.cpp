@@ -87,6 +87,11 @@ TEST(Options, EachOptionParses) {
         {{"--autoplay"}, [](const Options& o) { return o.autoplay && !o.loops; }},
         {{"--autoplay", "--loops", "3"},
          [](const Options& o) { return o.autoplay && o.loops == 3; }},
+        {{"--autoplay"}, [](const Options& o) { return o.autoplayMiss == 0.0; }},
+        {{"--autoplay-miss", "0.25", "--autoplay"},
+         [](const Options& o) { return o.autoplay && o.autoplayMiss == 0.25; }},
+        {{"--autoplay", "--autoplay-miss", "1"},
+         [](const Options& o) { return o.autoplayMiss == 1.0; }},
         {{"--watch", "part1"},
          [](const Options& o) { return o.watch == std::vector<std::string>{"part1"}; }},
         // A later value wins; options combine in any order.
@@ -150,6 +155,14 @@ TEST(Options, BadOrMissingValuesAreRefused) {
          "--at S lies after --max-time: the run ends before the screenshot"},
         {{"--autoplay", "--loops"}, "option --loops needs a count of 1 or more"},
         {{"--loops", "2"}, "--loops N goes with --autoplay"},
+        {{"--autoplay-miss", "0.5"}, "--autoplay-miss P goes with --autoplay"},
+        {{"--autoplay", "--autoplay-miss", "1.5"},
+         "option --autoplay-miss needs a share from 0 to 1"},
+        {{"--autoplay", "--autoplay-miss", "-0.1"},
+         "option --autoplay-miss needs a share from 0 to 1"},
+        {{"--autoplay", "--autoplay-miss", "nan"},
+         "option --autoplay-miss needs a share from 0 to 1"},
+        {{"--autoplay", "--autoplay-miss"}, "option --autoplay-miss needs a share from 0 to 1"},
         {{"--autoplay", "--input", "in.txt"}, "--autoplay and --input exclude each other"},
     };
     for (const Case& c : cases) {
@@ -165,7 +178,8 @@ TEST(Options, UsageListsEveryOption) {
     for (const char* option : {"--headless", "--fps", "--seed", "--scene", "--input", "--trace",
                                "--watch", "--until-scene", "--max-time", "--settings", "--assets",
                                "--validate", "--screenshot", "--at", "--fullscreen", "--help",
-                               "--autoplay", "--loops", "--list-controls", "--reload"}) {
+                               "--autoplay", "--loops", "--list-controls", "--reload",
+                               "--autoplay-miss"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(text.find(std::string(option) + " "), std::string::npos);
     }

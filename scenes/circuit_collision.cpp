@@ -1,0 +1,21 @@
+#include "scenes/circuit_collision.hpp"
+
+#include "core/world.hpp"
+
+namespace al {
+
+void circuitCollision::onTriggerEnter(SceneObject& other) {
+    if (other.tag != "circuit") return;
+    world().collider(other, false);
+    auto& counters = world().run().script4_1;
+    counters.lives = counters.lives - 1;
+    counters.i = counters.i + 1;
+    text("lives", counters.lives);
+    if (counters.lives != 0) return;
+    button("replay", true);
+    visible("replay", true);
+    stopTweens("bottom2");
+    stop("railsSound");
+}
+
+}  // namespace al
