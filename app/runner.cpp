@@ -24,6 +24,7 @@
 #include "core/game_time.hpp"
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
+#include "core/scene_table.hpp"
 #include "core/world.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/sdl/sdl_audio.hpp"
@@ -274,6 +275,7 @@ int runFrames(const Options& options, World& world, BackEnd& b, std::vector<Scri
         if (autoplay) autoplay->loadRefused(index, error);
     };
     const VirtualClock clock(options.fps);
+    world.run().gameManager.adCount = adCountOnArrival(options.scene);
     world.launch(options.scene);
     if (world.currentSceneIndex() < 0) {  // nothing to stay in: its error line said why
         world.onSceneLoaded = nullptr;

@@ -54,4 +54,14 @@ constexpr std::optional<int> nextSceneAfter(int index) {
     return e != nullptr ? e->next : std::nullopt;
 }
 
+// What adCount of GameManager holds when a run through the line arrives at scene `index`: 0
+// before the first interlude has finished, 1 in the first half, 2 in the second. A launch
+// straight into a scene (--scene N) starts from there, so the interlude after the first
+// half sends the run on to the second.
+constexpr int adCountOnArrival(int index) {
+    if (index >= 12 && index <= 14) return 2;
+    if ((index >= 3 && index <= 11) || index == 15) return 1;
+    return 0;
+}
+
 }  // namespace al

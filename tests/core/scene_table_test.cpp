@@ -39,6 +39,31 @@ TEST(SceneLine, EveryIndexOnceAndTheStationsChainFromEachHalfToWhereTheLineGoesO
     EXPECT_EQ(follow(12), (std::vector<int>{12, 13, 14}));
 }
 
+// Playing the line from the title, adCount rises by one at the end of each interlude; a
+// launch into any scene starts it where such a run would have it.
+TEST(SceneLine, AdCountOnArrivalIsWhatARunFromTheTitleLeaves) {
+    int adCount = 0;
+    std::vector<std::pair<int, int>> arrivals{{0, 0}, {1, 0}, {2, 0}};
+    for (int at = 2;;) {
+        if (at == 2) {
+            adCount = adCount + 1;
+            at = adCount == 1 ? 3 : 12;
+        } else {
+            const auto n = nextSceneAfter(at);
+            if (!n) break;
+            at = *n;
+        }
+        arrivals.emplace_back(at, adCount);
+        if (at == 14) break;
+    }
+    EXPECT_EQ(arrivals.size(), 17u);  // 0 1 2, ten scenes, 2 again, 12 13 14
+    for (const auto& [index, expected] : arrivals) {
+        SCOPED_TRACE(index);
+        if (index == 2) continue;  // the interlude itself is arrived at with 0 and with 1
+        EXPECT_EQ(adCountOnArrival(index), expected);
+    }
+}
+
 TEST(SceneLine, TheLoaderRefusesASceneWithoutItsControllerOrWithTwo) {
     BehaviourRegistry registry;
     addGameBehaviours(registry);
