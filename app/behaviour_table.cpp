@@ -13,6 +13,7 @@
 #include "scenes/script5.hpp"
 #include "scenes/script2.hpp"
 #include "scenes/script4.hpp"
+#include "scenes/script8.hpp"
 
 namespace al {
 
@@ -41,6 +42,7 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<script5>();
     registry.add<script2>();
     registry.add<script4>();
+    registry.add<script8>();
     registry.add<script13>();
     registry.add<BgSoundController>();
 }
