@@ -19,6 +19,7 @@
 #include "scenes/script9.hpp"
 #include "scenes/script10.hpp"
 #include "scenes/script4_1.hpp"
+#include "scenes/script8.hpp"
 
 namespace al {
 
@@ -51,6 +52,7 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<script6>();
     registry.add<script9>();
     registry.add<script10>();
+    registry.add<script8>();
     registry.add<script13>();
     registry.add<BgSoundController>();
     registry.add<script4_1>();
