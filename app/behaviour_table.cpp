@@ -5,12 +5,14 @@
 #include "core/registry.hpp"
 #include "effects/effects.hpp"
 #include "scenes/bg_sound_controller.hpp"
+#include "scenes/parental_gate.hpp"
 #include "scenes/script0.hpp"
 #include "scenes/script13.hpp"
 #include "scenes/script1.hpp"
 #include "scenes/script1_1.hpp"
 #include "scenes/script3.hpp"
 #include "scenes/script5.hpp"
+#include "scenes/sound_button.hpp"
 
 namespace al {
 
@@ -39,6 +41,9 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<script5>();
     registry.add<script13>();
     registry.add<BgSoundController>();
+    // What a game for young children must have: the grown-ups' gate and the sound button.
+    registry.add<ParentalGate>();
+    registry.add<SoundButton>();
 }
 
 }  // namespace al

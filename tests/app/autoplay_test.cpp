@@ -144,9 +144,7 @@ TEST(Autoplay, PlaysTheShippedLineAsFarAsItExistsWithNoError) {
     std::ostringstream log;
     Autoplay child({.seed = 7, .loops = 1}, &log);
     child.addFinder(makeButtonFinder());
-    stage.ads = std::make_unique<SimulatedAdNetworks>(stage.adSettings, AdNetworkOptions{});
-    World& w = stage.tw.make();
-    stage.ads->install(w);
+    World& w = stage.make();
     w.onSceneLoaded = [&](int index) { child.sceneLoaded(index, w.time()); };
     w.onLoadRefused = [&](int index, const std::string& e) { child.loadRefused(index, e); };
     w.launch(0);

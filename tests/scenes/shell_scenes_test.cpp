@@ -41,8 +41,10 @@ TEST(TitleScene, ButtonsWaitForTheEntranceThenPlayLoadsTheFirstStationOnce) {
     EXPECT_NEAR(s.loadTimes(1)[0], 4.3 + 1.0 / 60 + 0.5, 0.05);
 }
 
+// Without the grown-ups' gate (parentalGate false); with it, see parental_gate_test.cpp.
 TEST(TitleScene, RatePlaysItsSoundOpensTheStorePageAndStays) {
     GameStage s({0}, {1});
+    s.tw.parentalGate = false;
     s.launch(0);
     s.tw.runUntil(4.3);
     s.tw.tap("rateButton");
