@@ -299,18 +299,24 @@ namespace {
 
 TEST_F(RunnerTest, ListControlsShowsWhatEachSceneLetsAScriptPressOrDrag) {
     registry.add<Controller>();
+    // Hit areas as placed: the collider's size (by default the picture's) times the scales
+    // of the object and its parents; a trigger is nobody's control.
     write("scenes/scene07.json", R"({"objects": [
         {"name": "Scene", "behaviours": [{"type": "Controller"}]},
-        {"name": "next", "collider": {}, "button": {"handler": "onNext"}},
-        {"name": "part1", "collider": {}}, {"name": "rect1", "collider": {}},
+        {"name": "next", "sprite": {"image": "next", "size": [1.6, 1.6]}, "collider": {},
+         "button": {"handler": "onNext"}},
+        {"name": "tray", "scale": [0.5, 2, 1]},
+        {"name": "part1", "parent": "tray", "scale": [2, -0.5, 1], "collider": {"size": [1, 1.5]}},
+        {"name": "rect1", "collider": {}}, {"name": "sensor", "collider": {"trigger": true}},
         {"name": "picture"}]})");
     write("scenes/scene08.json", kBad);
     std::ostringstream out;
     EXPECT_EQ(listControls(dir, registry, out), 1);
     EXPECT_EQ(out.str(),
               "scene07.json\n"
-              "    press next    (onNext)\n"
-              "    dragged or dropped on: part1 rect1\n\n"
+              "    press next    (onNext)    173 x 173 px\n"
+              "    dragged or dropped on: part1 (108 x 162 px) rect1 (108 x 108 px)\n"
+              "    smallest target: part1, 108 x 162 px\n\n"
               "scene08.json: /objects/0/positon: unknown key \"positon\"\n\n");
 }
 
