@@ -111,6 +111,11 @@ TEST(FinishScene, HomeThenReplayWithinHalfASecondShowsTheTitle) {
     EXPECT_EQ(s.world().currentSceneIndex(), 0);
     EXPECT_EQ(s.carrying("AdController"), 1);
     EXPECT_EQ(s.carrying("BgSoundController"), 1);
+    // The grown-ups' gate kept from launch, its objects once: the reload's copy went.
+    EXPECT_EQ(s.carrying("ParentalGate"), 1);
+    int answers = 0;
+    for (const auto& o : s.world().objects()) answers += !o->gone && o->name == "gateAnswer1";
+    EXPECT_EQ(answers, 1);
 }
 
 TEST(FinishScene, TheTruckDrivesOffAndEachTyreTurnsHalfAndOneAndAHalfTurns) {
