@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "ads/ad_networks.hpp"
+#include "ads/child_directed.hpp"
 #include "core/world.hpp"
 
 namespace al {
@@ -62,20 +63,26 @@ void AdController::awake() {
         SecondaryGameId = s->ids.SecondaryGameId;
         SecondaryRewardedId = s->ids.SecondaryRewardedId;
         SecondaryTestMode = s->ids.SecondaryTestMode;
+        childDirected = s->childDirected;
         primarySdk = s->primary;
         secondarySdk = s->secondary;
     }
 }
 
 void AdController::start() {
-    traceCall("start");
+    const SecondaryMetaData audience{.childDirected = childDirected,
+                                     .nonBehavioral = childDirected};
+    traceCall("start", {{"secondaryChildDirected", audience.childDirected},
+                        {"secondaryNonBehavioral", audience.nonBehavioral}});
     PrimarySdk& p = primary();
     SecondarySdk& s = secondary();
     // 1. Pause the app while a full-screen ad is up (the network honours it on iOS).
     p.setAppPauseOnFullScreenAds(true);
-    // 2. The secondary network: this controller listens, then the network starts.
+    // 2. The secondary network: this controller listens, then the network starts, told first
+    //    that the game is for children.
     s.addListener(*this);
     listeningTo_ = &s;
+    if (childDirected) s.setMetaData(audience);
     s.initialize(SecondaryGameId, SecondaryTestMode);
     // 3. The primary network's test devices, in this order.
     p.setRequestConfiguration({.testDeviceIds = {"SIMULATOR", TestingDeviceId}});
@@ -137,7 +144,12 @@ void AdController::LoadAllAds() {
 
 AdRequest AdController::CreateAdRequest() {
     AdRequest request{.testDevices = {"SIMULATOR", TestingDeviceId}};
-    traceCall("CreateAdRequest", {{"testDevices", request.testDevices}});
+    if (childDirected) tagForChildren(request);
+    if (world().tracing()) {
+        ordered_json details{{"testDevices", request.testDevices}};
+        addAudience(details, request);
+        traceCall("CreateAdRequest", std::move(details));
+    }
     return request;
 }
 

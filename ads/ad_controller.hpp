@@ -9,7 +9,9 @@
 // rule) and the logging ones alike run on the game thread.
 //
 // Trace: every operation writes `ad` {"call": name, ...} and every network event it receives
-// writes `ad` {"event": name, "ad": kind, "handler": name, ...}, before the handler runs.
+// writes `ad` {"event": name, "ad": kind, "handler": name, ...}, before the handler runs. The
+// requests' audience flags are in the `CreateAdRequest` calls, the secondary network's
+// metadata in `start`.
 #pragma once
 
 #include <memory>
@@ -39,6 +41,9 @@ class AdController final : public Behaviour, public SceneAds, private SecondaryL
     std::string SecondaryGameId = "1234567";
     std::string SecondaryRewardedId = "rewarded";
     bool SecondaryTestMode = true;
+    // The game is for young children (AdSettings::childDirected): every request carries the
+    // child-directed flags and the secondary network starts with its child-directed metadata.
+    bool childDirected = true;
 
     // ---- State ----------------------------------------------------------------------------
     // The networks come first: the ad objects below must go before them.

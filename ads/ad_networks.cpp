@@ -10,7 +10,10 @@ SimulatedAdNetworks::SimulatedAdNetworks(const AdSettings& settings, AdNetworkOp
                                                          options.headless)),
       secondary_(std::make_shared<SimulatedSecondaryNetwork>(settings.secondaryNetwork, queue_,
                                                              options.headless)),
-      services_{primary_, secondary_, settings.ids} {}
+      services_{primary_, secondary_, settings.ids, settings.childDirected} {
+    primary_->requireChildDirected(settings.childDirected);
+    secondary_->requireChildDirected(settings.childDirected);
+}
 
 // The networks stop their threads when the last holder lets them go; what is still queued
 // is dropped unrun.

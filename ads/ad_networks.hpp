@@ -23,6 +23,7 @@ struct AdServices {
     std::shared_ptr<PrimarySdk> primary;
     std::shared_ptr<SecondarySdk> secondary;
     AdIds ids;
+    bool childDirected = true;  // AdSettings::childDirected
 };
 
 struct AdNetworkOptions {

@@ -53,6 +53,10 @@ struct SecondaryNetworkSettings {
 };
 
 struct AdSettings {
+    // The game is for young children: every primary request carries the child-directed
+    // flags (ad_controller.hpp) and the secondary network starts with its child-directed
+    // metadata; the simulated networks refuse what lacks them while this is on.
+    bool childDirected = true;
     AdIds ids;
     PrimaryNetworkSettings primaryNetwork;
     SecondaryNetworkSettings secondaryNetwork;

@@ -1,6 +1,7 @@
 #include "ads/native_ad_panel.hpp"
 
 #include "ads/ad_networks.hpp"
+#include "ads/child_directed.hpp"
 #include "core/world.hpp"
 
 namespace al {
@@ -24,6 +25,7 @@ void NativeAdPanel::awake() {
     if (const AdServices* s = world().service<AdServices>()) {
         AppId = s->ids.AppId;
         NativeAdId = s->ids.NativeAdId;
+        childDirected = s->childDirected;
         primarySdk = s->primary;
     }
     // The references, as the scene data made them: the objects exist now, active or not.
@@ -98,8 +100,14 @@ void NativeAdPanel::Requestnative() {
 }
 
 AdRequest NativeAdPanel::AdRequestBuild() {
-    traceCall("AdRequestBuild");
-    return {};  // a plain request: no test devices
+    AdRequest request;  // no test devices
+    if (childDirected) tagForChildren(request);
+    if (world().tracing()) {
+        nlohmann::ordered_json fields{{"call", "AdRequestBuild"}};
+        addAudience(fields, request);
+        world().emit("ad", std::move(fields));
+    }
+    return request;
 }
 
 void NativeAdPanel::HandleOnUnifiedNativeAdLoaded(const std::shared_ptr<NativeAd>& ad) {

@@ -32,6 +32,7 @@ class NativeAdPanel final : public Behaviour {
     // Settings: from the ad settings when the panel is created.
     std::string AppId;
     std::string NativeAdId;
+    bool childDirected = true;  // its requests carry the child-directed flags
 
     // The views, by object name (scene data).
     std::string NativePanelChild;  // the panel itself: active while an ad is shown

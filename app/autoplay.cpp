@@ -47,6 +47,7 @@ private:
     // What a careful child prefers, by what the button does; none: never pressed.
     static std::optional<int> preferenceOf(std::string_view handler, const AutoplayView& view) {
         if (handler == "rateFunction") return std::nullopt;  // leaves the game for the store
+        if (handler == "soundFunction") return std::nullopt;  // the player's setting, kept
         const bool homeThisTime = view.loop % 2 == 0;
         if (handler == "homeFunction") return homeThisTime ? 1 : -1;
         if (handler == "replayFunction") return homeThisTime ? -1 : 1;

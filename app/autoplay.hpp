@@ -64,7 +64,8 @@ public:
 };
 
 // Push buttons a child can see and press: enabled, with an enabled collider on the screen,
-// shown (not hidden by tint, scale or renderer). Never the rate button (it leaves the game);
+// shown (not hidden by tint, scale or renderer). Never the rate button (it leaves the game)
+// nor the sound button (its setting outlives the run);
 // on the finish, replay after odd loops and home after even ones.
 std::unique_ptr<AffordanceFinder> makeButtonFinder();
 

@@ -7,6 +7,7 @@
 #include "effects/effects.hpp"
 #include "scenes/bg_sound_controller.hpp"
 #include "scenes/circuit_collision.hpp"
+#include "scenes/parental_gate.hpp"
 #include "scenes/script0.hpp"
 #include "scenes/script13.hpp"
 #include "scenes/script1.hpp"
@@ -20,6 +21,7 @@
 #include "scenes/script10.hpp"
 #include "scenes/script4_1.hpp"
 #include "scenes/script8.hpp"
+#include "scenes/sound_button.hpp"
 
 namespace al {
 
@@ -57,6 +59,9 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<BgSoundController>();
     registry.add<script4_1>();
     registry.add<circuitCollision>();
+    // What a game for young children must have: the grown-ups' gate and the sound button.
+    registry.add<ParentalGate>();
+    registry.add<SoundButton>();
 }
 
 }  // namespace al

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/game_time.hpp"
+#include "core/pause.hpp"
 #include "core/world.hpp"
 
 namespace al {
@@ -71,6 +72,9 @@ ScriptResult parseInputScript(std::string_view text, const std::string& file) {
             a.kind = ScriptAction::Kind::Drag;
             a.object = w[2];
             a.target = w[3];
+        } else if (verb == "pause" || verb == "resume") {
+            if (w.size() != 2) return fail("expected \"TIME " + std::string(verb) + "\"");
+            a.kind = verb == "pause" ? ScriptAction::Kind::Pause : ScriptAction::Kind::Resume;
         } else if (verb == "down" || verb == "move" || verb == "up") {
             double x = 0, y = 0;
             if (w.size() != 4 || !number(w[2], x) || !number(w[3], y))
@@ -80,7 +84,8 @@ ScriptResult parseInputScript(std::string_view text, const std::string& file) {
                                       : ScriptAction::Kind::Up;
             a.screen = {static_cast<float>(x), static_cast<float>(y)};
         } else {
-            return fail("unknown action \"" + std::string(verb) + "\" (press, drag, down, move, up)");
+            return fail("unknown action \"" + std::string(verb) +
+                        "\" (press, drag, down, move, up, pause, resume)");
         }
         result.actions.push_back(std::move(a));
     }
@@ -171,6 +176,14 @@ void InputPlayer::perform(World& world, const ScriptAction& a) {
         case ScriptAction::Kind::Down: in.push({PointerOp::Down, a.screen}); return;
         case ScriptAction::Kind::Move: in.push({PointerOp::Move, a.screen}); return;
         case ScriptAction::Kind::Up: in.push({PointerOp::Up, a.screen}); return;
+        case ScriptAction::Kind::Pause:
+        case ScriptAction::Kind::Resume:
+            if (pause_ == nullptr) {
+                world.logError(file_ + ":" + std::to_string(a.line) + ": this run cannot pause");
+                return;
+            }
+            pause_->set(PauseControl::Cause::Script, a.kind == ScriptAction::Kind::Pause);
+            return;
         case ScriptAction::Kind::Scene: return;
     }
 }

@@ -1,13 +1,46 @@
 #include "app/list_controls.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/read_file.hpp"
 #include "core/scene_data.hpp"
+#include "platform/screen_map.hpp"
 
 namespace al {
+namespace {
+
+std::string area(const Control& c) {
+    return std::to_string(std::lround(c.widthPixels)) + " x " +
+           std::to_string(std::lround(c.heightPixels)) + " px";
+}
+
+}  // namespace
+
+std::vector<Control> controlsOf(const SceneData& scene) {
+    std::map<std::string_view, const ObjectData*> byName;
+    for (const ObjectData& o : scene.objects) byName.emplace(o.name, &o);
+    std::vector<Control> out;
+    for (const ObjectData& o : scene.objects) {
+        if (!o.collider || o.collider->isTrigger) continue;
+        // |scale| along the parent chain; a cycle or a missing parent ends it.
+        Vec2 s{1, 1};
+        const ObjectData* at = &o;
+        for (std::size_t depth = 0; at != nullptr && depth < scene.objects.size(); ++depth) {
+            s.x *= std::fabs(at->scale.x);
+            s.y *= std::fabs(at->scale.y);
+            auto up = at->parent.empty() ? byName.end() : byName.find(at->parent);
+            at = up == byName.end() ? nullptr : up->second;
+        }
+        out.push_back({o.name, o.button ? o.button->handler : std::string(),
+                       o.collider->size.x * s.x * kPixelsPerUnit,
+                       o.collider->size.y * s.y * kPixelsPerUnit});
+    }
+    return out;
+}
 
 int listControls(const std::filesystem::path& folder, const BehaviourRegistry& registry,
                  std::ostream& out) {
@@ -29,15 +62,21 @@ int listControls(const std::filesystem::path& folder, const BehaviourRegistry& r
             continue;
         }
         std::string press, other;
-        for (const ObjectData& o : r.data->objects) {
-            if (!o.collider) continue;
-            if (o.button)
-                press += "    press " + o.name + "    (" + o.button->handler + ")\n";
+        const std::vector<Control> controls = controlsOf(*r.data);
+        for (const Control& c : controls) {
+            if (!c.handler.empty())
+                press += "    press " + c.name + "    (" + c.handler + ")    " + area(c) + "\n";
             else
-                other += " " + o.name;
+                other += " " + c.name + " (" + area(c) + ")";
         }
         out << name << "\n" << (press.empty() ? "    nothing to press\n" : press);
         if (!other.empty()) out << "    dragged or dropped on:" << other << "\n";
+        auto side = [](const Control& c) { return std::min(c.widthPixels, c.heightPixels); };
+        const auto smallest =
+            std::min_element(controls.begin(), controls.end(),
+                             [&](const Control& a, const Control& b) { return side(a) < side(b); });
+        if (smallest != controls.end())
+            out << "    smallest target: " << smallest->name << ", " << area(*smallest) << "\n";
         out << "\n";
     }
     return code;

@@ -30,6 +30,7 @@ std::string usage() {
            "  --max-time S                    quit after S seconds of game time\n"
            "  --settings FILE                 settings file\n"
            "  --assets DIR                    folder of the game's assets (default: the shipped assets)\n"
+           "  --prefs DIR                     the player's preferences (default: the user's)\n"
            "  --validate                      check all scene data, print faults, exit 0/1\n"
            "  --list-controls                 per scene, the objects a script can press or drag\n"
            "  --screenshot FILE --at S        save a PNG of the frame at game time S (offscreen in headless)\n"
@@ -106,6 +107,9 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
                                 : a == "--screenshot" ? o.screenshotFile
                                                     : o.assetsDir;
             dest = v;
+        } else if (a == "--prefs") {
+            if (!value(v) || v.empty()) return fail(needs("a folder name"));
+            o.prefsDir = v;
         } else if (a == "--watch") {
             if (!value(v) || v.empty()) return fail(needs("object names"));
             while (!v.empty()) {

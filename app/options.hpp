@@ -23,6 +23,9 @@ struct Options {
     std::optional<double> maxTimeSeconds;
     std::string settingsFile;     // empty: assets/settings.json when present
     std::string assetsDir;        // empty: the shipped assets
+    // The player's preferences folder (the sound setting). Empty: the user's own folder
+    // (SDL's per-user path) with a window; headless, none: sound on, nothing remembered.
+    std::string prefsDir;
     bool validate = false;
     bool listControls = false;    // print what each scene lets a script press, then exit
     bool help = false;

@@ -16,12 +16,14 @@
 #include "app/input_script.hpp"
 #include "app/list_controls.hpp"
 #include "app/live_reload.hpp"
+#include "app/prefs.hpp"
 #include "app/read_file.hpp"
 #include "app/settings.hpp"
 #include "app/trace_writer.hpp"
 #include "app/validate.hpp"
 #include "core/draw.hpp"
 #include "core/game_time.hpp"
+#include "core/pause.hpp"
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
 #include "core/scene_table.hpp"
@@ -212,24 +214,17 @@ bool showFrame(const Options& options, World& world, BackEnd& b, LoopState& s, s
     return true;
 }
 
-// The window's events of one frame into the world's input; sound paused while the window is
-// hidden. Sets `dt` to the real time since the last frame, a long stall (a drag of the window,
-// a debugger) cut to 0.1 s. False: the window was closed.
-bool pollWindow(World& world, BackEnd& b, LoopState& s, double& dt) {
+// The window's events of one frame into the world's input; the run pauses while the window is
+// away (hidden, in the background, or without the focus it had). Sets `dt` to the real time
+// since the last frame, a long stall (a drag of the window, a debugger) cut to 0.1 s. False:
+// the window was closed.
+bool pollWindow(World& world, BackEnd& b, LoopState& s, PauseControl& pause, double& dt) {
     WindowEvents& events = s.events;
     events.pointers.clear();  // keeps its capacity: no allocation per frame
     events.quit = false;
     b.window->poll(events, b.renderer->letterbox());
     if (events.quit) return false;
-    if (events.hidden) {
-        b.audio->pauseAll(true);
-        while (events.hidden && !events.quit) {
-            b.window->waitForEvent();
-            b.window->poll(events, b.renderer->letterbox());
-        }
-        b.audio->pauseAll(false);
-        s.last = std::chrono::steady_clock::now();
-    }
+    pause.set(PauseControl::Cause::Away, events.hidden || events.unfocused);
     b.window->setCursorVisible(world.input().cursorVisible());
     for (const PointerSample& p : events.pointers)
         world.input().push({p.op == PointerSample::Op::Down ? PointerOp::Down
@@ -241,6 +236,12 @@ bool pollWindow(World& world, BackEnd& b, LoopState& s, double& dt) {
     dt = std::min(std::chrono::duration<double>(now - s.last).count(), 0.1);
     s.last = now;
     return true;
+}
+
+void sleepUntil(std::chrono::steady_clock::time_point start, double seconds) {
+    std::this_thread::sleep_until(start +
+                                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(seconds)));
 }
 
 // A headless run with nothing that ends it would otherwise spin a core flat out, forever.
@@ -255,7 +256,9 @@ bool endless(const Options& o, const BackEnd& b) {
 // code.
 int runFrames(const Options& options, World& world, BackEnd& b, std::vector<ScriptAction> script,
               LiveReload* reload, std::ostream& log, std::ostream& err) {
+    PauseControl pause(world);
     InputPlayer player(std::move(script), options.inputFile);
+    player.setPause(&pause);
     std::optional<Autoplay> autoplay;
     if (options.autoplay) {
         autoplay.emplace(
@@ -267,7 +270,7 @@ int runFrames(const Options& options, World& world, BackEnd& b, std::vector<Scri
     }
     LoopState s;
     world.onSceneLoaded = [&](int index) {
-        player.sceneLoaded(index, world.time());
+        player.sceneLoaded(index, pause.runSeconds());
         if (autoplay) autoplay->sceneLoaded(index, world.time());
         if (options.untilScene && *options.untilScene == index) s.reachedScene = true;
     };
@@ -293,16 +296,26 @@ int runFrames(const Options& options, World& world, BackEnd& b, std::vector<Scri
     while (running && !s.reachedScene && gStopSignal == 0 && !(autoplay && autoplay->done())) {
         if (options.maxTimeSeconds && world.time() + kTimeEpsilon >= *options.maxTimeSeconds) break;
         double dt = clock.step();
-        if (b.window && !pollWindow(world, b, s, dt)) break;
+        if (b.window && !pollWindow(world, b, s, pause, dt)) break;
         if (reload != nullptr) reload->poll(world, std::chrono::steady_clock::now());
-        player.beforeFrame(world, world.time() + dt);
-        if (autoplay) autoplay->beforeFrame(world, world.time() + dt);
-        world.frame(dt);
+        player.beforeFrame(world, pause.runSeconds() + dt);
+        if (autoplay && !pause.paused()) autoplay->beforeFrame(world, world.time() + dt);
+        if (!pause.step(dt)) {
+            // Paused: the picture stays (unless hidden) and the window's events are awaited; a
+            // headless script that has nothing left to resume the game with ends the run.
+            if (b.window) {
+                if (!s.events.hidden) running = showFrame(options, world, b, s, err);
+                b.window->waitForEvent();
+            } else if (player.finished()) {
+                err << "assemblyline: the input script ends with the game paused\n";
+                break;
+            }
+            if (paced) sleepUntil(start, pause.runSeconds());
+            continue;
+        }
         if (!options.watch.empty()) sampleWatched(world, options.watch);
         running = showFrame(options, world, b, s, err);
-        if (paced)
-            std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                      std::chrono::duration<double>(world.time())));
+        if (paced) sleepUntil(start, pause.runSeconds());
     }
     world.onSceneLoaded = nullptr;  // they refer to this function's player and state
     world.onLoadRefused = nullptr;
@@ -351,7 +364,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     if (!settings.error.empty()) headless.log.line(LogLevel::Error, settings.error);
     // The simulated ad networks outlive the world they join (declared before it).
     SimulatedAdNetworks ads(settings.settings.ads, {.headless = !backEnd.window});
-    World world(backEnd.platform(headless), registry, scenes, {settings.settings.storePageUrl});
+    World world(backEnd.platform(headless), registry, scenes,
+                {settings.settings.storePageUrl, settings.settings.parentalGate});
     ads.install(world);
 
     std::optional<TraceWriter> trace;
@@ -368,6 +382,10 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.reload)
         reload.emplace(scenes, backEnd.renderer ? &*backEnd.renderer : nullptr,
                        LiveReloadSettings{.spritesDir = assets / "sprites"});
+    // The sound setting, from the player's preferences and back to them.
+    const SoundPrefs sound(world,
+                           prefsFolder(options.prefsDir, backEnd.window.has_value(), headless.log),
+                           headless.log);
 
     const StopSignals stopSignals;
     const int exitCode = runFrames(options, world, backEnd, std::move(script),

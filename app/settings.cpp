@@ -121,6 +121,10 @@ Settings read(const json& j) {
     // Top-level keys of later features are left alone; the ones read must have their type.
     each(j, "", "storePageUrl",
          [&](const json& v, const std::string& p) { string(v, p, s.storePageUrl); });
+    each(j, "", "parentalGate",
+         [&](const json& v, const std::string& p) { boolean(v, p, s.parentalGate); });
+    each(j, "", "childDirected",
+         [&](const json& v, const std::string& p) { boolean(v, p, s.ads.childDirected); });
     each(j, "", "BannerId",
          [&](const json& v, const std::string& p) { string(v, p, ids.BannerId); });
     each(j, "", "InterstitiaId",

@@ -1,6 +1,7 @@
-// Game settings from assets/settings.json or --settings FILE: the store page address, the
-// advertising identifiers and how the simulated ad networks behave. A bad file never stops
-// the game: one message names the file and the field, and the game starts with the defaults.
+// Game settings from assets/settings.json or --settings FILE: the store page address and its
+// gate, the advertising identifiers and audience, and how the simulated ad networks behave. A
+// bad file never stops the game: one message names the file and the field, and the game starts
+// with the defaults.
 #pragma once
 
 #include <string>
@@ -11,7 +12,10 @@ namespace al {
 
 struct Settings {
     std::string storePageUrl = "https://apps.example.com/assemblyline";
-    AdSettings ads;
+    // The store page (and any other way out) opens only through the grown-ups' gate; false
+    // opens it at once, on the press of rate.
+    bool parentalGate = true;
+    AdSettings ads;  // "childDirected" is read into ads.childDirected
 };
 
 struct SettingsResult {

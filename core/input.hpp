@@ -47,6 +47,8 @@ public:
 
     // Queues an event for the input stage of the next frame.
     void push(const PointerInput& e) { queue_.push_back(e); }
+    // Forgets the events queued and not yet delivered (a pause).
+    void dropQueued() { queue_.clear(); }
     // Input stage: delivers the queued events in order.
     void deliver();
     // Trigger stage: enter events for pairs of enabled colliders, at least one a trigger,

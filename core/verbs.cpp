@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/exit_gate.hpp"
 #include "core/world.hpp"
 
 namespace al {
@@ -72,15 +73,34 @@ void World::logError(std::string_view text) {
 }
 
 void World::openStorePage() {
-    const std::string& url = settings_.storePageUrl;
+    leaveGame(settings_.storePageUrl);
+}
+
+void World::leaveGame(std::string_view address) {
     // Only a web address leaves the game; anything else in the setting is refused.
-    if (!isWebAddress(url)) {
-        logError("store page address is not an http(s) address: \"" + url + "\"");
+    if (!isWebAddress(address)) {
+        logError("store page address is not an http(s) address: \"" + std::string(address) + "\"");
         return;
     }
-    if (trace_) emit("open_url", {{"url", url}});
-    if (platform_.urls != nullptr && !platform_.urls->open(url))
-        logError("could not open the store page " + url);
+    if (!settings_.parentalGate) {
+        openAddress(address);
+        return;
+    }
+    if (ExitGate* gate = service<ExitGate>()) {
+        gate->ask(std::string(address));
+        return;
+    }
+    logError("no grown-ups' gate in this run: " + std::string(address) + " stays closed");
+}
+
+void World::openAddress(std::string_view address) {
+    if (!isWebAddress(address)) {
+        logError("not an http(s) address: \"" + std::string(address) + "\"");
+        return;
+    }
+    if (trace_) emit("open_url", {{"url", address}});
+    if (platform_.urls != nullptr && !platform_.urls->open(address))
+        logError("could not open " + std::string(address));
 }
 
 // ---- Components ------------------------------------------------------------------------

@@ -52,6 +52,9 @@ struct SceneData;
 // Settings the world needs from outside; the app fills them from the settings file.
 struct WorldSettings {
     std::string storePageUrl;
+    // Every way out of the game goes through the grown-ups' gate (core/exit_gate.hpp); false
+    // opens the address at once.
+    bool parentalGate = true;
 };
 
 class World {
@@ -122,7 +125,14 @@ public:
     void keepAcrossLoads(SceneObject& o);
     void log(std::string_view text);
     void logError(std::string_view text);
+    // The store page, by way of leaveGame.
     void openStorePage();
+    // The one way out of the game: a web address (anything else is refused with an error
+    // line), opened through the grown-ups' gate when the setting asks for it (with no gate
+    // offered, nothing opens and an error line says why), else at once.
+    void leaveGame(std::string_view address);
+    // Opens a web address now (trace `open_url`); the gate's way out once it was answered.
+    void openAddress(std::string_view address);
 
     void play(SceneObject& o);
     void stop(SceneObject& o);

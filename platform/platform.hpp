@@ -26,6 +26,13 @@ public:
     // The music path: one track at a time, apart from the channels of sound sources.
     virtual void playMusic(std::string_view clip) = 0;
     virtual void stopMusic() = 0;
+    // Holds every channel and the music where they are (the game is away), or lets them go
+    // on from there.
+    virtual void pause(bool paused) { (void)paused; }
+    // Silences every channel and holds the music where it is (the player turned the sound
+    // off), or lets them sound again; what plays meanwhile goes on silently. Independent of
+    // pause: the music goes on only when neither holds it.
+    virtual void mute(bool muted) { (void)muted; }
 };
 
 // Seeded random numbers; `range` is uniform on the closed range [lo, hi].

@@ -38,9 +38,16 @@ struct AdValue {
     int precision = 0;  // 0 unknown, 1 estimated, 2 publisher provided, 3 precise
 };
 
-// One ad request. `testDevices`: devices that get test ads for this request.
+// One ad request. `testDevices`: devices that get test ads for this request. The audience
+// flags of a game for young children: treat the request as child-directed, its user as under
+// the age of consent, serve nothing above the content rating given ("G": general audiences;
+// empty: the network's own ceiling), and no personalised ads.
 struct AdRequest {
     std::vector<std::string> testDevices;
+    bool tagForChildDirectedTreatment = false;
+    bool tagForUnderAgeOfConsent = false;
+    std::string maxAdContentRating;
+    bool nonPersonalizedAds = false;
 };
 
 // Settings of the network for every request from now on.

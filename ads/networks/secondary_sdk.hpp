@@ -35,9 +35,19 @@ class SecondaryListener {
     virtual void onFinished(const std::string& placementId, ShowResult result) = 0;
 };
 
+// What the network is told of the game's audience before it starts: the game is directed at
+// children, and its players get no behaviourally targeted ads.
+struct SecondaryMetaData {
+    bool childDirected = false;
+    bool nonBehavioral = false;
+};
+
 class SecondarySdk {
    public:
     virtual ~SecondarySdk() = default;
+
+    // Before initialize: applies to every load of the network from its start on.
+    virtual void setMetaData(const SecondaryMetaData& metaData) = 0;
 
     virtual void addListener(SecondaryListener& listener) = 0;
     virtual void removeListener(SecondaryListener& listener) = 0;

@@ -76,7 +76,7 @@ class SimulatedPrimaryNetwork::Banner final : public BannerView, public Register
     void loadAd(const AdRequest& request) override {
         if (destroyed_) return;
         net_.record("banner", unit_, request);
-        net_.answerLoadLater(id_, unit_);
+        net_.answerLoadLater(id_, net_.requestFault(unit_, request));
     }
     void destroy() override {
         if (destroyed_) return;
@@ -108,7 +108,7 @@ class SimulatedPrimaryNetwork::Interstitial final : public InterstitialAd, publi
         if (destroyed_) return;
         net_.record("interstitial", unit_, request);
         loaded_ = false;
-        net_.answerLoadLater(id_, unit_);
+        net_.answerLoadLater(id_, net_.requestFault(unit_, request));
     }
     bool isLoaded() const override { return loaded_; }
     void show() override {
@@ -147,7 +147,7 @@ class SimulatedPrimaryNetwork::Rewarded final : public RewardedAd, public Regist
     void loadAd(const AdRequest& request) override {
         net_.record("rewarded", unit_, request);
         loaded_ = false;
-        net_.answerLoadLater(id_, unit_);
+        net_.answerLoadLater(id_, net_.requestFault(unit_, request));
     }
     bool isLoaded() const override { return loaded_; }
     void show() override {
@@ -225,7 +225,7 @@ class SimulatedPrimaryNetwork::Loader final : public NativeAdLoader, public Regi
     void loadAd(const AdRequest& request) override {
         net_.record("native", unit_, request);
         ++outstanding_;
-        net_.answerLoadLater(id_, unit_);
+        net_.answerLoadLater(id_, net_.requestFault(unit_, request));
     }
     bool isLoading() const override { return outstanding_ > 0; }
     void loadAnswered(bool filled, const AdError& error) override {
@@ -282,7 +282,7 @@ T* SimulatedPrimaryNetwork::find(std::uint64_t id) const {
 
 void SimulatedPrimaryNetwork::record(const char* kind, const std::string& adUnitId,
                                      const AdRequest& request) {
-    requests_.push_back({kind, adUnitId, request.testDevices, now_});
+    requests_.push_back({kind, adUnitId, request.testDevices, now_, request});
 }
 
 std::unique_ptr<BannerView> SimulatedPrimaryNetwork::createBanner(const std::string& adUnitId,
@@ -312,48 +312,64 @@ void SimulatedPrimaryNetwork::loadRewardedInterstitial(const std::string& adUnit
     const std::uint64_t token = nextId_++;
     waiting_[token] = std::move(done);
     const double fill = fillRate_;
-    const bool valid = !adUnitId.empty();
-    worker_.post(now_ + settings_.network.latencySeconds,
-                 [this, token, fill, valid](std::mt19937_64& random) {
-                     const bool filled = SimWorker::uniform(random) < fill;
-                     queue_->post("rewarded interstitial load", [this, token, filled, valid] {
-                         answerRewardedInterstitial(token, filled, valid);
-                     });
-                 });
+    worker_.post(
+        now_ + settings_.network.latencySeconds,
+        [this, token, fill, fault = requestFault(adUnitId, request)](std::mt19937_64& random) {
+            const bool filled = SimWorker::uniform(random) < fill;
+            queue_->post("rewarded interstitial load", [this, token, filled, fault] {
+                answerRewardedInterstitial(token, filled, fault);
+            });
+        });
 }
 
-AdError SimulatedPrimaryNetwork::failure(bool validUnit) const {
-    if (!validUnit) return {"Invalid request: the ad unit id is empty.", kInvalidRequestCode};
+std::string SimulatedPrimaryNetwork::requestFault(const std::string& adUnitId,
+                                                  const AdRequest& request) const {
+    if (adUnitId.empty()) return "Invalid request: the ad unit id is empty.";
+    if (!requireChildDirected_) return {};
+    std::string lacks;
+    auto lack = [&](bool missing, const char* what) {
+        if (missing) lacks += (lacks.empty() ? "" : ", ") + std::string(what);
+    };
+    lack(!request.tagForChildDirectedTreatment, "the child-directed treatment tag");
+    lack(!request.tagForUnderAgeOfConsent, "the under-age-of-consent tag");
+    lack(request.maxAdContentRating != "G", "the maximum content rating \"G\"");
+    lack(!request.nonPersonalizedAds, "the request for non-personalised ads");
+    if (lacks.empty()) return {};
+    return "Request refused: the app is registered as child-directed and the request lacks " +
+           lacks + ".";
+}
+
+AdError SimulatedPrimaryNetwork::failure(const std::string& fault) const {
+    if (!fault.empty()) return {fault, kInvalidRequestCode};
     return {settings_.network.failureMessage, kNoFillCode};
 }
 
-void SimulatedPrimaryNetwork::answerLoadLater(std::uint64_t id, const std::string& adUnitId) {
+void SimulatedPrimaryNetwork::answerLoadLater(std::uint64_t id, std::string fault) {
     // The decision is the worker's; the answer is the game thread's, found again by id.
     const double fill = fillRate_;
-    const bool valid = !adUnitId.empty();
     worker_.post(now_ + settings_.network.latencySeconds,
-                 [this, id, fill, valid](std::mt19937_64& random) {
+                 [this, id, fill, fault = std::move(fault)](std::mt19937_64& random) {
                      const bool filled = SimWorker::uniform(random) < fill;
                      queue_->post("primary ad load",
-                                  [this, id, filled, valid] { answerLoad(id, filled, valid); });
+                                  [this, id, filled, fault] { answerLoad(id, filled, fault); });
                  });
 }
 
-void SimulatedPrimaryNetwork::answerLoad(std::uint64_t id, bool filled, bool validUnit) {
+void SimulatedPrimaryNetwork::answerLoad(std::uint64_t id, bool filled, const std::string& fault) {
     if (Registered* r = find<Registered>(id))
-        r->loadAnswered(filled && validUnit, failure(validUnit));
+        r->loadAnswered(filled && fault.empty(), failure(fault));
 }
 
 void SimulatedPrimaryNetwork::answerRewardedInterstitial(std::uint64_t token, bool filled,
-                                                         bool validUnit) {
+                                                         const std::string& fault) {
     auto it = waiting_.find(token);
     if (it == waiting_.end()) return;
     const RewardedInterstitialLoaded done = std::move(it->second);
     waiting_.erase(it);
-    if (filled && validUnit) {
+    if (filled && fault.empty()) {
         done(std::make_shared<RewardedInterstitial>(*this), nullptr);
     } else {
-        const AdError error = failure(validUnit);
+        const AdError error = failure(fault);
         done(nullptr, &error);
     }
 }

@@ -92,6 +92,7 @@ class SimulatedPrimaryNetwork final : public PrimarySdk {
         std::string adUnitId;
         std::vector<std::string> testDevices;
         double atSeconds = 0;
+        AdRequest request;  // the whole request, its audience flags included
     };
     const std::vector<Request>& requests() const { return requests_; }
     const std::string& appId() const { return appId_; }
@@ -102,6 +103,10 @@ class SimulatedPrimaryNetwork final : public PrimarySdk {
     bool fullScreenShowing() const { return showing_.has_value(); }
     // The share of requests filled from now on (the settings give the first value).
     void setFillRate(double rate) { fillRate_ = rate; }
+    // While on, a request without every child-directed flag (child-directed treatment, under
+    // the age of consent, content rating "G", non-personalised ads) fails to load with a
+    // message naming what it lacks, as a network does for an app registered as child-directed.
+    void requireChildDirected(bool on) { requireChildDirected_ = on; }
 
    private:
     class Registered;
@@ -125,11 +130,14 @@ class SimulatedPrimaryNetwork final : public PrimarySdk {
     template <class T>
     T* find(std::uint64_t id) const;
     void record(const char* kind, const std::string& adUnitId, const AdRequest& request);
-    // Answers a load of object `id` after the latency, filled or not as the worker decides.
-    void answerLoadLater(std::uint64_t id, const std::string& adUnitId);
-    void answerLoad(std::uint64_t id, bool filled, bool validUnit);
-    void answerRewardedInterstitial(std::uint64_t token, bool filled, bool validUnit);
-    AdError failure(bool validUnit) const;
+    // Why the network refuses a request (an empty unit, a missing child-directed flag), or "".
+    std::string requestFault(const std::string& adUnitId, const AdRequest& request) const;
+    // Answers a load of object `id` after the latency: refused for `fault`, else filled or not
+    // as the worker decides.
+    void answerLoadLater(std::uint64_t id, std::string fault);
+    void answerLoad(std::uint64_t id, bool filled, const std::string& fault);
+    void answerRewardedInterstitial(std::uint64_t token, bool filled, const std::string& fault);
+    AdError failure(const std::string& fault) const;
     // Hands `event` to the game thread by way of the worker, as an SDK callback comes.
     void soon(const char* name, std::function<void()> event);
     bool present(std::uint64_t id, FullScreenKind kind, std::string title);
@@ -140,6 +148,7 @@ class SimulatedPrimaryNetwork final : public PrimarySdk {
     const std::shared_ptr<GameThreadQueue> queue_;
     const bool headless_;
     double fillRate_;
+    bool requireChildDirected_ = false;
     double now_ = 0;
     std::string appId_;
     bool appPause_ = false;

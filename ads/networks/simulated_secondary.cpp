@@ -59,16 +59,34 @@ bool SimulatedSecondaryNetwork::isReady(std::string_view placementId) const {
 void SimulatedSecondaryNetwork::load(const std::string& placement, double delaySeconds) {
     placements_[placement].loading = true;
     const double fill = fillRate_;
-    worker_.post(now_ + delaySeconds, [this, placement, fill](std::mt19937_64& random) {
-        const bool filled = SimWorker::uniform(random) < fill;
-        queue_->post("secondary placement load",
-                     [this, placement, filled] { answerLoad(placement, filled); });
-    });
+    worker_.post(now_ + delaySeconds,
+                 [this, placement, fill, fault = metaDataFault()](std::mt19937_64& random) {
+                     const bool filled = SimWorker::uniform(random) < fill;
+                     queue_->post("secondary placement load", [this, placement, filled, fault] {
+                         answerLoad(placement, filled, fault);
+                     });
+                 });
 }
 
-void SimulatedSecondaryNetwork::answerLoad(const std::string& placement, bool filled) {
+std::string SimulatedSecondaryNetwork::metaDataFault() const {
+    if (!requireChildDirected_) return {};
+    std::string lacks;
+    if (!metaData_.childDirected) lacks = "the child-directed flag";
+    if (!metaData_.nonBehavioral)
+        lacks += (lacks.empty() ? "" : " and ") + std::string("the no-behavioural-targeting flag");
+    if (lacks.empty()) return {};
+    return "Load refused: the game is registered as child-directed and the network was started " +
+           ("without " + lacks) + " in its metadata.";
+}
+
+void SimulatedSecondaryNetwork::answerLoad(const std::string& placement, bool filled,
+                                           const std::string& fault) {
     Placement& p = placements_[placement];
     p.loading = false;
+    if (!fault.empty()) {  // refused for good: asking again would be refused again
+        notify([&](SecondaryListener& l) { l.onError(fault); });
+        return;
+    }
     if (!filled) {
         notify([&](SecondaryListener& l) { l.onError(settings_.network.failureMessage); });
         load(placement, settings_.retrySeconds);

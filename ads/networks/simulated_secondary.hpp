@@ -30,6 +30,7 @@ class SimulatedSecondaryNetwork final : public SecondarySdk {
     SimulatedSecondaryNetwork& operator=(const SimulatedSecondaryNetwork&) = delete;
 
     // ---- SecondarySdk -------------------------------------------------------------------
+    void setMetaData(const SecondaryMetaData& metaData) override { metaData_ = metaData; }
     void addListener(SecondaryListener& listener) override;
     void removeListener(SecondaryListener& listener) override;
     void initialize(const std::string& gameId, bool testMode) override;
@@ -50,6 +51,11 @@ class SimulatedSecondaryNetwork final : public SecondarySdk {
     bool showing() const { return showing_.has_value(); }
     const std::string& defaultPlacement() const { return order_.front(); }
     void setFillRate(double rate) { fillRate_ = rate; }  // for loads from now on
+    const SecondaryMetaData& metaData() const { return metaData_; }
+    // While on, a network started without the child-directed metadata (child-directed, no
+    // behavioural targeting) refuses every load: each reports an error naming what it lacks
+    // and the placement stays not ready.
+    void requireChildDirected(bool on) { requireChildDirected_ = on; }
 
    private:
     struct Placement {
@@ -64,7 +70,8 @@ class SimulatedSecondaryNetwork final : public SecondarySdk {
 
     std::string resolve(std::string_view placementId) const;  // "" -> the default
     void load(const std::string& placement, double delaySeconds);
-    void answerLoad(const std::string& placement, bool filled);
+    void answerLoad(const std::string& placement, bool filled, const std::string& fault);
+    std::string metaDataFault() const;  // why a load is refused, or ""
     void fail(const std::string& placement, std::string message);
     void closeShow(bool closedItself);
     void soon(const char* name, std::function<void()> event);
@@ -76,6 +83,8 @@ class SimulatedSecondaryNetwork final : public SecondarySdk {
     const std::shared_ptr<GameThreadQueue> queue_;
     const bool headless_;
     double fillRate_;
+    bool requireChildDirected_ = false;
+    SecondaryMetaData metaData_;
     double now_ = 0;
     bool initialized_ = false;
     std::string gameId_;

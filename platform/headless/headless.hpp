@@ -56,6 +56,8 @@ public:
     void stop(std::uint64_t channel) override;
     void playMusic(std::string_view clip) override { music_.emplace_back(clip); }
     void stopMusic() override { music_.emplace_back(); }
+    void pause(bool paused) override { holds_.push_back(paused ? "pause" : "resume"); }
+    void mute(bool muted) override { holds_.push_back(muted ? "mute" : "unmute"); }
     const std::vector<Call>& calls() const { return calls_; }
     // Music requests in order; an empty name is a stop.
     const std::vector<std::string>& music() const { return music_; }
@@ -64,10 +66,13 @@ public:
         calls_.clear();
         music_.clear();
     }
+    // Pauses and mutes in order: "pause", "resume", "mute", "unmute".
+    const std::vector<std::string>& holds() const { return holds_; }
 
 private:
     std::vector<Call> calls_;
     std::vector<std::string> music_;
+    std::vector<std::string> holds_;
 };
 
 class SeededRandom final : public RandomSource {

@@ -83,7 +83,10 @@ void SdlAudio::play(std::uint64_t channel, std::string_view clip, bool loop) {
     if (!open_) return;
     Mix_Chunk* c = chunk(clip);
     if (c == nullptr) return;
-    Mix_PlayChannel(mixerChannel(channel), c, loop ? -1 : 0);
+    const int ch = mixerChannel(channel);
+    Mix_Volume(ch, muted_ ? 0 : MIX_MAX_VOLUME);  // a channel keeps its volume across plays
+    Mix_PlayChannel(ch, c, loop ? -1 : 0);
+    if (paused_) Mix_Pause(ch);
 }
 
 void SdlAudio::stop(std::uint64_t channel) {
@@ -104,21 +107,44 @@ void SdlAudio::playMusic(std::string_view clip) {
         }
     }
     Mix_PlayMusic(music_, -1);
+    if (paused_ || muted_) Mix_PauseMusic();
 }
 
 void SdlAudio::stopMusic() {
     if (open_) Mix_HaltMusic();
 }
 
-void SdlAudio::pauseAll(bool paused) {
+void SdlAudio::pause(bool paused) {
+    paused_ = paused;
     if (!open_) return;
     if (paused) {
         Mix_Pause(-1);
         Mix_PauseMusic();
     } else {
         Mix_Resume(-1);
-        Mix_ResumeMusic();
+        if (!muted_) Mix_ResumeMusic();
     }
+}
+
+void SdlAudio::mute(bool muted) {
+    muted_ = muted;
+    if (!open_) return;
+    Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+    if (muted)
+        Mix_PauseMusic();
+    else if (!paused_)
+        Mix_ResumeMusic();
+}
+
+SdlAudio::Held SdlAudio::held(std::uint64_t channel) const {
+    if (!open_) return {};
+    Held h;
+    h.music = Mix_PausedMusic() != 0;
+    if (auto it = channels_.find(channel); it != channels_.end()) {
+        h.channel = Mix_Paused(it->second) != 0;
+        h.silent = Mix_Volume(it->second, -1) == 0;
+    }
+    return h;
 }
 
 }  // namespace al

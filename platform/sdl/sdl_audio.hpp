@@ -26,9 +26,18 @@ public:
     void stop(std::uint64_t channel) override;
     void playMusic(std::string_view clip) override;
     void stopMusic() override;
-    // Pauses everything while the game is in the background.
-    void pauseAll(bool paused);
+    void pause(bool paused) override;
+    void mute(bool muted) override;
     bool open() const { return open_; }
+
+    // What the mixer does now with the music and with one sound source's channel (reports
+    // and tests): held where it is, and whether the channel is silent.
+    struct Held {
+        bool music = false;
+        bool channel = false;
+        bool silent = false;
+    };
+    Held held(std::uint64_t channel) const;
 
 private:
     Mix_Chunk* chunk(std::string_view clip);
@@ -42,6 +51,8 @@ private:
     int allocated_ = 0;
     Mix_Music* music_ = nullptr;
     std::string musicName_;
+    bool paused_ = false;
+    bool muted_ = false;
 };
 
 }  // namespace al

@@ -100,6 +100,8 @@ void SdlWindow::poll(WindowEvents& out, const Letterbox& drawnBox) {
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                     e.window.event == SDL_WINDOWEVENT_EXPOSED)
                     hidden_ = false;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) unfocused_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) unfocused_ = false;
                 break;
             case SDL_APP_WILLENTERBACKGROUND: hidden_ = true; break;
             case SDL_APP_DIDENTERFOREGROUND: hidden_ = false; break;
@@ -130,6 +132,7 @@ void SdlWindow::poll(WindowEvents& out, const Letterbox& drawnBox) {
         }
     }
     out.hidden = hidden_;
+    out.unfocused = unfocused_;
 }
 
 void SdlWindow::waitForEvent() { SDL_WaitEventTimeout(nullptr, 250); }

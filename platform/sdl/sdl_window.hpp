@@ -24,6 +24,7 @@ struct WindowEvents {
     std::vector<PointerSample> pointers;
     bool quit = false;
     bool hidden = false;  // minimised or in the background: nothing to draw, sound paused
+    bool unfocused = false;  // another window took the focus (until this one gets it back)
 };
 
 class SdlWindow {
@@ -52,6 +53,9 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     PointerFilter filter_;
     bool hidden_ = false;
+    // Only a loss of the focus counts: a window that never had it (no window manager gives it)
+    // is not away.
+    bool unfocused_ = false;
 };
 
 // A renderer that draws into memory (the software renderer on a surface): frames drawn

@@ -11,6 +11,7 @@
 
 #include "ads/ad_controller.hpp"
 #include "ads/ad_networks.hpp"
+#include "ads/child_directed.hpp"
 #include "ads/native_ad_panel.hpp"
 #include "core/draw.hpp"
 #include "support/test_world.hpp"
@@ -32,6 +33,13 @@ struct AdCalls : Behaviour {
         }
     }
 };
+
+// A request as the game makes them: with the child-directed flags the networks ask for.
+inline AdRequest childRequest() {
+    AdRequest r;
+    tagForChildren(r);
+    return r;
+}
 
 struct AdStage {
     AdSettings settings;  // change before make()

@@ -22,7 +22,8 @@ bool sameAsDefaults(const Settings& s) {
                m.fillRate == n.fillRate && m.failureMessage == n.failureMessage &&
                m.autoCloseSeconds == n.autoCloseSeconds && m.adSeconds == n.adSeconds;
     };
-    return s.storePageUrl == d.storePageUrl && a.BannerId == b.BannerId &&
+    return s.storePageUrl == d.storePageUrl && s.parentalGate == d.parentalGate &&
+           s.ads.childDirected == d.ads.childDirected && a.BannerId == b.BannerId &&
            a.InterstitiaId == b.InterstitiaId && a.RewardedId == b.RewardedId &&
            a.RewardedInterstitialId == b.RewardedInterstitialId &&
            a.TestingDeviceId == b.TestingDeviceId && a.SecondaryGameId == b.SecondaryGameId &&
@@ -45,6 +46,8 @@ TEST(Settings, ShippedFileIsReadAndSaysWhatTheDefaultsSay) {
         << ids.TestingDeviceId;
     EXPECT_TRUE(std::regex_match(ids.SecondaryGameId, std::regex("[0-9]{7}")))
         << ids.SecondaryGameId;
+    EXPECT_TRUE(r.settings.parentalGate) << "ships with the safe value";
+    EXPECT_TRUE(r.settings.ads.childDirected) << "ships with the safe value";
 }
 
 TEST(Settings, EveryFieldIsRead) {
@@ -52,6 +55,7 @@ TEST(Settings, EveryFieldIsRead) {
         "storePageUrl": "https://example.org/x", "BannerId": "b", "InterstitiaId": "i", "RewardedId": "r",
         "RewardedInterstitialId": "ri", "TestingDeviceId": "d", "SecondaryGameId": "g",
         "SecondaryRewardedId": "sr", "SecondaryTestMode": false, "AppId": "app", "NativeAdId": "n",
+        "parentalGate": false, "childDirected": false,
         "somethingLater": {"left": "alone"},
         "primaryNetwork": {"seed": 9, "latencySeconds": 0, "fillRate": 0.25, "failureMessage": "none",
                            "autoCloseSeconds": 3, "adSeconds": 0, "rewardType": "stars", "rewardAmount": 2.5,
@@ -72,6 +76,8 @@ TEST(Settings, EveryFieldIsRead) {
     EXPECT_FALSE(s.ads.ids.SecondaryTestMode);
     EXPECT_EQ(s.ads.ids.AppId, "app");
     EXPECT_EQ(s.ads.ids.NativeAdId, "n");
+    EXPECT_FALSE(s.parentalGate);
+    EXPECT_FALSE(s.ads.childDirected);
     const PrimaryNetworkSettings& p = s.ads.primaryNetwork;
     EXPECT_EQ(p.network.seed, 9u);
     EXPECT_EQ(p.network.latencySeconds, 0);
@@ -116,6 +122,8 @@ TEST(Settings, FaultyFieldGivesOneMessageNamingItAndEveryDefault) {
         {R"({"secondaryNetwork": {"placements": ["a", ""]}})",
          "s.json: /secondaryNetwork/placements/1:"},
         {R"({"storePageUrl": null})", "s.json: /storePageUrl: expected a string"},
+        {R"({"parentalGate": "no"})", "s.json: /parentalGate: expected true or false"},
+        {R"({"childDirected": 0})", "s.json: /childDirected: expected true or false"},
         {R"([1, 2])", "s.json: /: expected an object"},
         {R"({"BannerId": )", "s.json: not valid JSON"},
     };

@@ -26,7 +26,7 @@ std::vector<bool> fills(std::uint64_t seed, double rate, int n) {
         banners.back()->onAdLoaded += [&outcome, i] { outcome[static_cast<std::size_t>(i)] = 1; };
         banners.back()->onAdFailedToLoad +=
             [&outcome, i](const AdError&) { outcome[static_cast<std::size_t>(i)] = 0; };
-        banners.back()->loadAd({});
+        banners.back()->loadAd(test::childRequest());
     }
     stage.tw.runFor(1.0);
     std::vector<bool> out;
@@ -61,7 +61,7 @@ TEST(SimulatedNetworks, AnswerComesInTheFirstFrameAfterTheLatency) {
         double answered = -1;
         auto ad = stage.primary().createInterstitial("unit");
         ad->onAdLoaded += [&] { answered = stage.tw.world->time(); };
-        ad->loadAd({});
+        ad->loadAd(test::childRequest());
         stage.tw.runFor(latency + 0.5);
         // Asked mid-frame: answered at the first frame start at or after asked + latency,
         // but never in the frame that asked.

@@ -145,9 +145,7 @@ TEST(Autoplay, PlaysTheShippedLineAsFarAsItExistsWithNoError) {
     Autoplay child({.seed = 7, .loops = 1}, &log);
     child.addFinder(makeButtonFinder());
     child.addFinder(makeDragFinder(7));
-    stage.ads = std::make_unique<SimulatedAdNetworks>(stage.adSettings, AdNetworkOptions{});
-    World& w = stage.tw.make();
-    stage.ads->install(w);
+    World& w = stage.make();
     w.onSceneLoaded = [&](int index) { child.sceneLoaded(index, w.time()); };
     w.onLoadRefused = [&](int index, const std::string& e) { child.loadRefused(index, e); };
     w.launch(0);

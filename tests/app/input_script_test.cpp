@@ -27,10 +27,12 @@ TEST(InputScript, EveryLineFormParses) {
         "5.0 down 960 540\n"
         "5.1\tmove 100.5 -20\r\n"
         "5.2 up 0 1080\n"
-        "scene 0",
+        "scene 0\n"
+        "6 pause\n"
+        "66.5 resume",
         "taps.txt");
     ASSERT_EQ(r.error, "");
-    ASSERT_EQ(r.actions.size(), 7u);
+    ASSERT_EQ(r.actions.size(), 9u);
     const auto& a = r.actions;
 
     EXPECT_EQ(a[0].kind, Kind::Scene);
@@ -68,6 +70,12 @@ TEST(InputScript, EveryLineFormParses) {
     EXPECT_EQ(a[6].kind, Kind::Scene);
     EXPECT_EQ(a[6].line, 10);
     EXPECT_EQ(a[6].scene, 0);
+
+    EXPECT_EQ(a[7].kind, Kind::Pause);
+    EXPECT_EQ(a[7].line, 11);
+    EXPECT_DOUBLE_EQ(a[7].at, 6);
+    EXPECT_EQ(a[8].kind, Kind::Resume);
+    EXPECT_DOUBLE_EQ(a[8].at, 66.5);
 }
 
 TEST(InputScript, EmptyOrCommentOnlyScriptHasNoActions) {
@@ -84,8 +92,8 @@ TEST(InputScript, FaultyLineIsNamedWithFileAndLine) {
         const char* line;
         const char* error;
     } cases[] = {
-        {"1 jump btn", "unknown action \"jump\" (press, drag, down, move, up)"},
-        {"1 Press btn", "unknown action \"Press\" (press, drag, down, move, up)"},
+        {"1 jump btn", "unknown action \"jump\" (press, drag, down, move, up, pause, resume)"},
+        {"1 Press btn", "unknown action \"Press\" (press, drag, down, move, up, pause, resume)"},
         {"1", "expected an action after the time"},
         {"1 press", "expected \"TIME press OBJECT\""},
         {"1 press a b", "expected \"TIME press OBJECT\""},
@@ -95,6 +103,8 @@ TEST(InputScript, FaultyLineIsNamedWithFileAndLine) {
         {"1 down 960", "expected \"TIME down X Y\" in screen pixels"},
         {"1 move x 5", "expected \"TIME move X Y\" in screen pixels"},
         {"1 up 1 2 3", "expected \"TIME up X Y\" in screen pixels"},
+        {"1 pause now", "expected \"TIME pause\""},
+        {"1 resume 2", "expected \"TIME resume\""},
         {"soon press btn", "expected a time in seconds or \"scene N\", got \"soon\""},
         {"press btn", "expected a time in seconds or \"scene N\", got \"press\""},
         {"1.5s press btn", "expected a time in seconds or \"scene N\", got \"1.5s\""},

@@ -40,6 +40,7 @@ TEST(Options, DefaultsWithoutArguments) {
     EXPECT_FALSE(o.maxTimeSeconds);
     EXPECT_EQ(o.settingsFile, "");
     EXPECT_EQ(o.assetsDir, "");
+    EXPECT_EQ(o.prefsDir, "");
     EXPECT_FALSE(o.validate);
     EXPECT_FALSE(o.help);
     EXPECT_FALSE(o.fullscreen);
@@ -76,6 +77,7 @@ TEST(Options, EachOptionParses) {
         {{"--trace", "out.jsonl"}, [](const Options& o) { return o.traceFile == "out.jsonl"; }},
         {{"--settings", "s.json"}, [](const Options& o) { return o.settingsFile == "s.json"; }},
         {{"--assets", "/tmp/a"}, [](const Options& o) { return o.assetsDir == "/tmp/a"; }},
+        {{"--prefs", "/tmp/p"}, [](const Options& o) { return o.prefsDir == "/tmp/p"; }},
         {{"--until-scene", "5"}, [](const Options& o) { return o.untilScene == 5; }},
         {{"--until-scene", "0"}, [](const Options& o) { return o.untilScene == 0; }},
         {{"--max-time", "12.5"}, [](const Options& o) { return o.maxTimeSeconds == 12.5; }},
@@ -143,6 +145,8 @@ TEST(Options, BadOrMissingValuesAreRefused) {
         {{"--trace"}, "option --trace needs a file name"},
         {{"--settings"}, "option --settings needs a file name"},
         {{"--assets", ""}, "option --assets needs a file name"},
+        {{"--prefs"}, "option --prefs needs a folder name"},
+        {{"--prefs", ""}, "option --prefs needs a folder name"},
         {{"--watch"}, "option --watch needs object names"},
         {{"--watch", ""}, "option --watch needs object names"},
         {{"--screenshot"}, "option --screenshot needs a file name"},
@@ -179,7 +183,7 @@ TEST(Options, UsageListsEveryOption) {
                                "--watch", "--until-scene", "--max-time", "--settings", "--assets",
                                "--validate", "--screenshot", "--at", "--fullscreen", "--help",
                                "--autoplay", "--loops", "--list-controls", "--reload",
-                               "--autoplay-miss"}) {
+                               "--autoplay-miss", "--prefs"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(text.find(std::string(option) + " "), std::string::npos);
     }

@@ -15,6 +15,7 @@
 
 #include "app/list_controls.hpp"
 #include "app/options.hpp"
+#include "app/prefs.hpp"
 #include "app/validate.hpp"
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
@@ -157,7 +158,8 @@ TEST_F(RunnerTest, FaultyInputScriptStopsTheRunBeforeItStarts) {
         std::string error;
     } cases[] = {
         {script.string(),
-         script.string() + ":4: unknown action \"jump\" (press, drag, down, move, up)\n"},
+         script.string() +
+             ":4: unknown action \"jump\" (press, drag, down, move, up, pause, resume)\n"},
         {(dir / "absent.txt").string(), (dir / "absent.txt").string() + ": cannot be read\n"},
     };
     for (const Case& c : cases) {
@@ -297,19 +299,97 @@ namespace {
 
 TEST_F(RunnerTest, ListControlsShowsWhatEachSceneLetsAScriptPressOrDrag) {
     registry.add<Controller>();
+    // Hit areas as placed: the collider's size (by default the picture's) times the scales
+    // of the object and its parents; a trigger is nobody's control.
     write("scenes/scene07.json", R"({"objects": [
         {"name": "Scene", "behaviours": [{"type": "Controller"}]},
-        {"name": "next", "collider": {}, "button": {"handler": "onNext"}},
-        {"name": "part1", "collider": {}}, {"name": "rect1", "collider": {}},
+        {"name": "next", "sprite": {"image": "next", "size": [1.6, 1.6]}, "collider": {},
+         "button": {"handler": "onNext"}},
+        {"name": "tray", "scale": [0.5, 2, 1]},
+        {"name": "part1", "parent": "tray", "scale": [2, -0.5, 1], "collider": {"size": [1, 1.5]}},
+        {"name": "rect1", "collider": {}}, {"name": "sensor", "collider": {"trigger": true}},
         {"name": "picture"}]})");
     write("scenes/scene08.json", kBad);
     std::ostringstream out;
     EXPECT_EQ(listControls(dir, registry, out), 1);
     EXPECT_EQ(out.str(),
               "scene07.json\n"
-              "    press next    (onNext)\n"
-              "    dragged or dropped on: part1 rect1\n\n"
+              "    press next    (onNext)    173 x 173 px\n"
+              "    dragged or dropped on: part1 (108 x 162 px) rect1 (108 x 108 px)\n"
+              "    smallest target: part1, 108 x 162 px\n\n"
               "scene08.json: /objects/0/positon: unknown key \"positon\"\n\n");
+}
+
+}  // namespace
+}  // namespace al
+
+namespace al {
+namespace {
+
+// The first event of a trace file.
+nlohmann::json firstEvent(const fs::path& trace) {
+    std::ifstream in(trace);
+    std::string line;
+    std::getline(in, line);
+    return nlohmann::json::parse(line);
+}
+
+// The sound setting outlives the run in the preferences folder; a headless run without one
+// remembers nothing; a faulty file is told and the sound stays on.
+TEST_F(RunnerTest, TheSoundSettingIsKeptInThePreferencesFolder) {
+    const std::string prefs = (dir / "prefs").string();
+    const std::string press = write("mute.txt", "1.0 press soundButton\n").string();
+    const std::string trace = (dir / "trace.jsonl").string();
+    std::string out, err;
+    ASSERT_EQ(run({"--prefs", prefs, "--input", press, "--max-time", "1.5"}, out, err), 0) << err;
+    std::ifstream saved(fs::path(prefs) / kPrefsFile);
+    ASSERT_TRUE(saved) << "the press saved the setting";
+    EXPECT_EQ(nlohmann::json::parse(saved)["muted"], true);
+
+    const std::string bad = write("bad/prefs.json", R"({"muted": 1})").parent_path().string();
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> args;
+        bool startsMuted;
+        const char* onStderr;  // "" for nothing
+    } cases[] = {
+        {"the next run", {"--prefs", prefs}, true, ""},
+        {"headless without a folder", {}, false, ""},
+        {"a faulty file", {"--prefs", bad}, false, "/muted: expected true or false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string_view> args = c.args;
+        for (std::string_view a : {std::string_view("--trace"), std::string_view(trace),
+                                   std::string_view("--max-time"), std::string_view("0.2")})
+            args.push_back(a);
+        ASSERT_EQ(run(args, out, err), 0) << err;
+        const nlohmann::json first = firstEvent(trace);
+        EXPECT_EQ(first["ev"] == "mute" && first["on"] == true, c.startsMuted) << first.dump();
+        if (*c.onStderr == '\0')
+            EXPECT_EQ(err, "");
+        else
+            EXPECT_NE(err.find(c.onStderr), std::string::npos) << err;
+    }
+}
+
+// Scripted pauses: the run's clock goes on while the game stands; a script that leaves the
+// game paused ends the run and says so.
+TEST_F(RunnerTest, AScriptThatEndsPausedEndsTheRun) {
+    const std::string script = write("pause.txt", "0.5 pause\n").string();
+    const std::string trace = (dir / "trace.jsonl").string();
+    std::string out, err;
+    EXPECT_EQ(run({"--input", script, "--max-time", "5", "--trace", trace}, out, err), 0);
+    EXPECT_NE(err.find("the input script ends with the game paused"), std::string::npos) << err;
+    std::ifstream in(trace);
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    const nlohmann::json e = nlohmann::json::parse(last);
+    EXPECT_EQ(e["ev"], "pause");
+    EXPECT_EQ(e["cause"], "script");
+    // It stands after the last frame before 0.5 s: the frame that would reach it never runs.
+    EXPECT_GT(e["t"].get<double>(), 0.5 - 1.0 / 60 - 1e-6);
+    EXPECT_LE(e["t"].get<double>(), 0.5);
 }
 
 }  // namespace

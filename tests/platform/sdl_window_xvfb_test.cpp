@@ -83,6 +83,8 @@ class VirtualScreen : public testing::Test {
         cmd << ' ' << quoted(AL_XVFB_RUN) << " -a -s " << quoted(screen.str()) << ' '
             << quoted(AL_GAME_BINARY);
         for (const std::string& a : args) cmd << ' ' << quoted(a);
+        // The player's preferences of a windowed run stay in the scratch folder.
+        cmd << " --prefs " << quoted((dir_ / "prefs").string());
         cmd << " >" << quoted((dir_ / "out.txt").string()) << " 2>"
             << quoted((dir_ / "err.txt").string());
         const int status = std::system(cmd.str().c_str());

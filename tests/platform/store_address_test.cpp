@@ -49,6 +49,7 @@ TEST(StoreAddress, TheGameOpensTheSettingOrWritesOneError) {
     for (const AddressCase& c : kAddresses) {
         SCOPED_TRACE(c.url);
         test::TestWorld tw;
+        tw.parentalGate = false;  // at once, without the grown-ups' gate
         tw.scene(0, R"({"objects": [{"name": "o"}]})");
         tw.make(c.url);
         tw.world->launch(0);

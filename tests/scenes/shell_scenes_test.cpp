@@ -41,8 +41,10 @@ TEST(TitleScene, ButtonsWaitForTheEntranceThenPlayLoadsTheFirstStationOnce) {
     EXPECT_NEAR(s.loadTimes(1)[0], 4.3 + 1.0 / 60 + 0.5, 0.05);
 }
 
+// Without the grown-ups' gate (parentalGate false); with it, see parental_gate_test.cpp.
 TEST(TitleScene, RatePlaysItsSoundOpensTheStorePageAndStays) {
     GameStage s({0}, {1});
+    s.tw.parentalGate = false;
     s.launch(0);
     s.tw.runUntil(4.3);
     s.tw.tap("rateButton");
@@ -109,6 +111,11 @@ TEST(FinishScene, HomeThenReplayWithinHalfASecondShowsTheTitle) {
     EXPECT_EQ(s.world().currentSceneIndex(), 0);
     EXPECT_EQ(s.carrying("AdController"), 1);
     EXPECT_EQ(s.carrying("BgSoundController"), 1);
+    // The grown-ups' gate kept from launch, its objects once: the reload's copy went.
+    EXPECT_EQ(s.carrying("ParentalGate"), 1);
+    int answers = 0;
+    for (const auto& o : s.world().objects()) answers += !o->gone && o->name == "gateAnswer1";
+    EXPECT_EQ(answers, 1);
 }
 
 TEST(FinishScene, TheTruckDrivesOffAndEachTyreTurnsHalfAndOneAndAHalfTurns) {

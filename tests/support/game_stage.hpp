@@ -13,6 +13,7 @@
 
 #include "ads/ad_networks.hpp"
 #include "app/behaviour_table.hpp"
+#include "core/sound_switch.hpp"
 #include "support/test_world.hpp"
 
 namespace al::test {
@@ -28,6 +29,8 @@ struct GameStage {
     AdSettings adSettings;
     std::unique_ptr<SimulatedAdNetworks> ads;
     TestWorld tw;
+    bool startMuted = false;             // the sound setting the run starts with
+    std::unique_ptr<SoundSwitch> sound;  // made with the world, as the game's runner does
 
     // `shipped`: the scenes played from assets/scenes; `standIns`: empty scenes to arrive in.
     GameStage(const std::vector<int>& shipped, const std::vector<int>& standIns) {
@@ -38,11 +41,19 @@ struct GameStage {
     // `beforeLaunch` sees the new world before its first scene loads (to set the run's state
     // as an earlier part of the run would have left it).
     World& launch(int index, const std::function<void(World&)>& beforeLaunch = {}) {
+        World& w = make();
+        if (beforeLaunch) beforeLaunch(w);
+        w.launch(index);
+        return w;
+    }
+    // A fresh world with what the game's runner gives it: the ad networks and the sound switch.
+    World& make() {
+        sound.reset();
         ads = std::make_unique<SimulatedAdNetworks>(adSettings, AdNetworkOptions{});
         World& w = tw.make();
         ads->install(w);
-        if (beforeLaunch) beforeLaunch(w);
-        w.launch(index);
+        sound = std::make_unique<SoundSwitch>(w, startMuted);
+        w.provide<SoundSwitch>(sound.get());
         return w;
     }
     World& world() { return *tw.world; }

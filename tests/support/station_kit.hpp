@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/input_script.hpp"
+#include "core/pause.hpp"
 #include "support/game_stage.hpp"
 
 namespace al::test {
@@ -183,6 +184,8 @@ public:
         return line(time(at) + " drag " + std::string(object) + " " + std::string(target) + " " +
                     time(seconds));
     }
+    Script& pause(double at) { return line(time(at) + " pause"); }
+    Script& resume(double at) { return line(time(at) + " resume"); }
     Script& down(double at, int x, int y) { return pointer(at, "down", x, y); }
     Script& move(double at, int x, int y) { return pointer(at, "move", x, y); }
     Script& up(double at, int x, int y) { return pointer(at, "up", x, y); }
@@ -210,6 +213,7 @@ private:
 // own runner does.
 struct ScriptedRun {
     GameStage stage;
+    std::optional<PauseControl> pause;
     std::optional<InputPlayer> player;
     // Called after every scene load, after the player has seen it.
     std::function<void(int index)> onLoad;
@@ -228,18 +232,19 @@ struct ScriptedRun {
         const ScriptResult parsed = parseInputScript(script, "script.txt");
         ASSERT_EQ(parsed.error, "");
         player.emplace(parsed.actions);
-        stage.ads = std::make_unique<SimulatedAdNetworks>(stage.adSettings, AdNetworkOptions{});
-        World& w = stage.tw.make();
-        stage.ads->install(w);
+        World& w = stage.make();
+        pause.emplace(w);
+        player->setPause(&*pause);
         w.onSceneLoaded = [this](int index) {
-            player->sceneLoaded(index, stage.tw.world->time());
+            player->sceneLoaded(index, pause->runSeconds());
             if (onLoad) onLoad(index);
         };
         if (beforeLaunch) beforeLaunch(w);
         w.launch(launchIndex);
-        while (w.time() < maxSeconds && !done(w)) {
-            player->beforeFrame(w, w.time() + TestWorld::kDt);
-            w.frame(TestWorld::kDt);
+        // The run's clock steps on while a script pauses the game, as the runner's does.
+        while (pause->runSeconds() < maxSeconds && !done(w)) {
+            player->beforeFrame(w, pause->runSeconds() + TestWorld::kDt);
+            pause->step(TestWorld::kDt);
         }
     }
 };

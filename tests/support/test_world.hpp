@@ -42,8 +42,12 @@ struct TestWorld {
     // Scene text for an index; call before make() or before that scene loads.
     void scene(int index, std::string json) { scenes.setText(index, std::move(json)); }
 
+    // The setting of the world make() builds: ways out through the grown-ups' gate.
+    bool parentalGate = true;
+
     World& make(std::string storeUrl = "https://apps.example.com/assemblyline") {
-        world = std::make_unique<World>(platform.platform(), registry, scenes, WorldSettings{storeUrl});
+        world = std::make_unique<World>(platform.platform(), registry, scenes,
+                                        WorldSettings{storeUrl, parentalGate});
         world->setTrace(&trace);
         return *world;
     }

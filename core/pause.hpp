@@ -1,0 +1,54 @@
+// Pausing a run. While the game is away (its window lost the focus or was hidden, the app went
+// to the background, the page was hidden, or a script asked), the world runs no frames: its
+// clock, tweens, step routines and delayed calls stand where they are, and so do the ad
+// networks' timers, which take the world's time. Every sound is held where it is. Resuming
+// lets all of it go on from exactly there, so a pause changes no time measured in game time.
+//
+// The run's own clock keeps going meanwhile: it is the clock scripted input counts in, the
+// world's time plus the time spent paused (the same as the world's time in a run that never
+// pauses).
+//
+// Trace: `pause` {cause} when the first cause pauses the run, `resume` {cause} when the last
+// one is cleared. Game thread only; call between frames.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace al {
+
+class World;
+
+class PauseControl {
+   public:
+    // Why the run is paused; several may hold at once, each set and cleared on its own.
+    enum class Cause : std::uint8_t {
+        Away = 1,    // the window lost the focus or was hidden, or the app went away
+        Script = 2,  // `T pause` of scripted input
+    };
+
+    explicit PauseControl(World& world) : world_(world) {}
+    PauseControl(const PauseControl&) = delete;
+    PauseControl& operator=(const PauseControl&) = delete;
+
+    // Sets or clears one cause. A pause holds the sound and drops the pointer events queued
+    // for the next frame (a paused game takes no touches); the resume lets the sound go on.
+    void set(Cause cause, bool on);
+    bool paused() const { return causes_ != 0; }
+
+    // One step of the run's clock: a world frame of `dtSeconds` when running; while paused
+    // only the time paused grows. Returns true when the world ran a frame.
+    bool step(double dtSeconds);
+    // Seconds on the run's clock since launch.
+    double runSeconds() const;
+    double pausedSeconds() const { return pausedSeconds_; }
+
+   private:
+    static std::string_view nameOf(Cause cause);
+
+    World& world_;
+    std::uint8_t causes_ = 0;
+    double pausedSeconds_ = 0;
+};
+
+}  // namespace al

@@ -1,0 +1,122 @@
+#include "scenes/parental_gate.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include "core/world.hpp"
+
+namespace al {
+namespace {
+
+constexpr std::array<std::string_view, 10> kWords = {"zero", "one", "two",   "three", "four",
+                                                     "five", "six", "seven", "eight", "nine"};
+
+std::string buttonName(int index) {
+    return "gateAnswer" + std::to_string(index + 1);
+}
+
+}  // namespace
+
+ParentalGate* ParentalGate::Instance(const World& world) {
+    return world.singleInstance<ParentalGate>();
+}
+
+ParentalGate::~ParentalGate() {
+    if (placed() && world().service<ExitGate>() == this) world().provide<ExitGate>(nullptr);
+}
+
+void ParentalGate::awake() {
+    if (!world().claimSingleInstance(*this, typeid(ParentalGate))) return;
+    world().provide<ExitGate>(this);
+}
+
+int ParentalGate::pick(int lo, int hi) {
+    const float u = random(0, 1);
+    return lo +
+           std::min(hi - lo, static_cast<int>(std::floor(u * static_cast<float>(hi - lo + 1))));
+}
+
+void ParentalGate::ask(std::string address) {
+    if (shown_) return;
+    // 1. The question and its four answers, smallest first. The right one's place is drawn
+    //    first, each of the four as likely (one who cannot read does no better than a
+    //    guess), then the wrong ones below and above it, within 3 of it.
+    const int a = pick(2, 9), b = pick(2, 9);
+    sum_ = a + b;
+    const int place = pick(0, 3);
+    std::array<int, 3> below{1, 2, 3}, above{1, 2, 3};
+    for (int i = 0; i < 2; ++i) {
+        std::swap(below[static_cast<std::size_t>(i)], below[static_cast<std::size_t>(pick(i, 2))]);
+        std::swap(above[static_cast<std::size_t>(i)], above[static_cast<std::size_t>(pick(i, 2))]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int wrong = i < place ? i : i - 1;  // the wrong answers, in turn
+        answers_[static_cast<std::size_t>(i)] =
+            i == place      ? sum_
+            : wrong < place ? sum_ - below[static_cast<std::size_t>(wrong)]
+                            : sum_ + above[static_cast<std::size_t>(wrong - place)];
+    }
+    std::sort(answers_.begin(), answers_.end());
+    const std::string question =
+        "What is " + std::string(kWords[a]) + " plus " + std::string(kWords[b]) + "?";
+    // 2. The gate shows over the scene.
+    active("gateScreen", true);
+    address_ = std::move(address);
+    shown_ = true;
+    text("gateQuestion", question);
+    int right = 0;
+    for (int i = 0; i < 4; ++i) {
+        text(buttonName(i) + "Label", answers_[i]);
+        if (answers_[i] == sum_) right = i;
+    }
+    world().emit(
+        "gate",
+        {{"op", "shown"}, {"answer", sum_}, {"button", buttonName(right)}, {"question", question}});
+}
+
+void ParentalGate::hide() {
+    shown_ = false;
+    active("gateScreen", false);
+}
+
+void ParentalGate::choose(int index) {
+    if (!shown_) return;
+    play("gateSound");
+    const int chosen = answers_[static_cast<std::size_t>(index)];
+    const bool right = chosen == sum_;
+    hide();
+    world().emit("gate",
+                 {{"op", right ? "passed" : "failed"}, {"answer", sum_}, {"chosen", chosen}});
+    if (right) world().openAddress(address_);
+}
+
+void ParentalGate::answer1() {
+    choose(0);
+}
+void ParentalGate::answer2() {
+    choose(1);
+}
+void ParentalGate::answer3() {
+    choose(2);
+}
+void ParentalGate::answer4() {
+    choose(3);
+}
+
+void ParentalGate::close() {
+    if (!shown_) return;
+    play("gateSound");
+    hide();
+    world().emit("gate", {{"op", "closed"}, {"answer", sum_}});
+}
+
+MethodTable ParentalGate::methods() const {
+    static const Method table[] = {
+        AL_METHOD(ParentalGate, answer1), AL_METHOD(ParentalGate, answer2),
+        AL_METHOD(ParentalGate, answer3), AL_METHOD(ParentalGate, answer4),
+        AL_METHOD(ParentalGate, close)};
+    return table;
+}
+
+}  // namespace al

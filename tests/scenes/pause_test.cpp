@@ -1,0 +1,81 @@
+// Pausing: while the game is away nothing of it moves, and it goes on from exactly where it
+// stood, so a pause changes no time measured in game time: not of the scene's choreography,
+// not of the ad networks' answers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/station_kit.hpp"
+
+namespace al {
+namespace {
+
+using nlohmann::ordered_json;
+using test::ScriptedRun;
+
+// Three passes of the sheet cutting station and on to the interlude. `paused` adds a pause of
+// 60 s in the middle of the first pass (the cutter on its way) and one of 30 s just after the
+// second load, before that load's banner request is answered; the child's later taps in those
+// blocks come as much later on the run's clock.
+std::string cycle(bool paused) {
+    test::Script s;
+    s.scene(1).press(3.75, "buttonOn");
+    if (paused) s.pause(5).resume(65);
+    s.scene(1);
+    if (paused)
+        s.pause(0.2).resume(30.2).press(33.75, "buttonOn");
+    else
+        s.press(3.75, "buttonOn");
+    s.scene(1).press(3.75, "buttonOn").press(16.3, "next");
+    return s.text();
+}
+
+std::vector<ordered_json> play(const std::string& script, ScriptedRun& run) {
+    run.play(script, 1, test::untilLoaded(2, 1.0, run), 300);
+    return run.stage.tw.trace.events;
+}
+
+TEST(Pause, PausesChangeNoTimeOfThePassesInGameTime) {
+    ScriptedRun plain({0, 1}, {2}), paused({0, 1}, {2});
+    const std::vector<ordered_json> a = play(cycle(false), plain);
+    const std::vector<ordered_json> b = play(cycle(true), paused);
+    ASSERT_TRUE(paused.stage.tw.errors().empty()) << paused.stage.tw.errors().front();
+    ASSERT_EQ(paused.stage.loads(), (std::vector<int>{1, 1, 1, 2}));
+
+    // The paused run is the plain one, event for event and to the frame, with each pause and
+    // its resume next to each other: nothing happened in between.
+    std::vector<ordered_json> rest;
+    std::vector<std::string> holds;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        if (b[i]["ev"] == "pause") {
+            ASSERT_LT(i + 1, b.size());
+            EXPECT_EQ(b[i + 1]["ev"], "resume");
+            EXPECT_EQ(b[i]["cause"], "script");
+            EXPECT_EQ(b[i + 1]["t"], b[i]["t"]);
+            EXPECT_EQ(b[i + 1]["f"], b[i]["f"]);
+        }
+        if (b[i]["ev"] != "pause" && b[i]["ev"] != "resume") rest.push_back(b[i]);
+    }
+    EXPECT_EQ(paused.stage.tw.trace.of("pause").size(), 2u);
+    ASSERT_EQ(rest.size(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(rest[i], a[i]) << "event " << i;
+
+    // Sound is held while away and let go after.
+    EXPECT_EQ(paused.stage.tw.platform.audio.holds(),
+              (std::vector<std::string>{"pause", "resume", "pause", "resume"}));
+    EXPECT_TRUE(plain.stage.tw.platform.audio.holds().empty());
+    // 90 s of the run's clock went by without the game.
+    EXPECT_NEAR(paused.pause->pausedSeconds(), 90.0, 1e-6);
+}
+
+TEST(Pause, TouchesWhileAwayAreDropped) {
+    ScriptedRun run({0, 1}, {2});
+    run.play(test::Script().scene(1).pause(3.7).press(3.8, "buttonOn").resume(4).text(), 1,
+             [](World& w) { return w.time() > 6; });
+    EXPECT_TRUE(run.trace().ev("press").empty()) << "the press came while the game was away";
+    EXPECT_TRUE(run.trace().ev("input").empty());
+}
+
+}  // namespace
+}  // namespace al
