@@ -22,6 +22,7 @@
 #include "scenes/script4_1.hpp"
 #include "scenes/script8.hpp"
 #include "scenes/sound_button.hpp"
+#include "scenes/script11.hpp"
 
 namespace al {
 
@@ -55,6 +56,7 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<script9>();
     registry.add<script10>();
     registry.add<script8>();
+    registry.add<script11>();
     registry.add<script13>();
     registry.add<BgSoundController>();
     registry.add<script4_1>();

@@ -42,14 +42,15 @@ void StationController::nextReady() {
     button("next", true);
 }
 
-void StationController::conveyorAdvance(float beltX, BeltOrder order) {
+void StationController::conveyorAdvance(float beltX, BeltOrder order, double seconds) {
+    const float time = static_cast<float>(seconds);
     const auto belt = [&] {
-        move("bottom2", {.x = beltX, .islocal = true, .time = 3, .easetype = linear});
+        move("bottom2", {.x = beltX, .islocal = true, .time = time, .easetype = linear});
     };
     play("railsSound");
     if (order == BeltOrder::beltFirst) belt();
     for (std::string_view roller : kRollers)
-        rotate(roller, {.z = -1500.0f, .islocal = true, .time = 3, .easetype = linear});
+        rotate(roller, {.z = -1500.0f, .islocal = true, .time = time, .easetype = linear});
     if (order == BeltOrder::rollersFirst) belt();
 }
 

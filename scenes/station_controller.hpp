@@ -40,12 +40,14 @@ class StationController : public Behaviour {
 
    protected:
     // The actions of one step that run the belt to local x `beltX`: play "railsSound"; spin
-    // "wheel1" ... "wheel7" each to local z -1500 (3 s, linear); move "bottom2" to local x
-    // `beltX` (3 s, linear). All eight tweens go to absolute targets and run together, so
-    // every advance turns each roller from its current angle to -1500 again (the near-way
+    // "wheel1" ... "wheel7" each to local z -1500 (`seconds`, linear); move "bottom2" to local
+    // x `beltX` (`seconds`, linear). All eight tweens go to absolute targets and run together,
+    // so every advance turns each roller from its current angle to -1500 again (the near-way
     // rule of rotate tweens decides the turn). Throws NullReference at the first missing
-    // object, leaving the actions before it done.
-    void conveyorAdvance(float beltX, BeltOrder order = BeltOrder::rollersFirst);
+    // object, leaving the actions before it done. Only the short hop of scene 12 runs for
+    // less than the usual 3 s.
+    void conveyorAdvance(float beltX, BeltOrder order = BeltOrder::rollersFirst,
+                         double seconds = kAdvanceSeconds);
 
     // The intro of a station, as the body of its `foreplay` routine:
     //   step 0  -                                   wait 0.3 s

@@ -56,13 +56,7 @@ struct Assembly {
                         places[t][name] = w.worldPosition(w.require(name));
             if (std::abs(w.time() - 6.1) < 0.5 / 60 && w.currentSceneIndex() == 7) {
                 const SceneObject& held = w.require("part1");
-                heldOnTop = true;
-                // Among what is drawn: the grown-ups' gate waits hidden above every scene.
-                for (const auto& o : w.objects())
-                    if (o.get() != &held && o->renderer && o->renderer->visible &&
-                        w.activeInHierarchy(*o) && (!o->sprite || o->sprite->tint.a > 0) &&
-                        o->renderer->sortingOrder >= held.renderer->sortingOrder)
-                        heldOnTop = false;
+                heldOnTop = test::drawnOnTop(w, held);
             }
             return test::untilLoaded(8, 0.5, run)(w);
         });

@@ -171,6 +171,19 @@ inline std::vector<long> offsetsMs(const Trace& events, double base) {
     return out;
 }
 
+// ---- Drawing order ---------------------------------------------------------------------
+
+// Whether `held` is drawn over everything else that is drawn now (hidden things, such as the
+// grown-ups' gate waiting above every scene, do not count).
+inline bool drawnOnTop(World& w, const SceneObject& held) {
+    for (const auto& o : w.objects())
+        if (o.get() != &held && o->renderer && o->renderer->visible && w.activeInHierarchy(*o) &&
+            (!o->sprite || o->sprite->tint.a > 0) &&
+            o->renderer->sortingOrder >= held.renderer->sortingOrder)
+            return false;
+    return true;
+}
+
 // ---- Scripted input --------------------------------------------------------------------
 
 // Builds scripted input in the game's own format (README, "Scripted input").
