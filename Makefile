@@ -6,7 +6,9 @@
 #   make bench                      build, run every bench/bench_* binary
 #   make debug | asan | tsan        configure, build and test that preset
 #   make deps                       install the missing Debian packages
-#   make clean                      remove build/
+#   make web                        the browser build into build/web/ (sets itself up)
+#   make web-test                   the browser test: the page in headless Chromium
+#   make clean                      remove build/ (the browser's libraries stay cached)
 #
 # JOBS sets the parallel jobs for builds and tests. The machines have two
 # real cores, so two is the default; more only thrashes.
@@ -21,8 +23,12 @@ CTEST ?= ctest
 
 RELEASE_DIR := build/release
 GAME        := $(RELEASE_DIR)/assemblyline
+WEB_DIR     := build/web
+WEB_TEST    := build/web-test
+# Debian's emscripten needs its node modules found where Debian puts them.
+WEB_ENV     := NODE_PATH=/usr/share/nodejs
 
-.PHONY: all build play test bench deps clean debug asan tsan
+.PHONY: all build play test bench deps clean debug asan tsan web web-test web-test-if-possible
 
 all: build
 
@@ -34,8 +40,42 @@ build: deps
 	$(CMAKE) --preset release
 	$(CMAKE) --build --preset release -j $(JOBS)
 
+# The browser test runs too when its set-up can install what it needs (tools/deps.sh web
+# --can); otherwise it says why it is left out. SKIP_WEB=1 leaves it out by choice.
 test: build
 	$(CTEST) --preset release -j $(JOBS) $(TEST_ARGS)
+	@$(MAKE) --no-print-directory web-test-if-possible
+
+web-test-if-possible:
+	@if [ -n "$(SKIP_WEB)" ]; then \
+	    echo "test: the browser test is left out (SKIP_WEB)"; \
+	elif tools/deps.sh web --can; then \
+	    $(MAKE) --no-print-directory web-test; \
+	else \
+	    echo "test: the browser test is left out: its packages are missing and this user cannot"; \
+	    echo "      install them (tools/deps.sh web prints the command)"; \
+	fi
+
+# The browser build. Sets itself up: the packages (tools/deps.sh web), the libraries built
+# from Debian's sources once per machine (tools/web_deps.sh, cached outside the clone), the
+# sound clips from the desktop build's tool; then the page into build/web/.
+web:
+	@tools/deps.sh web
+	$(CMAKE) --preset release
+	$(CMAKE) --build --preset release --target al_sounds -j $(JOBS)
+	@set -e; prefix=$$(JOBS=$(JOBS) tools/web_deps.sh); \
+	launcher=; command -v ccache >/dev/null && launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache; \
+	$(WEB_ENV) emcmake $(CMAKE) --preset web -DAL_WEB_DEPS="$$prefix" \
+	    -DAL_SOUNDS_DIR="$(CURDIR)/$(RELEASE_DIR)/sounds" $$launcher >/dev/null
+	$(WEB_ENV) $(CMAKE) --build --preset web -j $(JOBS)
+	@echo "web: serve $(WEB_DIR)/ with any static file server, e.g."
+	@echo "     python3 -m http.server -d $(WEB_DIR) 8000   and open http://localhost:8000/"
+
+# The browser test: playwright-core from npm (the lock file in tests/web/) drives Debian's
+# Chromium; the native screenshot of the same moment is made by the desktop build.
+web-test: web build
+	@tools/web_test_setup.sh $(WEB_TEST)
+	node tests/web/web_test.mjs --page $(WEB_DIR) --game $(GAME) --out $(WEB_TEST)
 
 # Without a display the drawing and launch benches get a virtual one (Xvfb).
 bench: build
@@ -51,7 +91,12 @@ bench: build
 	    echo "== $$b"; \
 	    run "$$b"; \
 	done; \
-	if [ $$found -eq 0 ]; then echo "bench: no bench_* binaries in $(RELEASE_DIR)/bench"; fi
+	if [ $$found -eq 0 ]; then echo "bench: no bench_* binaries in $(RELEASE_DIR)/bench"; fi; \
+	if [ -f $(WEB_DIR)/assemblyline.wasm ] && [ -f build/web-bench/bare_window.wasm ] && \
+	   [ -d $(WEB_TEST)/node_modules/playwright-core ]; then \
+	    echo "== bench/web/bench_web.mjs"; \
+	    node bench/web/bench_web.mjs --page $(WEB_DIR) --bare build/web-bench --modules $(WEB_TEST); \
+	else echo "bench: no browser figures (make web-test builds and sets up what they need)"; fi
 
 play: build
 	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \

@@ -1,10 +1,10 @@
 #include "ads/ad_controller.hpp"
 
-#include <charconv>
 #include <typeinfo>
 
 #include "ads/ad_networks.hpp"
 #include "ads/child_directed.hpp"
+#include "core/decimal.hpp"
 #include "core/world.hpp"
 
 namespace al {
@@ -31,9 +31,7 @@ ordered_json detailsOf(const AdValue& v) {
 
 // A double in its shortest text that reads back the same: 10 -> "10", 2.5 -> "2.5".
 std::string decimal(double v) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return ec == std::errc{} ? std::string(buffer, end) : std::to_string(v);
+    return shortestDecimal(v);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "core/decimal.hpp"
 #include "core/game_time.hpp"
 #include "core/pause.hpp"
 #include "core/world.hpp"
@@ -12,8 +13,7 @@ namespace al {
 namespace {
 
 bool number(std::string_view s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc{} && p == s.data() + s.size() && std::isfinite(out);
+    return parseDecimal(s, out) && std::isfinite(out);
 }
 
 std::vector<std::string_view> words(std::string_view line) {

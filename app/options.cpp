@@ -2,15 +2,22 @@
 
 #include <charconv>
 #include <cmath>
+#include <type_traits>
+
+#include "core/decimal.hpp"
 
 namespace al {
 namespace {
 
 template <class T>
 bool parseNumber(std::string_view text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc{} && ptr == end;
+    if constexpr (std::is_floating_point_v<T>) {
+        return parseDecimal(text, out);
+    } else {
+        const char* end = text.data() + text.size();
+        auto [ptr, ec] = std::from_chars(text.data(), end, out);
+        return ec == std::errc{} && ptr == end;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,14 +38,22 @@
 #if defined(__unix__)
 #include <unistd.h>
 #endif
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 namespace al {
 namespace {
 
 // For launch benchmarks: with AL_FIRST_FRAME_FD set, one byte is written to that file
-// descriptor when the first frame is on the screen.
+// descriptor when the first frame is on the screen. In the browser the page hears it
+// through Module.onFirstFrame.
 void reportFirstFrame() {
-#if defined(__unix__)
+#if defined(__EMSCRIPTEN__)
+    EM_ASM({
+        if (Module.onFirstFrame) Module.onFirstFrame();
+    });
+#elif defined(__unix__)
     const char* fd = std::getenv("AL_FIRST_FRAME_FD");
     if (fd == nullptr) return;
     const int n = std::atoi(fd);
@@ -119,9 +129,16 @@ void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererS
     // The run's own SIGINT/SIGTERM handlers end it cleanly; the video library keeps out.
     ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     const WindowSettings shape{.fullscreen = options.fullscreen};
+#if !defined(__EMSCRIPTEN__)
     std::string ignored;  // a fault in the scene is reported when it loads
     if (const SceneData* first = scenes.get(options.scene, ignored))
         prefetch.emplace(drawing.spritesDir, scenePictures(*first), shape.width, shape.height);
+#else
+    // A page has no worker threads, and its window takes the page's size, not the shape's.
+    (void)scenes;
+    (void)drawing;
+    (void)prefetch;
+#endif
     std::string why;
     b.window.emplace();
     if (!b.window->open(shape, why)) {
@@ -215,9 +232,9 @@ bool showFrame(const Options& options, World& world, BackEnd& b, LoopState& s, s
 }
 
 // The window's events of one frame into the world's input; the run pauses while the window is
-// away (hidden, in the background, or without the focus it had). Sets `dt` to the real time
-// since the last frame, a long stall (a drag of the window, a debugger) cut to 0.1 s. False:
-// the window was closed.
+// away (hidden, in the background, a hidden page, or without the focus it had). Sets `dt` to
+// the real time since the last frame, a long stall (a drag of the window, a debugger) cut to
+// 0.1 s. False: the window was closed.
 bool pollWindow(World& world, BackEnd& b, LoopState& s, PauseControl& pause, double& dt) {
     WindowEvents& events = s.events;
     events.pointers.clear();  // keeps its capacity: no allocation per frame
@@ -250,149 +267,306 @@ bool endless(const Options& o, const BackEnd& b) {
            !(o.autoplay && o.loops);
 }
 
-// Launches the world and runs frames, on the virtual clock or the window's real time, until
-// the window closes, the screenshot is taken, --until-scene, --max-time, the autoplay ends, or
-// a stop signal. `reload` (--reload) looks at the asset files between frames. Returns the exit
-// code.
-int runFrames(const Options& options, World& world, BackEnd& b, std::vector<ScriptAction> script,
-              LiveReload* reload, std::ostream& log, std::ostream& err) {
-    PauseControl pause(world);
-    InputPlayer player(std::move(script), options.inputFile);
-    player.setPause(&pause);
-    std::optional<Autoplay> autoplay;
-    if (options.autoplay) {
-        autoplay.emplace(
-            AutoplaySettings{
-                .seed = options.seed, .loops = options.loops, .missRate = options.autoplayMiss},
-            &log);
-        autoplay->addFinder(makeButtonFinder());
-        autoplay->addFinder(makeDragFinder(options.seed));
-    }
-    LoopState s;
-    world.onSceneLoaded = [&](int index) {
-        player.sceneLoaded(index, pause.runSeconds());
-        if (autoplay) autoplay->sceneLoaded(index, world.time());
-        if (options.untilScene && *options.untilScene == index) s.reachedScene = true;
-    };
-    world.onLoadRefused = [&](int index, const std::string& error) {
-        if (autoplay) autoplay->loadRefused(index, error);
-    };
-    const VirtualClock clock(options.fps);
-    world.run().gameManager.adCount = adCountOnArrival(options.scene);
-    world.launch(options.scene);
-    if (world.currentSceneIndex() < 0) {  // nothing to stay in: its error line said why
-        world.onSceneLoaded = nullptr;
-        world.onLoadRefused = nullptr;
-        return 1;
-    }
-    const bool paced = endless(options, b);
-    if (paced)
-        err << "assemblyline: headless with no end (no --max-time, --until-scene or --loops): "
-               "the clock keeps real time; Ctrl+C ends the run\n";
-    if (!options.watch.empty()) sampleWatched(world, options.watch);
-    bool running = showFrame(options, world, b, s, err);
-    s.last = std::chrono::steady_clock::now();
-    const auto start = s.last;
-    while (running && !s.reachedScene && gStopSignal == 0 && !(autoplay && autoplay->done())) {
-        if (options.maxTimeSeconds && world.time() + kTimeEpsilon >= *options.maxTimeSeconds) break;
-        double dt = clock.step();
-        if (b.window && !pollWindow(world, b, s, pause, dt)) break;
-        if (reload != nullptr) reload->poll(world, std::chrono::steady_clock::now());
-        player.beforeFrame(world, pause.runSeconds() + dt);
-        if (autoplay && !pause.paused()) autoplay->beforeFrame(world, world.time() + dt);
-        if (!pause.step(dt)) {
-            // Paused: the picture stays (unless hidden) and the window's events are awaited; a
-            // headless script that has nothing left to resume the game with ends the run.
-            if (b.window) {
-                if (!s.events.hidden) running = showFrame(options, world, b, s, err);
-                b.window->waitForEvent();
-            } else if (player.finished()) {
-                err << "assemblyline: the input script ends with the game paused\n";
-                break;
-            }
-            if (paced) sleepUntil(start, pause.runSeconds());
-            continue;
+// The frames of one run, on the virtual clock or the window's real time, until the window
+// closes, the screenshot is taken, --until-scene, --max-time, the autoplay ends, or a stop
+// signal. One frame is one call, so that whoever owns the loop calls it: the desktop in a
+// plain loop, the browser from its animation frames. `reload` (--reload) looks at the asset
+// files between frames.
+class FrameLoop {
+   public:
+    FrameLoop(const Options& options, World& world, BackEnd& b, std::vector<ScriptAction> script,
+              LiveReload* reload, std::ostream& log, std::ostream& err)
+        : options_(options),
+          world_(world),
+          b_(b),
+          err_(err),
+          reload_(reload),
+          pause_(world),
+          player_(std::move(script), options.inputFile),
+          clock_(options.fps) {
+        player_.setPause(&pause_);
+        if (options.autoplay) {
+            autoplay_.emplace(
+                AutoplaySettings{
+                    .seed = options.seed, .loops = options.loops, .missRate = options.autoplayMiss},
+                &log);
+            autoplay_->addFinder(makeButtonFinder());
+            autoplay_->addFinder(makeDragFinder(options.seed));
         }
-        if (!options.watch.empty()) sampleWatched(world, options.watch);
-        running = showFrame(options, world, b, s, err);
-        if (paced) sleepUntil(start, pause.runSeconds());
+        world.onSceneLoaded = [this](int index) {
+            player_.sceneLoaded(index, pause_.runSeconds());
+            if (autoplay_) autoplay_->sceneLoaded(index, world_.time());
+            if (options_.untilScene && *options_.untilScene == index) s_.reachedScene = true;
+        };
+        world.onLoadRefused = [this](int index, const std::string& error) {
+            if (autoplay_) autoplay_->loadRefused(index, error);
+        };
     }
-    world.onSceneLoaded = nullptr;  // they refer to this function's player and state
-    world.onLoadRefused = nullptr;
-    if (StopSignals::exitStatus() != 0) return StopSignals::exitStatus();
-    if (autoplay && autoplay->done() && autoplay->exitCode() != 0) {
-        err << "assemblyline: autoplay: " << autoplay->outcome() << '\n';
-        return autoplay->exitCode();
+    ~FrameLoop() { unhook(); }
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
+
+    // Launches the world and shows its first frame. False: there is no scene to stay in (its
+    // error line said why); the run is over.
+    bool start() {
+        world_.run().gameManager.adCount = adCountOnArrival(options_.scene);
+        world_.launch(options_.scene);
+        if (world_.currentSceneIndex() < 0) return false;
+        launched_ = true;
+        paced_ = endless(options_, b_);
+        if (paced_)
+            err_ << "assemblyline: headless with no end (no --max-time, --until-scene or --loops): "
+                    "the clock keeps real time; Ctrl+C ends the run\n";
+        if (!options_.watch.empty()) sampleWatched(world_, options_.watch);
+        running_ = showFrame(options_, world_, b_, s_, err_);
+        s_.last = std::chrono::steady_clock::now();
+        start_ = s_.last;
+        return true;
     }
-    return s.exitCode;
+
+    // One frame after the first. False: the run is over and nothing was done.
+    bool frame() {
+        if (!running_ || s_.reachedScene || gStopSignal != 0 || (autoplay_ && autoplay_->done()))
+            return false;
+        if (options_.maxTimeSeconds && world_.time() + kTimeEpsilon >= *options_.maxTimeSeconds)
+            return false;
+        double dt = clock_.step();
+        if (b_.window && !pollWindow(world_, b_, s_, pause_, dt)) return false;
+        if (reload_ != nullptr) reload_->poll(world_, std::chrono::steady_clock::now());
+        player_.beforeFrame(world_, pause_.runSeconds() + dt);
+        if (autoplay_ && !pause_.paused()) autoplay_->beforeFrame(world_, world_.time() + dt);
+        if (!pause_.step(dt)) {
+            // Paused: the picture stays (unless hidden); the desktop waits for the window's
+            // events, the browser's loop must not block (the page would never hear it shows
+            // again). A headless script with nothing left to resume the game ends the run.
+            if (b_.window) {
+                if (!s_.events.hidden) running_ = showFrame(options_, world_, b_, s_, err_);
+#if !defined(__EMSCRIPTEN__)
+                b_.window->waitForEvent();
+#endif
+            } else if (player_.finished()) {
+                err_ << "assemblyline: the input script ends with the game paused\n";
+                return false;
+            }
+            if (paced_) sleepUntil(start_, pause_.runSeconds());
+            return true;
+        }
+        if (!options_.watch.empty()) sampleWatched(world_, options_.watch);
+        running_ = showFrame(options_, world_, b_, s_, err_);
+        if (paced_) sleepUntil(start_, pause_.runSeconds());
+        return true;
+    }
+
+    // After the last frame: the exit code of the run.
+    int finish() {
+        unhook();
+        if (!launched_) return 1;
+        if (StopSignals::exitStatus() != 0) return StopSignals::exitStatus();
+        if (autoplay_ && autoplay_->done() && autoplay_->exitCode() != 0) {
+            err_ << "assemblyline: autoplay: " << autoplay_->outcome() << '\n';
+            return autoplay_->exitCode();
+        }
+        return s_.exitCode;
+    }
+
+   private:
+    void unhook() {  // the world's hooks refer to this loop
+        world_.onSceneLoaded = nullptr;
+        world_.onLoadRefused = nullptr;
+    }
+
+    const Options& options_;
+    World& world_;
+    BackEnd& b_;
+    std::ostream& err_;
+    LiveReload* reload_;
+    PauseControl pause_;
+    InputPlayer player_;
+    std::optional<Autoplay> autoplay_;
+    LoopState s_;
+    const VirtualClock clock_;
+    bool launched_ = false;
+    bool paced_ = false;
+    bool running_ = false;
+    std::chrono::steady_clock::time_point start_;
+};
+
+std::filesystem::path assetsDirOf(const Options& options) {
+    return options.assetsDir.empty() ? defaultAssetsDir()
+                                     : std::filesystem::path(options.assetsDir);
 }
+
+// Everything one run of the game owns, declared in the order it is set up (and so torn down
+// in reverse): the platform, the scenes, the back end, the ad networks, the world, the trace,
+// the stop handlers and the frames.
+class GameRun {
+   public:
+    GameRun(const Options& options, std::ostream& out, std::ostream& err)
+        : options_(options), out_(out), err_(err) {
+        addGameBehaviours(registry_);
+    }
+
+    // Sets up the run up to its first frame. 0: the frames may begin, else the exit code of
+    // a run that cannot (told on `err`).
+    int open() {
+        const std::filesystem::path assets = assetsDirOf(options_);
+        std::vector<ScriptAction> script;
+        if (!loadScript(options_.inputFile, script, err_)) return 2;
+
+        // The trace owns stdout when it goes there; the platform log then goes to stderr.
+        const bool traceToStdout = options_.traceFile == "-";
+        std::ostream& logStream = traceToStdout ? err_ : out_;
+        headless_.emplace(options_.seed, &logStream, &err_);
+
+        const std::string settingsPath = options_.settingsFile.empty()
+                                             ? (assets / "settings.json").string()
+                                             : options_.settingsFile;
+        settings_ = loadSettings(settingsPath, !options_.settingsFile.empty());
+        scenes_.emplace(assets / "scenes", registry_);
+        // The shipped scenes follow the scene line; a folder of one's own (--assets) need not.
+        scenes_->holdToSceneLine(options_.assetsDir.empty());
+        if (!openBackEnd(options_, assets, *scenes_, *headless_, backEnd_, logStream, err_))
+            return 1;
+
+        if (!settings_.error.empty()) headless_->log.line(LogLevel::Error, settings_.error);
+        ads_.emplace(settings_.settings.ads, AdNetworkOptions{.headless = !backEnd_.window});
+        world_.emplace(backEnd_.platform(*headless_), registry_, *scenes_,
+                       WorldSettings{settings_.settings.storePageUrl,
+                                     settings_.settings.parentalGate});
+        ads_->install(*world_);
+
+        if (!options_.traceFile.empty()) {
+            trace_.emplace(options_.traceFile, out_);
+            if (!trace_->ok()) {
+                err_ << options_.traceFile << ": cannot be written\n";
+                return 2;
+            }
+            world_->setTrace(&*trace_);
+        }
+
+        if (options_.reload)
+            reload_.emplace(*scenes_, backEnd_.renderer ? &*backEnd_.renderer : nullptr,
+                            LiveReloadSettings{.spritesDir = assets / "sprites"});
+        // The sound setting, from the player's preferences and back to them.
+        sound_.emplace(*world_,
+                       prefsFolder(options_.prefsDir, backEnd_.window.has_value(), headless_->log),
+                       headless_->log);
+
+        stopSignals_.emplace();
+        loop_.emplace(options_, *world_, backEnd_, std::move(script),
+                      reload_ ? &*reload_ : nullptr, logStream, err_);
+        return 0;
+    }
+
+    // After open(): the launch and the first frame. False: the run is over.
+    bool start() { return loop_->start(); }
+    // One frame after the first. False: the run is over.
+    bool frame() { return loop_->frame(); }
+    // After the last frame: the run's exit code, its trace and output flushed.
+    int finish() {
+        const int exitCode = loop_->finish();
+        if (trace_) trace_->flush();
+        out_.flush();
+        return exitCode;
+    }
+    bool windowed() const { return backEnd_.window.has_value(); }
+    bool hasNoEnd() const { return endless(options_, backEnd_); }
+    // Silences the window's sound for good (a run that ended but stays on the screen).
+    void hush() {
+        if (backEnd_.audio) backEnd_.audio->pause(true);
+    }
+
+   private:
+    const Options options_;  // a copy: in the browser the run outlives the caller's options
+    std::ostream& out_;
+    std::ostream& err_;
+    BehaviourRegistry registry_;
+    std::optional<HeadlessPlatform> headless_;
+    SettingsResult settings_;
+    std::optional<SceneLibrary> scenes_;
+    BackEnd backEnd_;
+    // The simulated ad networks outlive the world they join (declared before it).
+    std::optional<SimulatedAdNetworks> ads_;
+    std::optional<World> world_;
+    std::optional<TraceWriter> trace_;
+    std::optional<LiveReload> reload_;
+    std::optional<SoundPrefs> sound_;
+    std::optional<StopSignals> stopSignals_;
+    std::optional<FrameLoop> loop_;
+};
+
+#if defined(__EMSCRIPTEN__)
+// The browser owns the page's loop: the run lives on the heap, and each animation frame is
+// one frame of it. A run ends in the browser only when its options say so (--max-time and
+// the like, for tests): then the loop stops, the sound is paused and the page hears the exit
+// code through Module.onGameEnd. The run is left standing, so the canvas keeps its last
+// picture (closing the window would blank it); the page has nothing else to do.
+// The body is JavaScript.
+// clang-format off
+EM_JS(void, al_page_game_end, (int exitCode), {
+    if (Module.onGameEnd) Module.onGameEnd(exitCode);
+});
+// clang-format on
+
+void browserFrame(void* arg) {
+    auto* run = static_cast<GameRun*>(arg);
+    int exitCode = -1;
+    try {
+        if (!run->frame()) exitCode = run->finish();
+    } catch (const std::exception& e) {
+        // Game code is guarded inside the frame; this is the last net for the rest.
+        std::cerr << "assemblyline: " << e.what() << '\n';
+        exitCode = 1;
+    }
+    if (exitCode < 0) return;
+    emscripten_cancel_main_loop();
+    run->hush();
+    al_page_game_end(exitCode);
+}
+#endif
 
 }  // namespace
 
 std::filesystem::path defaultAssetsDir() { return AL_ASSETS_DIR; }
 std::filesystem::path defaultSoundsDir() { return AL_SOUNDS_DIR; }
-std::filesystem::path defaultFontFile() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"; }
+std::filesystem::path defaultFontFile() {
+    return AL_FONT_FILE;
+}
 
 int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.help) {
         out << usage();
         return 0;
     }
-    BehaviourRegistry registry;
-    addGameBehaviours(registry);
-    const std::filesystem::path assets =
-        options.assetsDir.empty() ? defaultAssetsDir() : std::filesystem::path(options.assetsDir);
-    if (options.validate) return validateScenes(assets, registry, out, options.assetsDir.empty());
-    if (options.listControls) return listControls(assets, registry, out);
-    std::vector<ScriptAction> script;
-    if (!loadScript(options.inputFile, script, err)) return 2;
-
-    // The trace owns stdout when it goes there; the platform log then goes to stderr.
-    const bool traceToStdout = options.traceFile == "-";
-    std::ostream& logStream = traceToStdout ? err : out;
-    HeadlessPlatform headless(options.seed, &logStream, &err);
-
-    const std::string settingsPath =
-        options.settingsFile.empty() ? (assets / "settings.json").string() : options.settingsFile;
-    SettingsResult settings = loadSettings(settingsPath, !options.settingsFile.empty());
-    SceneLibrary scenes(assets / "scenes", registry);
-    // The shipped scenes follow the scene line; a folder of one's own (--assets) need not.
-    scenes.holdToSceneLine(options.assetsDir.empty());
-    BackEnd backEnd;
-    if (!openBackEnd(options, assets, scenes, headless, backEnd, logStream, err)) return 1;
-
-    if (!settings.error.empty()) headless.log.line(LogLevel::Error, settings.error);
-    // The simulated ad networks outlive the world they join (declared before it).
-    SimulatedAdNetworks ads(settings.settings.ads, {.headless = !backEnd.window});
-    World world(backEnd.platform(headless), registry, scenes,
-                {settings.settings.storePageUrl, settings.settings.parentalGate});
-    ads.install(world);
-
-    std::optional<TraceWriter> trace;
-    if (!options.traceFile.empty()) {
-        trace.emplace(options.traceFile, out);
-        if (!trace->ok()) {
-            err << options.traceFile << ": cannot be written\n";
-            return 2;
-        }
-        world.setTrace(&*trace);
+    if (options.validate) {
+        BehaviourRegistry registry;
+        addGameBehaviours(registry);
+        return validateScenes(assetsDirOf(options), registry, out, options.assetsDir.empty());
     }
-
-    std::optional<LiveReload> reload;
-    if (options.reload)
-        reload.emplace(scenes, backEnd.renderer ? &*backEnd.renderer : nullptr,
-                       LiveReloadSettings{.spritesDir = assets / "sprites"});
-    // The sound setting, from the player's preferences and back to them.
-    const SoundPrefs sound(world,
-                           prefsFolder(options.prefsDir, backEnd.window.has_value(), headless.log),
-                           headless.log);
-
-    const StopSignals stopSignals;
-    const int exitCode = runFrames(options, world, backEnd, std::move(script),
-                                   reload ? &*reload : nullptr, logStream, err);
-    if (trace) trace->flush();
-    out.flush();
-    return exitCode;
+    if (options.listControls) {
+        BehaviourRegistry registry;
+        addGameBehaviours(registry);
+        return listControls(assetsDirOf(options), registry, out);
+    }
+    auto run = std::make_unique<GameRun>(options, out, err);
+    if (const int exitCode = run->open(); exitCode != 0) return exitCode;
+#if defined(__EMSCRIPTEN__)
+    if (run->windowed()) {
+        if (!run->start()) return run->finish();
+        emscripten_set_main_loop_arg(browserFrame, run.release(), 0, 0);
+        return 0;
+    }
+    // Without a window the run is headless and plays here, to its end: a page cannot wait.
+    if (run->hasNoEnd()) {
+        err << "assemblyline: headless in a page needs an end (--max-time, --until-scene or "
+               "--loops)\n";
+        return 2;
+    }
+#endif
+    if (run->start())
+        while (run->frame()) {
+        }
+    return run->finish();
 }
 
 }  // namespace al

@@ -10,6 +10,13 @@ function(al_target_defaults target)
         target_compile_options(${target} PRIVATE -Wno-array-bounds)
     endif()
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    if(EMSCRIPTEN)
+        # The game's failure rule catches exceptions: emscripten turns catching off unless asked.
+        target_compile_options(${target} PUBLIC -fexceptions)
+        target_link_options(${target} PUBLIC -fexceptions)
+        # Its libc++ has only <experimental/coroutine> (core/coroutine.hpp), which warns.
+        target_compile_options(${target} PRIVATE -Wno-deprecated-experimental-coroutine)
+    endif()
     if(AL_SANITIZE)
         string(REPLACE ";" "," sanitizers "${AL_SANITIZE}")
         target_compile_options(${target} PUBLIC -fsanitize=${sanitizers} -fno-omit-frame-pointer)

@@ -4,28 +4,29 @@
 // failing action, and lets the rest go on.
 #pragma once
 
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "core/source_location.hpp"
 
 namespace al {
 
 class NullReference : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-    NullReference(const std::string& what, std::source_location site)
+    NullReference(const std::string& what, SourceLocation site)
         : std::runtime_error(what), site_(site) {}
 
     // Where the failing action was called from; line 0 when not known.
-    const std::source_location& site() const { return site_; }
+    const SourceLocation& site() const { return site_; }
     // Records the call site of a verb the failure passes through, unless an inner one did.
-    void noteSite(const std::source_location& site) {
+    void noteSite(const SourceLocation& site) {
         if (site_.line() == 0) site_ = site;
     }
 
 private:
-    std::source_location site_;
+    SourceLocation site_;
 };
 
 // Where game code was entered, for the error line: "script1.onFunction", "script1.main", ...
@@ -39,17 +40,17 @@ struct EntryPoint {
 // calls read `colour("hand", kShown)` and a failure can name the line. Holds a view: use it
 // only for the length of the call.
 struct ObjectName {
-    ObjectName(const char* text, std::source_location at = std::source_location::current())
+    ObjectName(const char* text, SourceLocation at = SourceLocation::current())
         : name(text), site(at) {}
-    ObjectName(const std::string& text, std::source_location at = std::source_location::current())
+    ObjectName(const std::string& text, SourceLocation at = SourceLocation::current())
         : name(text), site(at) {}
-    ObjectName(std::string_view text, std::source_location at = std::source_location::current())
+    ObjectName(std::string_view text, SourceLocation at = SourceLocation::current())
         : name(text), site(at) {}
 
     operator std::string_view() const { return name; }
 
     std::string_view name;
-    std::source_location site;
+    SourceLocation site;
 };
 
 // The path of a source file from the source root, for error lines. The compiler names a file

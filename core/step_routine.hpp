@@ -4,9 +4,10 @@
 // inside the start call.
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+#include "core/coroutine.hpp"
 
 namespace al {
 
@@ -17,14 +18,14 @@ public:
         std::exception_ptr failure;   // set when a step threw; the routine is then over
 
         StepRoutine get_return_object() {
-            return StepRoutine{std::coroutine_handle<promise_type>::from_promise(*this)};
+            return StepRoutine{coro::coroutine_handle<promise_type>::from_promise(*this)};
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { failure = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     StepRoutine() = default;
     explicit StepRoutine(Handle h) : handle_(h) {}

@@ -26,7 +26,7 @@
 
 namespace al {
 
-struct SceneObject;
+class SceneObject;
 struct Transform;
 
 enum LoopType { none, loop, pingPong };

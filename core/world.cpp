@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <source_location>
 
 #include "core/frame_service.hpp"
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
+#include "core/source_location.hpp"
 
 namespace al {
 
@@ -379,7 +379,7 @@ bool World::claimSingleInstance(Behaviour& self, std::type_index type) {
 
 void World::reportFailure(const EntryPoint& where, std::exception_ptr failure) {
     std::string what;
-    std::source_location site;
+    SourceLocation site;
     try {
         std::rethrow_exception(failure);
     } catch (const NullReference& e) {
@@ -405,7 +405,7 @@ std::string_view sourcePath(std::string_view file) {
     // This file's own name shows how the build spells the source root.
     static const std::string_view root = [] {
         constexpr std::string_view self = "core/world.cpp";
-        const std::string_view here = std::source_location::current().file_name();
+        const std::string_view here = SourceLocation::current().file_name();
         return here.ends_with(self) ? here.substr(0, here.size() - self.size())
                                     : std::string_view{};
     }();

@@ -4,6 +4,11 @@
 # something is missing, so a machine that has everything pays a few
 # milliseconds. As root it installs just the missing packages; as any other
 # user it prints the exact command to run and exits 1.
+#
+#   tools/deps.sh              the desktop build's packages
+#   tools/deps.sh web          also the browser build's: emscripten, Chromium, Node.js
+#   tools/deps.sh web --can    installs nothing; exits 0 when the browser build's packages
+#                              are there or can be installed (as root), else 1
 set -euo pipefail
 
 packages=(
@@ -12,6 +17,22 @@ packages=(
     nlohmann-json3-dev libgtest-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth
 )
+# The browser build: emscripten and what builds its libraries from Debian's source packages
+# (tools/web_deps.sh), and the browser test's Chromium and Node.js.
+web_packages=(emscripten dpkg-dev xz-utils chromium)
+# Satisfied by the command as well as by the package: Node.js may come from elsewhere.
+web_commands=(nodejs:node npm:npm)
+
+web=0
+can=0
+for arg in "$@"; do
+    case $arg in
+        web) web=1 ;;
+        --can) can=1 ;;
+        *) echo "usage: $0 [web [--can]]" >&2; exit 2 ;;
+    esac
+done
+if [[ $web -eq 1 ]]; then packages+=("${web_packages[@]}"); fi
 
 missing=()
 for pkg in "${packages[@]}"; do
@@ -23,6 +44,16 @@ for pkg in "${packages[@]}"; do
         missing+=("$pkg")
     fi
 done
+if [[ $web -eq 1 ]]; then
+    for entry in "${web_commands[@]}"; do
+        command -v "${entry#*:}" >/dev/null || missing+=("${entry%%:*}")
+    done
+fi
+
+if [[ $can -eq 1 ]]; then
+    [[ ${#missing[@]} -eq 0 || $(id -u) -eq 0 ]]
+    exit
+fi
 
 if [[ ${#missing[@]} -eq 0 ]]; then
     exit 0

@@ -6,6 +6,7 @@
 
 namespace al {
 
+#if AL_SIM_WORKER_THREAD
 SimWorker::SimWorker(std::uint64_t seed) : random_(seed), thread_([this] { loop(); }) {}
 
 SimWorker::~SimWorker() {
@@ -16,6 +17,11 @@ SimWorker::~SimWorker() {
     wake_.notify_all();
     thread_.join();
 }
+#else
+SimWorker::SimWorker(std::uint64_t seed) : random_(seed) {}
+
+SimWorker::~SimWorker() = default;
+#endif
 
 void SimWorker::post(double dueSeconds, Job job) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -30,9 +36,13 @@ void SimWorker::runDue(double nowSeconds) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (jobs_.empty() || jobs_.front().dueSeconds > nowSeconds + kTimeEpsilon) return;
     horizon_ = nowSeconds;
+#if AL_SIM_WORKER_THREAD
     const std::uint64_t ticket = ++asked_;
     wake_.notify_one();
     done_.wait(lock, [&] { return answered_ >= ticket; });
+#else
+    runJobsDue(lock);
+#endif
 }
 
 std::size_t SimWorker::pending() const {
@@ -40,24 +50,30 @@ std::size_t SimWorker::pending() const {
     return jobs_.size();
 }
 
+void SimWorker::runJobsDue(std::unique_lock<std::mutex>& lock) {
+    // Only the game thread posts, and it is waiting: the list changes only here now.
+    while (!jobs_.empty() && jobs_.front().dueSeconds <= horizon_ + kTimeEpsilon) {
+        Job job = std::move(jobs_.front().job);
+        jobs_.erase(jobs_.begin());
+        lock.unlock();
+        job(random_);
+        job = nullptr;  // its captures die here, on the worker, before the answer
+        lock.lock();
+    }
+}
+
+#if AL_SIM_WORKER_THREAD
 void SimWorker::loop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || asked_ > answered_; });
         if (stopping_) return;
         const std::uint64_t ticket = asked_;
-        // Only the game thread posts, and it is waiting: the list changes only here now.
-        while (!jobs_.empty() && jobs_.front().dueSeconds <= horizon_ + kTimeEpsilon) {
-            Job job = std::move(jobs_.front().job);
-            jobs_.erase(jobs_.begin());
-            lock.unlock();
-            job(random_);
-            job = nullptr;  // its captures die here, on the worker, before the answer
-            lock.lock();
-        }
+        runJobsDue(lock);
         answered_ = ticket;
         done_.notify_all();
     }
 }
+#endif
 
 }  // namespace al

@@ -5,7 +5,17 @@
 // the same frame from run to run, however fast the machine is (headless runs race ahead of
 // real time). Jobs run in order of due time, then of posting, and draw from one random
 // engine seeded from the settings: the fill decisions repeat for a given seed.
+//
+// A build without threads (the browser page, served without the headers shared memory needs)
+// runs the jobs on the game thread inside runDue(), in the same order, from the same engine:
+// the answers, and the frames they land in, are the same.
 #pragma once
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define AL_SIM_WORKER_THREAD 0
+#else
+#define AL_SIM_WORKER_THREAD 1
+#endif
 
 #include <condition_variable>
 #include <cstdint>
@@ -38,7 +48,9 @@ class SimWorker {
     }
 
    private:
-    void loop();
+    void loop();  // the worker's
+    // Runs, in order, the jobs due by `horizon_`; `lock` holds `mutex_` and is let go per job.
+    void runJobsDue(std::unique_lock<std::mutex>& lock);
 
     struct Entry {
         double dueSeconds;

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <string>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace al {
 
 SdlWindow::~SdlWindow() {
@@ -161,10 +165,47 @@ bool SdlOffscreen::open(int width, int height, std::string& error) {
     return renderer_ != nullptr;
 }
 
+#if defined(__EMSCRIPTEN__)
+// Browsers open a new page only inside a user's gesture. The game presses a button in the
+// frame after the release, which in most browsers is still within the gesture's activation:
+// the page opens at once. Where it is not (no activation left, or a browser without the
+// activation API that blocked the page), the address waits for the next release on the
+// page, which is a gesture of its own.
+// The body is JavaScript.
+// clang-format off
+EM_JS(int, al_open_in_page, (const char* address), {
+    const url = UTF8ToString(address);
+    const openNow = () => {
+        const page = window.open(url, "_blank");
+        if (page) page.opener = null;
+        return page !== null;
+    };
+    const activation = navigator.userActivation;
+    if ((!activation || activation.isActive) && openNow()) return 1;
+    Module.pendingUrl = url;
+    if (!Module.pendingUrlListener) {
+        Module.pendingUrlListener = () => {
+            if (!Module.pendingUrl) return;
+            const page = window.open(Module.pendingUrl, "_blank");
+            if (page) page.opener = null;
+            Module.pendingUrl = null;
+        };
+        for (const type of ["pointerup", "touchend", "click"])
+            document.addEventListener(type, Module.pendingUrlListener, true);
+    }
+    return 1;
+});
+// clang-format on
+#endif
+
 bool SdlUrlOpener::open(std::string_view url) {
     if (!isWebAddress(url)) return false;
     const std::string u(url);
+#if defined(__EMSCRIPTEN__)
+    return al_open_in_page(u.c_str()) != 0;
+#else
     return SDL_OpenURL(u.c_str()) == 0;
+#endif
 }
 
 }  // namespace al

@@ -1,0 +1,349 @@
+// The browser test: the page of build/web/ in headless Chromium held as a phone.
+//
+//   node tests/web/web_test.mjs --page build/web --game build/release/assemblyline \
+//                               --out build/web-test
+//
+// 1. The title: the loading bar grows on a slowed line; the page run to a set moment
+//    (?max-time) and its canvas compared with the native headless screenshot of the same
+//    moment, within a tolerance.
+// 2. Play: with the trace on the console (?trace), the rate button tapped (the store page opens
+//    from the tap), Play tapped with real touch events where the game draws it (the first tap
+//    also starts the sound), scene 1 loads, and the station's button clicked with the mouse.
+//    Each press arrives once: a touch is not doubled by the mouse events browsers make of it.
+//    A hidden page holds its frames and its sound.
+// Screenshots go to --out. Exit status 0 when all holds, 1 otherwise (each fault is named).
+import { spawnSync } from "node:child_process";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import { findChromium, launchChromium, loadPlaywright, serve } from "./browser.mjs";
+
+const options = { page: "build/web", game: "build/release/assemblyline", out: "build/web-test" };
+for (let i = 2; i < process.argv.length; i += 2) {
+  const name = process.argv[i].replace(/^--/, "");
+  if (!(name in options) || process.argv[i + 1] === undefined) {
+    console.error("usage: web_test.mjs [--page DIR] [--game FILE] [--out DIR]");
+    process.exit(2);
+  }
+  options[name] = process.argv[i + 1];
+}
+mkdirSync(options.out, { recursive: true });
+
+const faults = [];
+function check(ok, what) {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  if (!ok) faults.push(what);
+  return ok;
+}
+
+// The title at this game time, in both builds: the buttons are in, nothing moves fast.
+const titleAt = 4.5;
+const seed = 3;
+// Design screen and world units (platform/screen_map.hpp).
+const designW = 1920;
+const designH = 1080;
+const pixelsPerUnit = designH / 10;
+
+// A world point on the canvas, in CSS pixels of the page, through the letterbox.
+function worldToPage(box, [wx, wy]) {
+  const scale = Math.min(box.width / designW, box.height / designH);
+  const left = box.x + (box.width - designW * scale) / 2;
+  const top = box.y + (box.height - designH * scale) / 2;
+  return {
+    x: left + (wx * pixelsPerUnit + designW / 2) * scale,
+    y: top + (designH / 2 - wy * pixelsPerUnit) * scale,
+  };
+}
+
+// Collects the page's console: trace events (JSON lines) and the rest.
+function listen(page) {
+  const seen = { events: [], other: [], errors: [] };
+  page.on("console", (message) => {
+    const text = message.text();
+    if (text.startsWith('{"t":')) {
+      try {
+        seen.events.push(JSON.parse(text));
+        return;
+      } catch {
+        // not a trace line after all
+      }
+    }
+    seen.other.push(`${message.type()}: ${text}`);
+  });
+  page.on("pageerror", (e) => seen.errors.push(e.message));
+  return seen;
+}
+
+// Waits until an event matching `match` is in the trace; returns it (or null after `ms`).
+async function waitForEvent(page, seen, match, ms = 15000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const found = seen.events.find(match);
+    if (found) return found;
+    if (Date.now() > end) return null;
+    await page.waitForTimeout(25);
+  }
+}
+
+// Where the game last saw `name` (its watch samples), on the page.
+async function placeOf(page, seen, name) {
+  const box = await page.locator("#canvas").boundingBox();
+  const sample = seen.events.findLast((e) => e.ev === "watch" && e.name === name);
+  return sample ? worldToPage(box, sample.pos) : null;
+}
+
+// Compares two PNG files in the browser's own decoder: the native screenshot (the whole
+// design screen) against the letterboxed picture inside the page's canvas, both scaled to
+// 480x270. Returns the mean difference per channel (0..255) and the share of pixels that
+// differ by more than 64 in some channel.
+async function comparePictures(page, nativePng, webPng) {
+  const toUrl = (file) => "data:image/png;base64," + readFileSync(file).toString("base64");
+  return page.evaluate(
+    async ({ native, web, designW, designH }) => {
+      const load = (src) =>
+        new Promise((resolve, reject) => {
+          const img = new Image();
+          img.onload = () => resolve(img);
+          img.onerror = reject;
+          img.src = src;
+        });
+      const [a, b] = await Promise.all([load(native), load(web)]);
+      const w = 480;
+      const h = 270;
+      const pixels = (img, sx, sy, sw, sh) => {
+        const c = document.createElement("canvas");
+        c.width = w;
+        c.height = h;
+        const g = c.getContext("2d");
+        g.imageSmoothingQuality = "high";
+        g.drawImage(img, sx, sy, sw, sh, 0, 0, w, h);
+        return g.getImageData(0, 0, w, h).data;
+      };
+      const scale = Math.min(b.width / designW, b.height / designH);
+      const bw = designW * scale;
+      const bh = designH * scale;
+      const pa = pixels(a, 0, 0, a.width, a.height);
+      const pb = pixels(b, (b.width - bw) / 2, (b.height - bh) / 2, bw, bh);
+      let sum = 0;
+      let far = 0;
+      for (let i = 0; i < pa.length; i += 4) {
+        let worst = 0;
+        for (let k = 0; k < 3; ++k) {
+          const d = Math.abs(pa[i + k] - pb[i + k]);
+          sum += d;
+          worst = Math.max(worst, d);
+        }
+        if (worst > 64) ++far;
+      }
+      return { meanDiff: sum / ((pa.length / 4) * 3), farShare: far / (pa.length / 4) };
+    },
+    { native: toUrl(nativePng), web: toUrl(webPng), designW, designH },
+  );
+}
+
+// Browsers on phones start sound only from a gesture; headless Chromium starts it at once.
+// This makes the page's sound start suspended, as a phone's would, so that the test sees
+// the first tap start it.
+function suspendSoundUntilGesture() {
+  const Real = window.AudioContext || window.webkitAudioContext;
+  if (!Real) return;
+  class PhoneAudioContext extends Real {
+    constructor(...args) {
+      super(...args);
+      this.suspend();
+    }
+  }
+  window.AudioContext = PhoneAudioContext;
+  window.webkitAudioContext = PhoneAudioContext;
+}
+
+// Records every width the loading bar takes, in percent (window.barWidths).
+function recordLoadingBar() {
+  window.barWidths = [];
+  new MutationObserver(() => {
+    const bar = document.querySelector("#bar > div");
+    const width = bar ? parseFloat(bar.style.width) : NaN;
+    if (!Number.isNaN(width) && width !== window.barWidths.at(-1)) window.barWidths.push(width);
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ["style"] });
+}
+
+const nativeTitle = path.join(options.out, "title-native.png");
+const webTitle = path.join(options.out, "title-web.png");
+const station = path.join(options.out, "station-web.png");
+
+const native = spawnSync(
+  options.game,
+  ["--headless", "--seed", String(seed), "--screenshot", nativeTitle, "--at", String(titleAt)],
+  { encoding: "utf8" },
+);
+check(native.status === 0, `the native build drew the title at ${titleAt} s (${nativeTitle})`);
+
+const playwright = loadPlaywright(options.out);
+const server = await serve(options.page);
+const browser = await launchChromium(playwright, findChromium());
+const report = { firstFrameMs: {}, sentBytes: {} };
+try {
+  // The store page stays inside the test: the machine's network is closed.
+  await browser.context.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) =>
+    route.fulfill({ contentType: "text/html", body: "<title>store</title>store page" }),
+  );
+
+  // --- 1. The loading bar on a slower line, then the title at a set moment, against the
+  // native picture.
+  {
+    const page = await browser.context.newPage();
+    const seen = listen(page);
+    const cdp = await browser.context.newCDPSession(page);
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions", {
+      offline: false,
+      latency: 20,
+      downloadThroughput: 8e6,  // bytes per second: the data file takes most of a second
+      uploadThroughput: 1e6,
+    });
+    await page.addInitScript(recordLoadingBar);
+    await page.goto(`${server.url}?seed=${seed}&max-time=${titleAt}`);
+    await page.waitForFunction(() => window.gameExitCode !== undefined, null, { timeout: 30000 });
+    const widths = await page.evaluate(() => window.barWidths);
+    check(
+      widths.some((w) => w > 0 && w < 100) && widths.at(-1) === 100,
+      `the loading bar grows while the data file loads (${widths.map(Math.round).join(" ")})`,
+    );
+    const exitCode = await page.evaluate(() => window.gameExitCode);
+    check(exitCode === 0, `the page's run ended at --max-time (exit code ${exitCode})`);
+    await page.locator("#canvas").screenshot({ path: webTitle });
+    if (native.status === 0) {
+      const diff = await comparePictures(page, nativeTitle, webTitle);
+      report.titleDiff = diff;
+      // Measured: 1.8 and 0.4% (the renderers filter and rasterise a little differently); the
+      // title 1.5 s off measures 2.4 and 1.1%, a blank or wrong scene far more.
+      check(
+        diff.meanDiff < 2.5 && diff.farShare < 0.008,
+        `the page's title matches the native one (mean difference ${diff.meanDiff.toFixed(2)} ` +
+          `of 255, ${(100 * diff.farShare).toFixed(2)}% of pixels far off)`,
+      );
+    }
+    check(seen.errors.length === 0, `no page errors on the title ${seen.errors.join("; ")}`);
+    await page.close();
+  }
+
+  // --- 2. Play through the pointer path: touch, then the mouse.
+  {
+    const page = await browser.context.newPage();
+    await page.addInitScript(suspendSoundUntilGesture);
+    const seen = listen(page);
+    const started = Date.now();
+    await page.goto(`${server.url}?trace&seed=${seed}&watch=playButton,rateButton,buttonOn`);
+    await page.waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 30000 });
+    report.firstFrameMs.game = await page.evaluate(() => window.firstFrameMs);
+    console.log(`     first frame ${report.firstFrameMs.game.toFixed(0)} ms after navigation ` +
+                `(${Date.now() - started} ms by the test's clock)`);
+    const bar = await page.locator("#loading").evaluate((e) => getComputedStyle(e).display);
+    check(bar === "none", `the loading bar is gone once the first frame is there (${bar})`);
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight };
+    });
+    check(
+      canvas.cssW === 844 && canvas.cssH === 390 && canvas.w === 844 * 3 && canvas.h === 390 * 3,
+      `the canvas fills the window at the screen's pixels (${canvas.w}x${canvas.h} for ` +
+        `${canvas.cssW}x${canvas.cssH})`,
+    );
+    const sound = () => page.evaluate(() => Module.SDL2?.audioContext?.state);
+    const trace = (match, ms) => waitForEvent(page, seen, match, ms);
+    const is = (ev, name) => (e) => e.ev === ev && e.name === name;
+    check((await sound()) === "suspended", "the sound waits for a gesture before the first tap");
+
+    const buttonsOn = await trace((e) => is("button", "rateButton")(e) && e.on);
+    check(buttonsOn !== null, "the title's buttons come on");
+
+    // The store page, from a tap on the rate button.
+    const ratePlace = await placeOf(page, seen, "rateButton");
+    const popup = browser.context.waitForEvent("page", { timeout: 5000 }).catch(() => null);
+    await page.touchscreen.tap(ratePlace.x, ratePlace.y);
+    const store = await popup;
+    if (store) await store.waitForURL(/^https?:/, { timeout: 5000 }).catch(() => {});
+    const asked = await trace((e) => e.ev === "open_url");
+    check(asked !== null, "a tap on the rate button asks for the store page");
+    const address = store && store.url();
+    check(/^https:\/\//.test(address), `the store page opened from the tap (${address})`);
+    if (store) await store.close();
+    await page.bringToFront();
+    await page.waitForTimeout(300);
+    check((await sound()) === "running", "the first tap started the sound");
+
+    // Play, by touch, where the game draws it.
+    const playPlace = await placeOf(page, seen, "playButton");
+    const before = seen.events.length;
+    await page.touchscreen.tap(playPlace.x, playPlace.y);
+    const press = await trace(is("press", "playButton"));
+    check(press?.handler === "playFunction", "the tap pressed Play (playFunction)");
+    const loaded = await trace((e) => e.ev === "load" && e.index === 1);
+    check(loaded !== null, "scene 1 loaded");
+    const downs = seen.events.slice(before).filter((e) => e.ev === "input" && e.op === "down");
+    check(
+      downs.length === 1 && downs[0].object === "playButton",
+      `one tap is one press (${downs.length} pointer down${downs.length === 1 ? "" : "s"})`,
+    );
+
+    // The station's button, with the mouse, once it glows.
+    const on = await trace((e) => is("button", "buttonOn")(e) && e.on, 20000);
+    check(on !== null, "the station's button comes on");
+    if (on) {
+      await page.waitForTimeout(200);
+      const place = await placeOf(page, seen, "buttonOn");
+      const mark = seen.events.length;
+      await page.mouse.click(place.x, place.y);
+      const pressed = await trace(is("press", "buttonOn"));
+      check(pressed?.handler === "onFunction", "a click pressed the station's button (onFunction)");
+      const after = (match) => (e) => seen.events.indexOf(e) >= mark && match(e);
+      const reacted = await trace(after((e) => is("sound", "btnPressSound")(e) && e.op === "play"));
+      check(reacted !== null, "the station answered the press (btnPressSound)");
+      await page.waitForTimeout(1500);
+      await page.screenshot({ path: station });
+    }
+    // Hidden (as when the phone's user switches away): the sound pauses and the game holds
+    // its frames; shown again, both go on. Headless pages are never hidden, so the page is
+    // told it is, as the browser would tell it.
+    const setHidden = (hidden) =>
+      page.evaluate((on) => {
+        const state = { hidden: on, visibilityState: on ? "hidden" : "visible" };
+        for (const [name, value] of Object.entries(state))
+          Object.defineProperty(document, name, { configurable: true, get: () => value });
+        document.dispatchEvent(new Event("visibilitychange"));
+      }, hidden);
+    const framesIn = async (ms) => {
+      const from = seen.events.length;
+      await page.waitForTimeout(ms);
+      return seen.events.slice(from).filter((e) => e.ev === "watch").length;
+    };
+    await setHidden(true);
+    await page.waitForTimeout(200);
+    const hiddenFrames = await framesIn(500);
+    check(hiddenFrames === 0 && (await sound()) === "suspended",
+          `a hidden page holds its frames (${hiddenFrames} drawn) and its sound`);
+    await setHidden(false);
+    await page.waitForTimeout(200);
+    const shownFrames = await framesIn(500);
+    check(shownFrames > 5 && (await sound()) === "running",
+          `shown again, the frames (${shownFrames}) and the sound go on`);
+
+    const failures = seen.events.filter((e) => e.ev === "error");
+    const lines = failures.map((e) => e.text).join("; ");
+    check(failures.length === 0, `no error lines in the trace ${lines}`);
+    check(seen.errors.length === 0, `no page errors ${seen.errors.join("; ")}`);
+    await page.close();
+  }
+  report.sentBytes = Object.fromEntries(server.sent);
+} finally {
+  await browser.close();
+  await server.close();
+}
+
+writeFileSync(path.join(options.out, "web-test.json"), JSON.stringify(report, null, 2) + "\n");
+console.log(`web-test: screenshots in ${options.out}/ (${path.basename(webTitle)}, ` +
+            `${path.basename(nativeTitle)}, ${path.basename(station)})`);
+if (faults.length > 0) {
+  console.error(`web-test: ${faults.length} fault${faults.length === 1 ? "" : "s"}`);
+  process.exit(1);
+}
+console.log("web-test: all good");
