@@ -6,7 +6,8 @@
 // 1. The title: the loading bar grows on a slowed line; the page run to a set moment
 //    (?max-time) and its canvas compared with the native headless screenshot of the same
 //    moment, within a tolerance.
-// 2. Play: with the trace on the console (?trace), the rate button tapped (the store page opens
+// 2. Play: with the trace on the console (?trace), the rate button tapped and the gate's right
+//    answer given (the store page opens
 //    from the tap), Play tapped with real touch events where the game draws it (the first tap
 //    also starts the sound), scene 1 loads, and the station's button clicked with the mouse.
 //    Each press arrives once: a touch is not doubled by the mouse events browsers make of it.
@@ -232,7 +233,10 @@ try {
     await page.addInitScript(suspendSoundUntilGesture);
     const seen = listen(page);
     const started = Date.now();
-    await page.goto(`${server.url}?trace&seed=${seed}&watch=playButton,rateButton,buttonOn`);
+    await page.goto(
+      `${server.url}?trace&seed=${seed}` +
+        "&watch=playButton,rateButton,buttonOn,gateAnswer1,gateAnswer2,gateAnswer3,gateAnswer4",
+    );
     await page.waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 30000 });
     report.firstFrameMs.game = await page.evaluate(() => window.firstFrameMs);
     console.log(`     first frame ${report.firstFrameMs.game.toFixed(0)} ms after navigation ` +
@@ -256,14 +260,19 @@ try {
     const buttonsOn = await trace((e) => is("button", "rateButton")(e) && e.on);
     check(buttonsOn !== null, "the title's buttons come on");
 
-    // The store page, from a tap on the rate button.
+    // The store page, from a tap on the rate button and the grown-ups' right answer.
     const ratePlace = await placeOf(page, seen, "rateButton");
-    const popup = browser.context.waitForEvent("page", { timeout: 5000 }).catch(() => null);
     await page.touchscreen.tap(ratePlace.x, ratePlace.y);
+    const gate = await trace((e) => e.ev === "gate" && e.op === "shown");
+    check(gate !== null, "a tap on the rate button shows the grown-ups' gate");
+    await page.waitForTimeout(200);  // the answers' places are sampled once the gate is up
+    const answerPlace = gate && (await placeOf(page, seen, gate.button));
+    const popup = browser.context.waitForEvent("page", { timeout: 5000 }).catch(() => null);
+    if (answerPlace) await page.touchscreen.tap(answerPlace.x, answerPlace.y);
     const store = await popup;
     if (store) await store.waitForURL(/^https?:/, { timeout: 5000 }).catch(() => {});
     const asked = await trace((e) => e.ev === "open_url");
-    check(asked !== null, "a tap on the rate button asks for the store page");
+    check(asked !== null, "the right answer asks for the store page");
     const address = store && store.url();
     check(/^https:\/\//.test(address), `the store page opened from the tap (${address})`);
     if (store) await store.close();
