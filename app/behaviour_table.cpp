@@ -15,6 +15,7 @@
 #include "scenes/script2.hpp"
 #include "scenes/script4.hpp"
 #include "scenes/script6.hpp"
+#include "scenes/script7.hpp"
 
 namespace al {
 
@@ -45,6 +46,7 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<script2>();
     registry.add<script4>();
     registry.add<script6>();
+    registry.add<script7>();
     registry.add<script13>();
     registry.add<BgSoundController>();
 }
