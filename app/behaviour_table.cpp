@@ -23,6 +23,7 @@
 #include "scenes/script8.hpp"
 #include "scenes/sound_button.hpp"
 #include "scenes/script11.hpp"
+#include "scenes/script7.hpp"
 
 namespace al {
 
@@ -57,6 +58,7 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<script10>();
     registry.add<script8>();
     registry.add<script11>();
+    registry.add<script7>();
     registry.add<script13>();
     registry.add<BgSoundController>();
     registry.add<script4_1>();

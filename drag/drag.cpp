@@ -41,6 +41,7 @@ Vec3 Drag::pointerPoint(const PointerEvent& e) const {
 void Drag::onPointerDown(const PointerEvent& e) {
     if (fitted_) return;
     ++holds_;
+    held_ = true;
     World& w = world();
     SceneObject& o = object();
     // 1-3. The grip and the place to go back to.
@@ -62,7 +63,7 @@ void Drag::onPointerDown(const PointerEvent& e) {
 }
 
 void Drag::onPointerDrag(const PointerEvent& e) {
-    if (fitted_) return;
+    if (fitted_ || !held_) return;
     World& w = world();
     SceneObject& o = object();
     // 1. Follow the finger in this very event, keeping the grip and the depth.
@@ -94,7 +95,7 @@ void Drag::hit(const DragRule& rule) {
             o.behaviours.begin(), o.behaviours.end(),
             [](const auto& b) { return dynamic_cast<const ScaleBtnEffect*>(b.get()) != nullptr; });
         if (pulse != o.behaviours.end()) w.removeBehaviour(**pulse);
-        w.removeCollider(o);
+        if (!fitsAgain(rule)) w.removeCollider(o);
     }
     SceneObject& controller = find(rule.controllerObject);
     for (const auto& b : controller.behaviours)
@@ -104,8 +105,10 @@ void Drag::hit(const DragRule& rule) {
 }
 
 void Drag::onPointerUp(const PointerEvent&) {
-    // After a hit the object stays where it was fitted.
-    if (fitted_) return;
+    // After a hit the object stays where it was fitted; a hold begun before this instance
+    // started is not its own.
+    if (fitted_ || !held_) return;
+    held_ = false;
     World& w = world();
     SceneObject& o = object();
     w.input().setCursorVisible(true);

@@ -7,6 +7,10 @@
 // controller's handler by name (drag/drag_rules.hpp). Let go before that, the object jumps
 // back to where it was picked up and "incident" plays.
 //
+// The drill of scene 8 is fitted four times, each time with a fresh Drag: a hit leaves it its
+// collider (fitsAgain), and an instance takes part only in holds that begin on it, so a finger
+// still down from the last screw does not drag the drill about when its next Drag starts.
+//
 // The rules are those of the current scene and the object's name; in a scene without rules
 // the object still follows the finger, plays "mouse_down" and "incident" and goes back.
 //
@@ -83,6 +87,7 @@ class Drag final : public Behaviour {
     void hit(const DragRule& rule);
 
     int holds_ = 0;
+    bool held_ = false;  // pressed, and not yet let go or fitted
     bool fitted_ = false;
 };
 

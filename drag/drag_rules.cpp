@@ -26,6 +26,10 @@ std::string_view dragHint(const DragRule& rule, int count) {
     return kCountHints[count];
 }
 
+bool fitsAgain(const DragRule& rule) {
+    return rule.hint == kHintByCount;
+}
+
 void declareDragCalls(std::string_view controller, NamedCallList& calls) {
     for (const DragRule& r : kDragRules) {
         if (r.controller != controller) continue;

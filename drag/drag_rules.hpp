@@ -63,6 +63,10 @@ std::span<const DragRule> dragRulesOf(int scene);
 const DragRule* dragRuleFor(int scene, std::string_view object);
 // The hint a rule shows for an instance with this count, or "" for none.
 std::string_view dragHint(const DragRule& rule, int count);
+// Whether the rule's object is fitted more than once: a rule whose hint goes by count (the
+// drill, brought to one screw after another, each time with a fresh Drag). A hit on such a
+// rule leaves the object its collider, since the next Drag needs it to be picked up again.
+bool fitsAgain(const DragRule& rule);
 
 // The calls by name the drag behaviour makes on the controller of type `controller`, once
 // each, for that controller's Behaviour::namedCalls: the drag behaviour is attached by code,

@@ -313,6 +313,44 @@ TEST_F(DragTest, TheDrillsHintIsPickedByTheScrewsAlreadyDriven) {
     }
 }
 
+// The drill is fitted once per screw, each time with a fresh Drag: a hit leaves it the collider
+// the next Drag needs, and a finger still down from the last screw drives nothing until it is
+// lifted and the drill pressed again.
+TEST_F(DragTest, TheDrillIsPickedUpAgainByEachFreshDrag) {
+    World& w = play(8, sceneEight(0), "drill");
+    pointer(PointerOp::Down, {-4, 0});
+    tw.frames(1);
+    dragTo({-4, 0}, {3, -3});
+    ASSERT_EQ(Fitter::calls, (std::vector<std::string>{"drill (collider, Drag)"}));
+    tw.frames(1);
+    EXPECT_EQ(dragOn("drill"), nullptr);
+    ASSERT_TRUE(w.require("drill").collider.has_value()) << "kept for the next screw";
+    EXPECT_TRUE(trace().ev("remove").where(test::is("component", "BoxCollider2D")).empty());
+
+    // The controller puts the drill back and hands it a fresh Drag while the finger is down.
+    w.setWorldPosition(w.require("drill"), {-4, 0, 0});
+    w.attach(w.require("drill"), std::make_unique<Drag>(), Drag::kType);
+    tw.frames(1);
+    dragTo({3, -3}, {0, 2});
+    pointer(PointerOp::Up, {0, 2});
+    tw.frames(1);
+    expectAt("drill", {-4, 0, 0});
+    EXPECT_EQ(trace().ev("sound").name("mouse_down").size(), 1u);
+    EXPECT_TRUE(trace().ev("sound").name("incident").empty());
+
+    // A new hold is the fresh Drag's own: it follows, and let go it goes back.
+    pointer(PointerOp::Down, {-4, 0});
+    tw.frames(1);
+    dragTo({-4, 0}, {-2, 1});
+    expectAt("drill", {-2, 1, 0});
+    pointer(PointerOp::Up, {-2, 1});
+    tw.frames(1);
+    expectAt("drill", {-4, 0, 0});
+    EXPECT_EQ(trace().ev("sound").name("mouse_down").size(), 2u);
+    EXPECT_EQ(trace().ev("sound").name("incident").size(), 1u);
+    EXPECT_TRUE(tw.errors().empty()) << tw.errors().front();
+}
+
 TEST_F(DragTest, ListenersAreCalledAtTheEndOfEachEvent) {
     play(7, sceneSeven(), "part1");
     Drag& drag = *dragOn("part1");

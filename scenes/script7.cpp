@@ -1,0 +1,216 @@
+#include "scenes/script7.hpp"
+
+#include <array>
+
+#include "core/scene_ads.hpp"
+#include "effects/pulse_effects.hpp"
+
+namespace al {
+namespace {
+
+// The supply spot, local: where each item waits to be dragged and the drill comes back to.
+constexpr float kSupplyX = -4.0f, kSupplyY = 1.0f;
+
+// The screws in driving order: the hint shown while the drill is held, the screw head, the
+// drill's local place while it drives the screw, and the target that leads there.
+struct Screw {
+    std::string_view hint, head, target;
+    float drillX, drillY;
+};
+constexpr std::array<Screw, 4> kScrews{{
+    {"hand4", "nut1", "rect5", -1.06f, 0.68f},
+    {"hand5", "nut2", "rect6", 2.02f, 0.68f},
+    {"hand6", "nut3", "rect7", -1.06f, -2.08f},
+    {"hand7", "nut4", "rect8", 2.02f, -2.08f},
+}};
+
+constexpr Vec3 kOff{0, 0, 0};
+constexpr Vec3 kLive{1, 1, 0};
+constexpr Vec3 kHeld{1, 1, 0};  // the local scale Drag gives an object it picks up
+
+TweenParams toSupply(float seconds) {
+    return {.x = kSupplyX, .y = kSupplyY, .islocal = true, .time = seconds, .easetype = linear};
+}
+
+}  // namespace
+
+void script7::start() {
+    button("next", false);
+    for (const char* hint : {"hand1", "hand2", "hand3", "hand4", "hand5", "hand6", "hand7"})
+        pauseTweens(hint);
+    startRoutine<&script7::main>();
+    ads().RequestBannerAd();
+}
+
+StepRoutine script7::main() {
+    co_await wait(0.3);
+    conveyorAdvance(kSlotUnits, BeltOrder::beltFirst);
+    co_await wait(kAdvanceSeconds);
+    stop("railsSound");
+    co_await wait(0.2);
+    move("cable1", toSupply(0.5f));
+    co_await wait(0.5);
+    play("swish_ding");
+    attach<ScaleBtnEffect>("cable1");
+    co_await wait(0.2);
+    attach<Drag>("cable1");
+}
+
+void script7::cable1() {
+    play("mouse_up");
+    pauseTweens("cable1");
+    pauseTweens("hand1");
+    startRoutine<&script7::cable1_action>();
+}
+void script7::cable2() {
+    play("mouse_up");
+    pauseTweens("cable2");
+    pauseTweens("hand2");
+    startRoutine<&script7::cable2_action>();
+}
+void script7::cable3() {
+    play("mouse_up");
+    pauseTweens("cable3");
+    pauseTweens("hand3");
+    startRoutine<&script7::cable3_action>();
+}
+void script7::cover() {
+    play("mouse_up");
+    pauseTweens("cover");
+    startRoutine<&script7::cover_action>();
+}
+// "hand4" on every screw: the hint of the screw at hand is hidden by drill_action itself.
+void script7::drill() {
+    play("mouse_up");
+    pauseTweens("drill");
+    pauseTweens("hand4");
+    startRoutine<&script7::drill_action>();
+}
+
+StepRoutine script7::fitCable(std::string_view hint, std::string_view effect,
+                              std::string_view fitted, std::string_view cable,
+                              std::string_view next) {
+    colour(hint, kHidden);
+    co_await wait(0.3);
+    play("wheelSound");
+    playParticles(effect);
+    colour(fitted, kShown);
+    colour(cable, kHidden);
+    destroy(cable);
+    co_await wait(0.4);
+    co_await wait(0.6);
+    stopParticles(effect);
+    move(next, toSupply(0.5f));
+    co_await wait(0.5);
+    play("swish_ding");
+    attach<ScaleBtnEffect>(next);
+    co_await wait(0.2);
+    attach<Drag>(next);
+}
+
+StepRoutine script7::cable1_action() {
+    return fitCable("hand1", "task6", "bp6", "cable1", "cable2");
+}
+StepRoutine script7::cable2_action() {
+    return fitCable("hand2", "task7", "bp7", "cable2", "cable3");
+}
+StepRoutine script7::cable3_action() {
+    return fitCable("hand3", "task8", "bp8", "cable3", "cover");
+}
+
+StepRoutine script7::cover_action() {
+    co_await wait(0.3);
+    play("wheelSound");
+    playParticles("task9");
+    colour("bp9", kShown);
+    for (const Screw& s : kScrews) colour(s.head, kShown);
+    colour("cover", kHidden);
+    destroy("cover");
+    co_await wait(0.4);
+    co_await wait(0.6);
+    stopParticles("task9");
+    move("drill", toSupply(1.0f));
+    co_await wait(1.0);
+    // Only the first screw's target stays live (as the scene data gives it).
+    play("swish_ding");
+    for (const Screw& s : kScrews)
+        if (s.target != kScrews[0].target) localScale(s.target, kOff);
+    attach<ScaleBtnEffect>("drill");
+    co_await wait(0.2);
+    attach<Drag>("drill");
+}
+
+StepRoutine script7::drill_action() {
+    // Step 0 picks the screw by `counter`; a call past the last screw only counts.
+    if (counter < 0 || counter >= static_cast<std::int32_t>(kScrews.size())) {
+        ++counter;
+        co_return;
+    }
+    const std::size_t n = static_cast<std::size_t>(counter);
+    const Screw& screw = kScrews[n];
+    colour(screw.hint, kHidden);
+    co_await wait(0.3);
+    move("drill",
+         {.x = screw.drillX, .y = screw.drillY, .islocal = true, .time = 0.1f, .easetype = linear});
+    co_await wait(0.1);
+    play("screwSound");
+    shakeScale("drill",
+               {.x = 0.1f, .y = 0.1f, .time = 0.15f, .easetype = linear, .looptype = loop});
+    rotate(screw.head, {.z = -1800.0f, .islocal = true, .time = 1.0f, .easetype = linear});
+    co_await wait(1.0);
+    // The trembling stops with the motor: the looping shake would otherwise buzz on, silent,
+    // at the supply spot and for good in the drill's stand after the last screw. The shake is
+    // the drill's only tween now; its size goes back to what the press left it.
+    stop("screwSound");
+    stopTweens("drill");
+    localScale("drill", kHeld);
+    co_await wait(0.2);
+
+    if (n + 1 < kScrews.size()) {
+        // Back to the supply spot, the next screw's target live, and a fresh Drag.
+        move("drill", toSupply(0.5f));
+        co_await wait(0.5);
+        localScale(screw.target, kOff);
+        localScale(kScrews[n + 1].target, kLive);
+        co_await wait(0.1);
+        attach<ScaleBtnEffect>("drill");
+        co_await wait(0.2);
+        // Raised first: the new Drag reads it when it starts, to show the next screw's hint.
+        ++counter;
+        attach<Drag>("drill");
+        co_return;
+    }
+
+    // The fourth screw: the drill leaves, the belt carries the computer on, the celebration.
+    localScale(screw.target, kOff);
+    co_await wait(0.1);
+    move("drill", {.x = -8.0f, .islocal = true, .time = 1.0f, .easetype = easeInOutElastic});
+    co_await wait(1.0);
+    conveyorAdvance(2 * kSlotUnits, BeltOrder::beltFirst);
+    co_await wait(kAdvanceSeconds);
+    stop("railsSound");
+    cheer();
+    move("next", {.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
+    co_await wait(0.8);
+    nextReady();
+    ++counter;
+}
+
+MethodTable script7::methods() const {
+    static const Method table[] = {
+        AL_METHOD(script7, main),          AL_METHOD(script7, cable1),
+        AL_METHOD(script7, cable2),        AL_METHOD(script7, cable3),
+        AL_METHOD(script7, cover),         AL_METHOD(script7, drill),
+        AL_METHOD(script7, cable1_action), AL_METHOD(script7, cable2_action),
+        AL_METHOD(script7, cable3_action), AL_METHOD(script7, cover_action),
+        AL_METHOD(script7, drill_action),  AL_METHOD(script7, nextFunction),
+        AL_METHOD(script7, nextAction),
+    };
+    return table;
+}
+
+void script7::namedCalls(NamedCallList& calls) const {
+    declareDragCalls(kType, calls);
+}
+
+}  // namespace al
