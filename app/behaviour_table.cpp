@@ -20,6 +20,7 @@
 #include "scenes/script10.hpp"
 #include "scenes/script4_1.hpp"
 #include "scenes/script8.hpp"
+#include "scenes/script12.hpp"
 
 namespace al {
 
@@ -53,6 +54,7 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<script9>();
     registry.add<script10>();
     registry.add<script8>();
+    registry.add<script12>();
     registry.add<script13>();
     registry.add<BgSoundController>();
     registry.add<script4_1>();

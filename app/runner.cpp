@@ -268,11 +268,11 @@ int runFrames(const Options& options, World& world, BackEnd& b, std::vector<Scri
     LoopState s;
     world.onSceneLoaded = [&](int index) {
         player.sceneLoaded(index, world.time());
-        if (autoplay) autoplay->sceneLoaded(index, world.time());
+        if (autoplay) autoplay->sceneLoaded(world, index);
         if (options.untilScene && *options.untilScene == index) s.reachedScene = true;
     };
     world.onLoadRefused = [&](int index, const std::string& error) {
-        if (autoplay) autoplay->loadRefused(index, error);
+        if (autoplay) autoplay->loadRefused(world, index, error);
     };
     const VirtualClock clock(options.fps);
     world.run().gameManager.adCount = adCountOnArrival(options.scene);
