@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <map>
+#include <sstream>
 #include <string_view>
 
 #include "core/world.hpp"
@@ -48,7 +50,7 @@ private:
     static std::optional<int> preferenceOf(std::string_view handler, const AutoplayView& view) {
         if (handler == "rateFunction") return std::nullopt;  // leaves the game for the store
         if (handler == "soundFunction") return std::nullopt;  // the player's setting, kept
-        const bool homeThisTime = view.loop % 2 == 0;
+        const bool homeThisTime = view.loop % 2 == 1;
         if (handler == "homeFunction") return homeThisTime ? 1 : -1;
         if (handler == "replayFunction") return homeThisTime ? -1 : 1;
         return 0;
@@ -169,14 +171,37 @@ void Autoplay::say(const std::string& line) {
     if (log_ != nullptr) *log_ << "autoplay: " << line << '\n';
 }
 
-void Autoplay::finish(int code, std::string outcome) {
+void Autoplay::finish(const World& world, int code, std::string outcome) {
     if (exitCode_) return;
     exitCode_ = code;
     outcome_ = std::move(outcome);
+    endLoop(world, code == 0);
     say(outcome_);
 }
 
-void Autoplay::sceneLoaded(int index, double timeSeconds) {
+void Autoplay::endLoop(const World& world, bool finished) {
+    loop_.endSeconds = world.time();
+    loop_.errors = world.errorCount() - loopErrorsAtStart_;
+    loop_.finished = finished;
+    std::ostringstream line;
+    line << "loop " << loop_.number << (finished ? "" : " (unfinished)") << ": " << std::fixed
+         << std::setprecision(2) << loop_.endSeconds - loop_.startSeconds << " s of game time, "
+         << loop_.scenes.size() << " scenes visited (";
+    for (std::size_t i = 0; i < loop_.scenes.size(); ++i)
+        line << (i > 0 ? " " : "") << loop_.scenes[i];
+    line << "), " << loop_.errors << (loop_.errors == 1 ? " error" : " errors");
+    say(line.str());
+    loops_.push_back(std::move(loop_));
+    loop_ = Loop{.number = static_cast<int>(loops_.size()) + 1, .startSeconds = world.time()};
+    loopErrorsAtStart_ = world.errorCount();
+}
+
+void Autoplay::sceneLoaded(const World& world, int index) {
+    // Leaving the finish ends the loop; the scene it leads to begins the next one. (Errors of
+    // that scene's start handlers have already been counted, in the loop that ends.)
+    if (scene_ == kFinishScene && index != kFinishScene) endLoop(world, true);
+    loop_.scenes.push_back(index);
+    const double timeSeconds = world.time();
     scene_ = index;
     lastActionSeconds_ = timeSeconds;
     eyeing_ = {};
@@ -187,9 +212,10 @@ void Autoplay::sceneLoaded(int index, double timeSeconds) {
     say("scene " + std::to_string(index));
 }
 
-void Autoplay::loadRefused(int index, const std::string& error) {
-    finish(1, "the line goes on to scene " + std::to_string(index) +
-                  ", which cannot be played: " + error);
+void Autoplay::loadRefused(const World& world, int index, const std::string& error) {
+    finish(world, 1,
+           "the line goes on to scene " + std::to_string(index) +
+               ", which cannot be played: " + error);
 }
 
 void Autoplay::beforeFrame(World& world, double now) {
@@ -219,14 +245,16 @@ void Autoplay::beforeFrame(World& world, double now) {
     if (seen_.empty()) {
         eyeing_ = {};
         if (now - lastActionSeconds_ > settings_.stuckSeconds)
-            finish(1, "nothing to press or drag in scene " + std::to_string(scene_) + " for " +
-                          std::to_string(static_cast<int>(settings_.stuckSeconds)) + " s");
+            finish(world, 1,
+                   "nothing to press or drag in scene " + std::to_string(scene_) + " for " +
+                       std::to_string(static_cast<int>(settings_.stuckSeconds)) + " s");
         return;
     }
     // The finish of the last loop has played out: the child has seen the line to its end.
     if (scene_ == kFinishScene && settings_.loops && finishes_ >= *settings_.loops) {
-        finish(0, "played the line " + std::to_string(finishes_) +
-                      (finishes_ == 1 ? " time" : " times"));
+        finish(
+            world, 0,
+            "played the line " + std::to_string(finishes_) + (finishes_ == 1 ? " time" : " times"));
         return;
     }
     const Affordance& best = *std::max_element(

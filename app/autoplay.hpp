@@ -7,8 +7,14 @@
 // It ends itself: after the finish has played `loops` times (exit 0); when the line leads
 // to a scene that does not exist (exit 1, naming it); when nothing can be done for a long
 // time (exit 1). Without `loops` it plays on, loop after loop.
+//
+// A loop is one run through the line, from the launch or from the scene the finish leads to,
+// up to the child's press on the finish (or, for the last, to the end of the autoplay). As
+// each loop ends it writes one summary line:
+//   autoplay: loop 1: 301.42 s of game time, 19 scenes visited (0 1 1 1 2 ... 13 14), 0 errors
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -65,8 +71,8 @@ public:
 
 // Push buttons a child can see and press: enabled, with an enabled collider on the screen,
 // shown (not hidden by tint, scale or renderer). Never the rate button (it leaves the game)
-// nor the sound button (its setting outlives the run);
-// on the finish, replay after odd loops and home after even ones.
+// nor the sound button (its setting outlives the run); on the finish, home after odd loops
+// (so the next loop, too, starts at the title) and replay after even ones.
 std::unique_ptr<AffordanceFinder> makeButtonFinder();
 
 // Objects carrying Drag that a child can see (shown, collider enabled, on the screen), taken
@@ -84,9 +90,9 @@ public:
     Autoplay(AutoplaySettings settings, std::ostream* log);
     void addFinder(std::unique_ptr<AffordanceFinder> finder);
 
-    // From the world's hooks.
-    void sceneLoaded(int index, double timeSeconds);
-    void loadRefused(int index, const std::string& error);
+    // From the world's hooks (World::onSceneLoaded, World::onLoadRefused).
+    void sceneLoaded(const World& world, int index);
+    void loadRefused(const World& world, int index, const std::string& error);
     // Before each frame: looks, and queues the pointer events due at `frameTimeSeconds`.
     void beforeFrame(World& world, double frameTimeSeconds);
 
@@ -94,12 +100,26 @@ public:
     int exitCode() const { return exitCode_.value_or(0); }
     const std::string& outcome() const { return outcome_; }
 
+    // One loop through the line, as its summary line tells it.
+    struct Loop {
+        int number = 1;
+        double startSeconds = 0, endSeconds = 0;  // game time
+        std::vector<int> scenes;                  // every scene load, in order
+        std::size_t errors = 0;                   // error lines written during the loop
+        bool finished = false;                    // the child left (or, last, reached) the finish
+    };
+    // The loops summed up so far, in order.
+    const std::vector<Loop>& loops() const { return loops_; }
+
 private:
     struct Drag {
         Vec2 from, to;
         double start, end;
     };
-    void finish(int code, std::string outcome);
+    // Ends the autoplay, and with it the loop under way.
+    void finish(const World& world, int code, std::string outcome);
+    // Ends the loop under way now and writes its summary line.
+    void endLoop(const World& world, bool finished);
     void act(World& world, const Affordance& a, double now);
     void say(const std::string& line);
 
@@ -111,6 +131,9 @@ private:
 
     int scene_ = -1;
     int finishes_ = 0;
+    Loop loop_;  // under way
+    std::size_t loopErrorsAtStart_ = 0;
+    std::vector<Loop> loops_;  // ended
     double lastActionSeconds_ = 0;
     // The thing the child is about to do, since when, and after how long.
     ObjectId eyeing_;

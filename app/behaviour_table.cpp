@@ -24,6 +24,7 @@
 #include "scenes/sound_button.hpp"
 #include "scenes/script11.hpp"
 #include "scenes/script7.hpp"
+#include "scenes/script12.hpp"
 
 namespace al {
 
@@ -59,6 +60,7 @@ void addGameBehaviours(BehaviourRegistry& registry) {
     registry.add<script8>();
     registry.add<script11>();
     registry.add<script7>();
+    registry.add<script12>();
     registry.add<script13>();
     registry.add<BgSoundController>();
     registry.add<script4_1>();

@@ -295,11 +295,11 @@ class FrameLoop {
         }
         world.onSceneLoaded = [this](int index) {
             player_.sceneLoaded(index, pause_.runSeconds());
-            if (autoplay_) autoplay_->sceneLoaded(index, world_.time());
+            if (autoplay_) autoplay_->sceneLoaded(world_, index);
             if (options_.untilScene && *options_.untilScene == index) s_.reachedScene = true;
         };
         world.onLoadRefused = [this](int index, const std::string& error) {
-            if (autoplay_) autoplay_->loadRefused(index, error);
+            if (autoplay_) autoplay_->loadRefused(world_, index, error);
         };
     }
     ~FrameLoop() { unhook(); }

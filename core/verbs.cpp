@@ -68,6 +68,7 @@ void World::log(std::string_view text) {
 }
 
 void World::logError(std::string_view text) {
+    ++errorCount_;
     if (platform_.log != nullptr) platform_.log->line(LogLevel::Error, text);
     if (trace_) emit("error", {{"text", text}});
 }

@@ -16,6 +16,7 @@
 //      frame)
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -125,6 +126,8 @@ public:
     void keepAcrossLoads(SceneObject& o);
     void log(std::string_view text);
     void logError(std::string_view text);
+    // Error lines written so far (logError), for run summaries.
+    std::size_t errorCount() const { return errorCount_; }
     // The store page, by way of leaveGame.
     void openStorePage();
     // The one way out of the game: a web address (anything else is refused with an error
@@ -254,6 +257,7 @@ private:
 
     double time_ = 0;
     std::uint64_t frame_ = 0;
+    std::size_t errorCount_ = 0;
     std::uint64_t nextSceneOrder_ = 0;
     int sceneIndex_ = -1;
     std::optional<int> pendingLoad_;

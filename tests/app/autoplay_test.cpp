@@ -52,8 +52,8 @@ std::vector<std::string> pressed(const std::string& buttons, int earlierFinishes
     Autoplay child({.seed = 4}, &log);
     child.addFinder(makeButtonFinder());
     World& w = tw.make();
-    for (int i = 0; i < earlierFinishes; ++i) child.sceneLoaded(kFinishScene, 0);
-    w.onSceneLoaded = [&](int loaded) { child.sceneLoaded(loaded, w.time()); };
+    for (int i = 0; i < earlierFinishes; ++i) child.sceneLoaded(w, kFinishScene);
+    w.onSceneLoaded = [&](int loaded) { child.sceneLoaded(w, loaded); };
     tw.launch(index);
     while (w.time() < seconds) {
         child.beforeFrame(w, w.time() + TestWorld::kDt);
@@ -90,11 +90,11 @@ TEST(Autoplay, PressesWhatAChildCanSeeAndPressOnlyAndNeverRate) {
     }
 }
 
-TEST(Autoplay, OnTheFinishReplayAfterOddLoopsAndHomeAfterEvenOnes) {
+TEST(Autoplay, OnTheFinishHomeAfterOddLoopsAndReplayAfterEvenOnes) {
     const std::string both = button("h", "homeFunction", R"(, "position": [-3, 0, 0])") + "," +
                              button("p", "replayFunction", R"(, "position": [3, 0, 0])");
-    EXPECT_EQ(pressed(both, 0, 1.5), (std::vector<std::string>{"replayFunction"}));
-    EXPECT_EQ(pressed(both, 1, 1.5), (std::vector<std::string>{"homeFunction"}));
+    EXPECT_EQ(pressed(both, 0, 1.5), (std::vector<std::string>{"homeFunction"}));
+    EXPECT_EQ(pressed(both, 1, 1.5), (std::vector<std::string>{"replayFunction"}));
 }
 
 TEST(Autoplay, WaitsAHumanMomentBeforeEachPress) {
@@ -146,8 +146,8 @@ TEST(Autoplay, PlaysTheShippedLineAsFarAsItExistsWithNoError) {
     child.addFinder(makeButtonFinder());
     child.addFinder(makeDragFinder(7));
     World& w = stage.make();
-    w.onSceneLoaded = [&](int index) { child.sceneLoaded(index, w.time()); };
-    w.onLoadRefused = [&](int index, const std::string& e) { child.loadRefused(index, e); };
+    w.onSceneLoaded = [&](int index) { child.sceneLoaded(w, index); };
+    w.onLoadRefused = [&](int index, const std::string& e) { child.loadRefused(w, index, e); };
     w.launch(0);
     while (!child.done() && w.time() < 900) {
         child.beforeFrame(w, w.time() + TestWorld::kDt);
@@ -169,6 +169,8 @@ TEST(Autoplay, PlaysTheShippedLineAsFarAsItExistsWithNoError) {
         EXPECT_EQ(std::count(shipped.begin(), shipped.end(), missing), 0);
         EXPECT_NE(child.outcome().find("scene " + std::to_string(missing)), std::string::npos)
             << child.outcome();
+        EXPECT_NE(log.str().find("autoplay: loop 1 (unfinished): "), std::string::npos)
+            << log.str();
         ASSERT_EQ(errors.size(), 1u) << errors.front();
         EXPECT_NE(errors[0].find("scene " + std::to_string(missing) + " has no scene data"),
                   std::string::npos);
@@ -193,8 +195,8 @@ TEST(Autoplay, DragsEachPartOntoItsPlaceAndOnADrawnShareLetsGoShortFirst) {
         stage.ads = std::make_unique<SimulatedAdNetworks>(stage.adSettings, AdNetworkOptions{});
         World& w = stage.tw.make();
         stage.ads->install(w);
-        w.onSceneLoaded = [&](int index) { child.sceneLoaded(index, w.time()); };
-        w.onLoadRefused = [&](int index, const std::string& e) { child.loadRefused(index, e); };
+        w.onSceneLoaded = [&](int index) { child.sceneLoaded(w, index); };
+        w.onLoadRefused = [&](int index, const std::string& e) { child.loadRefused(w, index, e); };
         w.launch(7);
         while (!child.done() && w.time() < 120) {
             child.beforeFrame(w, w.time() + TestWorld::kDt);

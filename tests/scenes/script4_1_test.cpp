@@ -438,7 +438,7 @@ struct AutoplayGame {
             std::make_unique<SimulatedAdNetworks>(run.stage.adSettings, AdNetworkOptions{});
         World& w = run.stage.tw.make();
         run.stage.ads->install(w);
-        w.onSceneLoaded = [&](int index) { child.sceneLoaded(index, w.time()); };
+        w.onSceneLoaded = [&](int index) { child.sceneLoaded(w, index); };
         w.launch(kScene);
         while (w.time() < seconds && !done(w)) {
             child.beforeFrame(w, w.time() + TestWorld::kDt);

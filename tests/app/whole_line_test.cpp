@@ -1,0 +1,274 @@
+// The whole line, played by the autoplay through the pointer path from the title to the finish
+// and round again: every scene in the line's order on every loop, the run's counters and the
+// objects kept across loads right on each loop, no error, and the same run twice from one seed.
+//
+// A station whose scene data does not ship in this tree yet is played by a stand-in (a "next"
+// button that leads on along the line), so the rest of the line is held to all of this now;
+// once every scene ships, the stand-ins are gone and the game's own run must hold too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.hpp"
+#include "app/options.hpp"
+#include "app/runner.hpp"
+#include "core/scene_table.hpp"
+#include "support/game_stage.hpp"
+#include "support/station_kit.hpp"
+
+namespace al {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Trace;
+
+struct StandIn : Behaviour {
+    static constexpr std::string_view kType = "StandIn";
+    void nextFunction() { loadScene(*nextSceneAfter(currentSceneIndex())); }
+    MethodTable methods() const override {
+        static const Method table[] = {AL_METHOD(StandIn, nextFunction)};
+        return table;
+    }
+};
+
+constexpr std::string_view kStandIn = R"({"objects": [
+    {"name": "c", "behaviours": [{"type": "StandIn"}]},
+    {"name": "next", "sprite": {"image": "next", "size": [1.6, 1.6]}, "collider": {},
+     "button": {"handler": "nextFunction"}}]})";
+
+bool ships(int index) {
+    return fs::exists(fs::path(AL_ASSETS_DIR) / "scenes" / SceneLibrary::fileName(index));
+}
+
+std::vector<int> missingScenes() {
+    std::vector<int> out;
+    for (const SceneEntry& e : kSceneLine)
+        if (!ships(e.index)) out.push_back(e.index);
+    return out;
+}
+
+// One run through the line as the scene table gives it: the sheet cutting station's three
+// passes, the interlude to the first half, back to the interlude, the second half, the finish.
+std::vector<int> lineFrom(int first) {
+    std::vector<int> order{first};
+    if (first == 0) order.push_back(1);
+    order.insert(order.end(), {1, 1});
+    int interludes = 0;
+    for (int at = 1; at != kFinishScene;) {
+        if (at == 2) {
+            at = ++interludes == 1 ? 3 : 12;
+        } else if (const std::optional<int> next = nextSceneAfter(at)) {
+            at = *next;
+        } else {
+            ADD_FAILURE() << "the line breaks off at scene " << at;
+            break;
+        }
+        order.push_back(at);
+    }
+    return order;
+}
+
+// What the run held when a scene had loaded and its start handlers had run.
+struct Arrival {
+    int scene;
+    std::size_t loop;  // 1, 2, ...
+    int adCount;
+    int sceneCount;
+    int adControllers, musicKeepers;  // live objects carrying one
+};
+
+int carrying(const World& w, std::string_view type) {
+    int n = 0;
+    for (const auto& o : w.objects())
+        if (!o->gone && !o->destroyPending)
+            for (const auto& b : o->behaviours)
+                if (b->typeName() == type) ++n;
+    return n;
+}
+
+// The autoplay through the shipped line (stand-ins where it does not ship), `loops` times.
+struct LineRun {
+    test::GameStage stage{{}, {}};
+    std::ostringstream log;
+    std::optional<Autoplay> child;
+    std::vector<Arrival> arrivals;
+
+    LineRun(int loops, std::uint64_t seed) {
+        stage.tw.registry.add<StandIn>();
+        for (const SceneEntry& e : kSceneLine)
+            stage.tw.scene(e.index,
+                           ships(e.index) ? test::shippedScene(e.index) : std::string(kStandIn));
+        child.emplace(AutoplaySettings{.seed = seed, .loops = loops}, &log);
+        child->addFinder(makeButtonFinder());
+        child->addFinder(makeDragFinder(seed));
+        World& w = stage.make();
+        w.onSceneLoaded = [&](int index) {
+            child->sceneLoaded(w, index);
+            arrivals.push_back({index, child->loops().size() + 1, w.run().gameManager.adCount,
+                                w.run().script1.sceneCount, carrying(w, "AdController"),
+                                carrying(w, "BgSoundController")});
+        };
+        w.onLoadRefused = [&](int index, const std::string& e) { child->loadRefused(w, index, e); };
+        w.launch(0);
+        while (!child->done() && w.time() < 4000) {
+            child->beforeFrame(w, w.time() + test::TestWorld::kDt);
+            w.frame(test::TestWorld::kDt);
+        }
+        w.onSceneLoaded = nullptr;
+        w.onLoadRefused = nullptr;
+    }
+    Trace trace() const { return Trace(stage.tw.trace.events); }
+    // The events of loop `n` (1-based), from its first load to the child leaving the finish.
+    Trace inLoop(std::size_t n) const {
+        const Autoplay::Loop& l = child->loops().at(n - 1);
+        return trace().between(l.startSeconds, l.endSeconds);
+    }
+};
+
+// Three loops: home after the first (the second starts at the title again), replay after the
+// second (the third starts at the first station).
+TEST(WholeLine, EveryLoopPlaysEverySceneInTheLinesOrderWithTheRunsCountersRight) {
+    LineRun r(3, 7);
+    ASSERT_TRUE(r.child->done());
+    ASSERT_EQ(r.child->exitCode(), 0) << r.child->outcome() << "\n" << r.log.str();
+    const auto errors = r.stage.tw.errors();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(r.trace().ev("error").empty());
+
+    // One summary line per loop, as the loop ends.
+    std::vector<std::string> summaries;
+    std::istringstream lines(r.log.str());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("autoplay: loop ", 0) == 0) summaries.push_back(line);
+    ASSERT_EQ(summaries.size(), 3u) << r.log.str();
+    EXPECT_EQ(summaries[2].rfind("autoplay: loop 3: ", 0), 0u) << summaries[2];
+    EXPECT_NE(summaries[2].find(" s of game time, 18 scenes visited (1 1 1 2 3 "),
+              std::string::npos)
+        << summaries[2];
+    EXPECT_NE(summaries[2].find(" 12 13 14), 0 errors"), std::string::npos) << summaries[2];
+
+    const std::vector<std::vector<int>> expected{lineFrom(0), lineFrom(0), lineFrom(1)};
+    ASSERT_EQ(r.child->loops().size(), 3u);
+    for (std::size_t n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("loop " + std::to_string(n));
+        const Autoplay::Loop& loop = r.child->loops()[n - 1];
+        EXPECT_EQ(loop.scenes, expected[n - 1]) << r.log.str();
+        EXPECT_TRUE(loop.finished);
+        EXPECT_EQ(loop.errors, 0u);
+        std::vector<int> distinct = loop.scenes;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        EXPECT_EQ(distinct.size(), n == 3 ? 15u : 16u) << "every scene (the title not on a replay)";
+
+        // Each loop shows the primary interstitial in both interludes and the secondary one in
+        // the parts assembly, the screen press and the finish.
+        const Trace ads = r.inLoop(n).ev("ad");
+        EXPECT_EQ(ads.where(test::is("call", "ShowInterstitialAd")).size(), 2u);
+        EXPECT_EQ(ads.where(test::is("call", "ShowSecondaryInterstitial")).size(), 3u);
+    }
+
+    // On arrival at every scene: adCount as far as this loop has come (0 up to the first
+    // interlude's end, 1 in the first half, 2 in the second), the sheet cutting station's pass
+    // counter 0, 1, 2 over its three passes and 0 again after them, and one ad controller and
+    // one music keeper kept across every load.
+    std::map<std::size_t, int> interludes, passes;
+    for (const Arrival& a : r.arrivals) {
+        SCOPED_TRACE("scene " + std::to_string(a.scene) + " in loop " + std::to_string(a.loop));
+        EXPECT_EQ(a.adCount, interludes[a.loop]);
+        if (a.scene == 2) ++interludes[a.loop];
+        EXPECT_EQ(a.sceneCount, a.scene == 1 ? passes[a.loop]++ : 0);
+        EXPECT_EQ(a.adControllers, 1);
+        EXPECT_EQ(a.musicKeepers, 1);
+    }
+
+    // One music track for the whole run: started once at launch, never stopped or restarted.
+    const Trace music = r.trace().ev("sound").name("BgSound");
+    ASSERT_EQ(music.size(), 1u);
+    EXPECT_EQ(music[0]["op"], "play");
+
+    // The stations start afresh on every loop: the same parts fitted in the same order, and
+    // each station ends with its "next" live, in the same scenes on every loop.
+    auto fits = [&](std::size_t n) {
+        return r.inLoop(n).ev("remove").where(test::is("behaviour", "Drag")).strings("name");
+    };
+    auto nextLive = [&](std::size_t n) {
+        return r.inLoop(n).ev("button").name("next").where(test::on).ints("scene");
+    };
+    EXPECT_FALSE(fits(1).empty());
+    for (std::size_t n = 2; n <= 3; ++n) {
+        EXPECT_EQ(fits(n), fits(1)) << "loop " << n;
+        EXPECT_EQ(nextLive(n), nextLive(1)) << "loop " << n;
+    }
+}
+
+// Two runs from one seed write the same trace, event for event and byte for byte; another
+// seed plays the line another way.
+TEST(WholeLine, TheSameSeedPlaysTheSameRun) {
+    auto text = [](const LineRun& r) {
+        std::string out;
+        for (const auto& e : r.stage.tw.trace.events) out += e.dump() + "\n";
+        return out;
+    };
+    const LineRun first(2, 11), second(2, 11), other(2, 12);
+    ASSERT_EQ(first.child->exitCode(), 0) << first.child->outcome();
+    const std::string a = text(first), b = text(second);
+    EXPECT_EQ(a.size(), b.size());
+    EXPECT_TRUE(a == b) << "the runs part at byte "
+                        << std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+    EXPECT_NE(text(other), a);
+}
+
+// The game itself, as its command line runs it: `--autoplay --loops 2` exits 0 with one summary
+// line per loop, and the trace file of a second run with the same seed is the same, byte for
+// byte. Needs every scene of the line to ship.
+TEST(WholeLine, TheGameAutoplaysTwoLoopsAndWritesTheSameTraceTwice) {
+    if (const std::vector<int> missing = missingScenes(); !missing.empty()) {
+        std::string list;
+        for (int i : missing) list += " " + std::to_string(i);
+        GTEST_SKIP() << "scenes that do not ship yet:" << list;
+    }
+    const fs::path dir =
+        fs::temp_directory_path() /
+        ("al_whole_line_" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(dir);
+    std::string traces[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string file = (dir / ("trace" + std::to_string(run) + ".jsonl")).string();
+        const std::vector<std::string_view> args{"--headless", "--autoplay", "--loops", "2",
+                                                 "--seed",     "5",          "--trace", file};
+        const OptionsResult parsed = parseOptions(args);
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        std::ostringstream out, err;
+        ASSERT_EQ(runGame(*parsed.options, out, err), 0) << err.str();
+        std::istringstream lines(out.str());
+        std::vector<std::string> summaries;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("autoplay: loop ", 0) == 0) summaries.push_back(line);
+        ASSERT_EQ(summaries.size(), 2u) << out.str();
+        for (std::size_t n = 0; n < 2; ++n) {
+            EXPECT_EQ(summaries[n].rfind("autoplay: loop " + std::to_string(n + 1) + ": ", 0), 0u);
+            EXPECT_NE(summaries[n].find("19 scenes visited (0 1 1 1 2 3 4 5 15 6 7 8 9 10 11 2 "
+                                        "12 13 14), 0 errors"),
+                      std::string::npos)
+                << summaries[n];
+        }
+        std::ifstream in(file, std::ios::binary);
+        traces[run].assign(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(traces[run].find("\"ev\":\"error\""), std::string::npos);
+    }
+    fs::remove_all(dir);
+    EXPECT_FALSE(traces[0].empty());
+    EXPECT_TRUE(traces[0] == traces[1]) << "the two traces differ";
+}
+
+}  // namespace
+}  // namespace al
