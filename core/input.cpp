@@ -121,12 +121,25 @@ void InputRouter::checkTriggers() {
     // 1. Every usable collider with its world box; pairs need at least one trigger.
     candidates_.clear();
     triggers_.clear();
-    for (const auto& o : world_.objects()) {
+    // Objects are made in scene order, so the new holders go at the end.
+    for (const ObjectId id : unexamined_)
+        if (const SceneObject* o = world_.object(id); o != nullptr && o->collider)
+            colliderHolders_.push_back(id);
+    unexamined_.clear();
+    bool stale = false;
+    for (const ObjectId id : colliderHolders_) {
+        SceneObject* o = world_.object(id);
+        if (o == nullptr) {
+            stale = true;
+            continue;
+        }
         if (!usableCollider(world_, *o)) continue;
         const World::Bounds box = world_.colliderBounds(*o);
         if (o->collider->isTrigger) triggers_.push_back(candidates_.size());
-        candidates_.push_back({o.get(), box.min, box.max, o->collider->isTrigger});
+        candidates_.push_back({o, box.min, box.max, o->collider->isTrigger});
     }
+    if (stale)
+        std::erase_if(colliderHolders_, [&](ObjectId id) { return world_.object(id) == nullptr; });
     if (triggers_.empty()) {
         contacts_.clear();
         return;

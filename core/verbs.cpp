@@ -132,7 +132,7 @@ void World::button(SceneObject& o, bool on) {
 
 void World::particles(SceneObject& o, bool play) {
     ParticleEmitter& e = need(o.particles, o, "ParticleEmitter");
-    if (play) particleSystem_.play(e);
+    if (play) particleSystem_.play(o);
     else e.emitting = false;  // live particles finish their lives
     if (trace_) emit("particles", {{"name", o.name}, {"op", play ? "play" : "stop"}});
 }

@@ -227,7 +227,7 @@ void World::instantiate(const SceneData& data) {
             adopt(*made[i], std::move(b), type->name);
         }
     for (SceneObject* o : made)
-        if (o->particles && o->particles->settings.playOnStart) particleSystem_.play(*o->particles);
+        if (o->particles && o->particles->settings.playOnStart) particleSystem_.play(*o);
 }
 
 // ---- Objects ---------------------------------------------------------------------------
@@ -240,6 +240,7 @@ SceneObject& World::newObject(std::string name) {
     o.sceneOrder = nextSceneOrder_++;
     objects_.push_back(std::move(owned));
     registerName(o);
+    input_.objectCreated(o.id);
     return o;
 }
 
