@@ -342,6 +342,40 @@ bool hasMethod(const ObjectData& o, const std::string& method, const BehaviourRe
 
 using NameIndex = std::map<std::string, std::size_t, std::less<>>;
 
+// The objects of a scene whose behaviours have a method, by method name, in scene order. Built
+// once, at the first question, so that finding a button's owner does not visit every object.
+class MethodOwners {
+public:
+    MethodOwners(const SceneData& scene, const BehaviourRegistry& registry)
+        : scene_(scene), registry_(registry) {}
+
+    const std::vector<std::size_t>& of(std::string_view method) {
+        if (!built_) build();
+        static const std::vector<std::size_t> none;
+        auto it = owners_.find(method);
+        return it == owners_.end() ? none : it->second;
+    }
+
+private:
+    void build() {
+        built_ = true;
+        for (std::size_t i = 0; i < scene_.objects.size(); ++i)
+            for (const BehaviourData& b : scene_.objects[i].behaviours) {
+                const BehaviourType* type = registry_.find(b.type);
+                if (type == nullptr) continue;
+                const auto instance = type->make();
+                for (const Method& m : instance->methods()) {
+                    std::vector<std::size_t>& list = owners_[std::string(m.name)];
+                    if (list.empty() || list.back() != i) list.push_back(i);
+                }
+            }
+    }
+    const SceneData& scene_;
+    const BehaviourRegistry& registry_;
+    std::map<std::string, std::vector<std::size_t>, std::less<>> owners_;
+    bool built_ = false;
+};
+
 // A call by name of `method` on the object named `target`: the object must be in this scene
 // and have a behaviour with that method. Faults are reported where each name is written.
 void checkCall(const Reader& r, const SceneData& scene, const NameIndex& index,
@@ -359,6 +393,7 @@ void checkCall(const Reader& r, const SceneData& scene, const NameIndex& index,
 // bindings and those behaviours declare).
 void crossCheck(const Reader& r, SceneData& scene, const BehaviourRegistry& registry) {
     NameIndex index;
+    MethodOwners methodOwners(scene, registry);
     for (std::size_t i = 0; i < scene.objects.size(); ++i) {
         const std::string& name = scene.objects[i].name;
         if (auto [it, fresh] = index.emplace(name, i); !fresh)
@@ -407,16 +442,16 @@ void crossCheck(const Reader& r, SceneData& scene, const BehaviourRegistry& regi
             } else if (hasMethod(o, bt.handler, registry)) {
                 bt.target = o.name;
             } else {
-                std::vector<std::string> owners;
-                for (const ObjectData& other : scene.objects)
-                    if (hasMethod(other, bt.handler, registry)) owners.push_back(other.name);
+                const std::vector<std::size_t>& owners = methodOwners.of(bt.handler);
                 if (owners.empty())
                     r.fail(path + "/button/handler",
                            "unknown handler \"" + bt.handler + "\": no behaviour in this scene has it");
+                const std::string& first = scene.objects[owners[0]].name;
                 if (owners.size() > 1)
-                    r.fail(path + "/button/handler", "handler \"" + bt.handler + "\" is on \"" + owners[0] +
-                                                         "\" and \"" + owners[1] + "\": name a \"target\"");
-                bt.target = owners[0];
+                    r.fail(path + "/button/handler", "handler \"" + bt.handler + "\" is on \"" + first +
+                                                         "\" and \"" + scene.objects[owners[1]].name +
+                                                         "\": name a \"target\"");
+                bt.target = first;
             }
         }
     }

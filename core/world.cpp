@@ -207,16 +207,19 @@ void World::instantiate(const SceneData& data) {
         static_cast<Components&>(o) = d;  // every component kind at once
         made.push_back(&o);
     }
-    // Parents by name within the scene (checked at load), positions stay local.
+    // Parents by name within the scene (checked at load, names are unique there), through
+    // one index of this load's objects; positions stay local.
+    std::unordered_map<std::string_view, SceneObject*> byName;
+    byName.reserve(made.size());
+    for (SceneObject* o : made) byName.emplace(o->name, o);
     for (std::size_t i = 0; i < data.objects.size(); ++i) {
         const std::string& parentName = data.objects[i].parent;
         if (parentName.empty()) continue;
-        for (SceneObject* p : made)
-            if (p->name == parentName) {
-                made[i]->transform.parent = p->id;
-                p->children.push_back(made[i]->id);
-                break;
-            }
+        if (auto it = byName.find(parentName); it != byName.end()) {
+            SceneObject* p = it->second;
+            made[i]->transform.parent = p->id;
+            p->children.push_back(made[i]->id);
+        }
     }
     for (std::size_t i = 0; i < data.objects.size(); ++i)
         for (const BehaviourData& bd : data.objects[i].behaviours) {
