@@ -56,12 +56,12 @@ void InputRouter::handle(const PointerInput& e) {
                               [&](const Press& p) { return p.finger == e.finger; });
     // One `input` event per pointer event, naming what took it: an object, what a frame
     // service shows, or nothing.
-    auto traceInput = [&](nlohmann::ordered_json taker) {
+    auto traceInput = [&](TraceValue taker) {
         if (!world_.tracing()) return;
         const char* op = e.op == PointerOp::Down ? "down" : e.op == PointerOp::Up ? "up" : "move";
         world_.emit("input", {{"op", op}, {"x", e.screen.x}, {"y", e.screen.y}, {"object", std::move(taker)}});
     };
-    auto nameOf = [](const SceneObject* o) { return o != nullptr ? nlohmann::ordered_json(o->name) : nullptr; };
+    auto nameOf = [](const SceneObject* o) { return o != nullptr ? TraceValue(o->name) : TraceValue(); };
 
     // What a frame service shows over the scene (a full-screen ad) takes its touches first.
     for (FrameService* service : world_.frameServices())

@@ -7,6 +7,7 @@
 #include "core/frame_service.hpp"
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
+#include "core/trace_json.hpp"
 
 namespace al {
 
@@ -407,14 +408,14 @@ std::string_view sourcePath(std::string_view file) {
     return file;
 }
 
-void World::emit(std::string_view ev, nlohmann::ordered_json fields) {
+void World::emit(std::string_view ev, TraceFields fields) {
     if (trace_ == nullptr) return;
     nlohmann::ordered_json e;
     e["t"] = std::round(time_ * 1e6) / 1e6;
     e["f"] = frame_;
     e["scene"] = sceneIndex_;
     e["ev"] = ev;
-    for (auto& [key, value] : fields.items()) e[key] = std::move(value);
+    for (const TraceField& f : fields) e[f.key] = toJson(f.value);
     trace_->write(e);
 }
 
