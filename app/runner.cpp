@@ -108,13 +108,14 @@ struct BackEnd {
 
 // Opens the window unless headless was asked for or there is no display. Opening it takes the
 // better part of the launch, so the first scene's pictures are rasterised meanwhile on the
-// worker of `prefetch`.
+// worker of `prefetch`, and the mixer library is loaded on a worker of its own.
 void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererSettings& drawing,
                 BackEnd& b, std::optional<PicturePrefetch>& prefetch, std::ostream& logStream) {
     if (options.headless) return;
     // The run's own SIGINT/SIGTERM handlers end it cleanly; the video library keeps out.
     ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     const WindowSettings shape{.fullscreen = options.fullscreen};
+    SdlAudio::preload();  // the mixer library loads meanwhile, off the path to the first frame
     std::string ignored;  // a fault in the scene is reported when it loads
     if (const SceneData* first = scenes.get(options.scene, ignored))
         prefetch.emplace(drawing.spritesDir, scenePictures(*first), shape.width, shape.height);
