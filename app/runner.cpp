@@ -308,8 +308,21 @@ int runFrames(const Options& options, World& world, BackEnd& b, std::vector<Scri
 
 }  // namespace
 
-std::filesystem::path defaultAssetsDir() { return AL_ASSETS_DIR; }
-std::filesystem::path defaultSoundsDir() { return AL_SOUNDS_DIR; }
+// A packaged game (make package) has its assets and sounds beside the executable; a built one
+// finds them where the build put them.
+std::filesystem::path besideExecutable(const char* folder, const std::filesystem::path& built) {
+#if defined(__linux__)
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        if (std::filesystem::path p = exe.parent_path() / folder; std::filesystem::is_directory(p, ec)) return p;
+#endif
+    (void)folder;
+    return built;
+}
+
+std::filesystem::path defaultAssetsDir() { return besideExecutable("assets", AL_ASSETS_DIR); }
+std::filesystem::path defaultSoundsDir() { return besideExecutable("sounds", AL_SOUNDS_DIR); }
 std::filesystem::path defaultFontFile() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"; }
 
 int runGame(const Options& options, std::ostream& out, std::ostream& err) {

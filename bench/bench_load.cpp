@@ -19,7 +19,7 @@ namespace {
 constexpr int kColumns = 25;
 
 class Controller final : public Behaviour {
-public:
+   public:
     static constexpr std::string_view kType = "Controller";
     int presses = 0;
     void onPress() { ++presses; }

@@ -31,15 +31,14 @@ template <class T>
 struct IsTraceJson : std::false_type {};
 
 class TraceValue {
-public:
+   public:
     enum class Kind : std::uint8_t { Null, Boolean, Integer, Unsigned, Number, Text, List, Object };
 
     TraceValue() = default;  // null
     TraceValue(std::nullptr_t) {}
     TraceValue(bool v) : kind_(Kind::Boolean), integer_(v) {}
     template <std::integral I>
-        requires(!std::same_as<I, bool>)
-    TraceValue(I v) {
+    requires(!std::same_as<I, bool>) TraceValue(I v) {
         if constexpr (std::is_signed_v<I>) {
             kind_ = Kind::Integer;
             integer_ = v;
@@ -62,8 +61,8 @@ public:
     }
     // A value of the JSON library, where core/trace_json.hpp is included.
     template <class J>
-        requires IsTraceJson<J>::value
-    TraceValue(const J& json) : TraceValue(traceValueOf(json, TraceTag{})) {}
+    requires IsTraceJson<J>::value TraceValue(const J& json)
+        : TraceValue(traceValueOf(json, TraceTag{})) {}
 
     static TraceValue object(std::vector<TraceField> fields);
 
@@ -76,7 +75,7 @@ public:
     const std::vector<TraceValue>& items() const { return items_; }  // a list's, an object's
     const std::vector<std::string>& keys() const { return keys_; }   // an object's, in order
 
-private:
+   private:
     Kind kind_ = Kind::Null;
     std::int64_t integer_ = 0;
     std::uint64_t unsigned_ = 0;
@@ -93,13 +92,13 @@ struct TraceField {
 
 // The fields of one event, in the order they are written.
 class TraceFields {
-public:
+   public:
     TraceFields() = default;
     TraceFields(std::initializer_list<TraceField> fields) : fields_(fields) {}
     // A JSON object of the JSON library, where core/trace_json.hpp is included.
     template <class J>
-        requires IsTraceJson<J>::value
-    TraceFields(const J& json) : TraceFields(traceFieldsOf(json, TraceTag{})) {}
+    requires IsTraceJson<J>::value TraceFields(const J& json)
+        : TraceFields(traceFieldsOf(json, TraceTag{})) {}
 
     TraceFields& add(std::string key, TraceValue value) {
         fields_.push_back({std::move(key), std::move(value)});
@@ -117,7 +116,7 @@ public:
     std::size_t size() const { return fields_.size(); }
     bool empty() const { return fields_.empty(); }
 
-private:
+   private:
     std::vector<TraceField> fields_;
 };
 

@@ -10,7 +10,7 @@
 namespace al {
 
 class TraceSink {
-public:
+   public:
     virtual ~TraceSink() = default;
     virtual void write(const nlohmann::ordered_json& event) = 0;
 };

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build, test and play.
+# Installs the Debian packages the game needs to build, test and play; with
+# --bench also those only `make bench` needs (its anchors).
 # Contract: checks each package with dpkg-query and touches apt only when
 # something is missing, so a machine that has everything pays a few
 # milliseconds. As root it installs just the missing packages; as any other
@@ -9,9 +10,13 @@ set -euo pipefail
 packages=(
     g++ cmake pkg-config clang-format
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+    libvorbis-dev
     nlohmann-json3-dev libgtest-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth
 )
+if [[ "${1:-}" == "--bench" ]]; then
+    packages=(libtweeny-dev)
+fi
 
 missing=()
 for pkg in "${packages[@]}"; do

@@ -156,14 +156,16 @@ std::optional<OggLoop> oggLoop(const std::filesystem::path& file) {
         long v = 0;
         std::size_t i = at + key.size();
         if (i >= head.size() || head[i] < '0' || head[i] > '9') return std::nullopt;
-        for (; i < head.size() && head[i] >= '0' && head[i] <= '9'; ++i) v = v * 10 + (head[i] - '0');
+        for (; i < head.size() && head[i] >= '0' && head[i] <= '9'; ++i)
+            v = v * 10 + (head[i] - '0');
         return v;
     };
     const auto start = number("LOOPSTART="), length = number("LOOPLENGTH=");
     const std::size_t id = head.find("\x01vorbis");
     if (!start || !length || id == std::string::npos || id + 16 > head.size()) return std::nullopt;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(head[id + i]); };
-    const int rate = static_cast<int>(byte(12) | (byte(13) << 8) | (byte(14) << 16) | (byte(15) << 24));
+    const int rate =
+        static_cast<int>(byte(12) | (byte(13) << 8) | (byte(14) << 16) | (byte(15) << 24));
     return OggLoop{*start, *length, rate};
 }
 
@@ -174,7 +176,8 @@ void SdlAudio::preload() {
     if (!gMixer.valid()) gMixer = std::async(std::launch::async, loadMixer).share();
 }
 
-SdlAudio::SdlAudio(std::filesystem::path soundsDir, LogSink* log) : dir_(std::move(soundsDir)), log_(log) {
+SdlAudio::SdlAudio(std::filesystem::path soundsDir, LogSink* log)
+    : dir_(std::move(soundsDir)), log_(log) {
     quietSoundLibrary();
     const LoadedMixer& m = mixer();
     if (!m.api) {
@@ -191,7 +194,8 @@ SdlAudio::SdlAudio(std::filesystem::path soundsDir, LogSink* log) : dir_(std::mo
     // closing device, which is what the close on its own thread spares.
     static const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!started || mix_->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        if (log_ != nullptr) log_->line(LogLevel::Error, std::string("no sound: ") + SDL_GetError());
+        if (log_ != nullptr)
+            log_->line(LogLevel::Error, std::string("no sound: ") + SDL_GetError());
         return;
     }
     open_ = true;
@@ -237,7 +241,8 @@ Mix_Chunk* SdlAudio::chunk(std::string_view clip) {
     Sound s;
     s.chunk = mix_->LoadWAV(path.string().c_str());
     if (s.chunk == nullptr && log_ != nullptr)
-        log_->line(LogLevel::Error, "no sound \"" + std::string(clip) + "\" (" + path.string() + ")");
+        log_->line(LogLevel::Error,
+                   "no sound \"" + std::string(clip) + "\" (" + path.string() + ")");
     if (s.chunk != nullptr) {
         s.buffer = s.chunk->abuf;
         s.bufferBytes = s.chunk->alen;
@@ -249,9 +254,14 @@ Mix_Chunk* SdlAudio::chunk(std::string_view clip) {
                 Uint16 format = 0;
                 mix_->QuerySpec(&rate, &format, &channels);
                 const double scale = static_cast<double>(rate) / loop->rateHz;
-                const auto frameBytes = static_cast<Uint32>(channels * (SDL_AUDIO_BITSIZE(format) / 8));
-                const auto from = static_cast<Uint32>(std::lround(static_cast<double>(loop->start) * scale)) * frameBytes;
-                const auto bytes = static_cast<Uint32>(std::lround(static_cast<double>(loop->length) * scale)) * frameBytes;
+                const auto frameBytes =
+                    static_cast<Uint32>(channels * (SDL_AUDIO_BITSIZE(format) / 8));
+                const auto from =
+                    static_cast<Uint32>(std::lround(static_cast<double>(loop->start) * scale)) *
+                    frameBytes;
+                const auto bytes =
+                    static_cast<Uint32>(std::lround(static_cast<double>(loop->length) * scale)) *
+                    frameBytes;
                 if (frameBytes > 0 && from + bytes <= s.bufferBytes) {
                     s.chunk->abuf = s.buffer + from;
                     s.chunk->alen = bytes;
@@ -294,7 +304,9 @@ void SdlAudio::playMusic(std::string_view clip) {
         music_ = mix_->LoadMUS(path.string().c_str());  // loops by the file's own loop marks
         musicName_ = clip;
         if (music_ == nullptr) {
-            if (log_ != nullptr) log_->line(LogLevel::Error, "no music \"" + musicName_ + "\" (" + path.string() + ")");
+            if (log_ != nullptr)
+                log_->line(LogLevel::Error,
+                           "no music \"" + musicName_ + "\" (" + path.string() + ")");
             return;
         }
     }

@@ -18,7 +18,7 @@ namespace al {
 struct MixerApi;
 
 class SdlAudio final : public AudioOut {
-public:
+   public:
     // Starts loading the mixer library on a worker thread, so that it loads while the window
     // opens; the constructor waits for it (and loads it itself without a preload).
     static void preload();
@@ -39,7 +39,7 @@ public:
     void pauseAll(bool paused);
     bool open() const { return open_; }
 
-private:
+   private:
     struct Sound {
         Mix_Chunk* chunk = nullptr;
         std::uint8_t* buffer = nullptr;  // as decoded; a loop plays a part of it

@@ -36,14 +36,15 @@ void fft(std::vector<std::complex<double>>& a) {
 }
 
 // Band levels in dB of one windowed frame.
-std::vector<double> levels(std::vector<std::complex<double>>& frame, const std::vector<double>& edgesHz,
-                           int rateHz) {
+std::vector<double> levels(std::vector<std::complex<double>>& frame,
+                           const std::vector<double>& edgesHz, int rateHz) {
     fft(frame);
     std::vector<double> out;
     for (std::size_t k = 0; k + 1 < edgesHz.size(); ++k) {
         double energy = 1e-30;
         const auto from = static_cast<std::size_t>(edgesHz[k] * kFrame / rateHz);
-        const auto to = std::min(static_cast<std::size_t>(edgesHz[k + 1] * kFrame / rateHz), kFrame / 2);
+        const auto to =
+            std::min(static_cast<std::size_t>(edgesHz[k + 1] * kFrame / rateHz), kFrame / 2);
         for (std::size_t bin = from; bin < to; ++bin) energy += std::norm(frame[bin]);
         out.push_back(10 * std::log10(energy));
     }
@@ -52,8 +53,8 @@ std::vector<double> levels(std::vector<std::complex<double>>& frame, const std::
 
 }  // namespace
 
-BandDifference bandDifference(const std::vector<double>& reference, const std::vector<double>& other,
-                              int rateHz) {
+BandDifference bandDifference(const std::vector<double>& reference,
+                              const std::vector<double>& other, int rateHz) {
     std::vector<double> edgesHz;
     for (double f = 44.7; f < 16000; f *= std::cbrt(2.0)) edgesHz.push_back(f);
     std::vector<double> diffs;
@@ -61,7 +62,8 @@ BandDifference bandDifference(const std::vector<double>& reference, const std::v
     for (std::size_t at = 0; at + kFrame <= reference.size(); at += kFrame / 2) {
         double power = 0;
         for (std::size_t i = 0; i < kFrame; ++i) {
-            const double w = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / kFrame);
+            const double w =
+                0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / kFrame);
             const double x = reference[at + i];
             a[i] = x * w;
             b[i] = (at + i < other.size() ? other[at + i] : 0) * w;

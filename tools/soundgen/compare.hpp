@@ -16,7 +16,7 @@ struct BandDifference {
 // Frames of 2048 samples (half overlapping, Hann window) of `reference` louder than -60 dBFS;
 // in each, the third-octave bands from 45 Hz to 16 kHz within 40 dB of the frame's loudest
 // band. `other` is compared sample for sample (missing samples count as silence).
-BandDifference bandDifference(const std::vector<double>& reference, const std::vector<double>& other,
-                              int rateHz);
+BandDifference bandDifference(const std::vector<double>& reference,
+                              const std::vector<double>& other, int rateHz);
 
 }  // namespace al::soundgen

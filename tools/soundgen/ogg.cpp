@@ -88,8 +88,8 @@ std::vector<char> encode(int rateHz, const std::vector<float>& pcm, long loopSta
 
 }  // namespace
 
-void writeOggAtomic(const std::filesystem::path& path, int rateHz, const std::vector<double>& samples,
-                    bool loop, float quality) {
+void writeOggAtomic(const std::filesystem::path& path, int rateHz,
+                    const std::vector<double>& samples, bool loop, float quality) {
     // The samples as the 16-bit file would hold them, so both paths start from the same sound.
     std::vector<float> pcm;
     const std::vector<std::int16_t> rounded = toPcm16(samples);
@@ -129,7 +129,8 @@ bool readOgg(const std::filesystem::path& path, WavFile& out, std::string& error
     long loopStart = 0, loopLength = -1;
     if (const vorbis_comment* vc = ov_comment(&vf, -1))
         for (int i = 0; i < vc->comments; ++i) {
-            const std::string c(vc->user_comments[i], static_cast<std::size_t>(vc->comment_lengths[i]));
+            const std::string c(vc->user_comments[i],
+                                static_cast<std::size_t>(vc->comment_lengths[i]));
             if (c.rfind("LOOPSTART=", 0) == 0) loopStart = std::stol(c.substr(10));
             if (c.rfind("LOOPLENGTH=", 0) == 0) loopLength = std::stol(c.substr(11));
         }

@@ -18,8 +18,8 @@ inline constexpr float kOggQuality = 0.5f;
 // bytes. A looping clip is written with the sound that wraps around on both sides and its
 // loop marked (LOOPSTART, LOOPLENGTH), so that the player loops it without a seam; the file
 // plays `samples` exactly from that start. Throws std::runtime_error naming the file.
-void writeOggAtomic(const std::filesystem::path& path, int rateHz, const std::vector<double>& samples,
-                    bool loop, float quality = kOggQuality);
+void writeOggAtomic(const std::filesystem::path& path, int rateHz,
+                    const std::vector<double>& samples, bool loop, float quality = kOggQuality);
 
 // Decodes a file written by writeOggAtomic: the samples a player plays once through (for a
 // loop, the marked loop). False with `error` set on a missing or faulty file.
