@@ -220,13 +220,34 @@ constexpr Vec3 Transform::* kField[] = {&Transform::localPosition, &Transform::l
     }
     Transform& t = *r.transform;
     if (r.write == Write::Local || (r.write == Write::LocalWhenRoot && !t.parent.valid())) [[likely]] {
-        const float e = ease(r.ease, fraction);
+        const float e = r.ease == linear ? fraction : ease(r.ease, fraction);
         t.*kField[static_cast<std::size_t>(r.kind)] = {r.from.x + r.span.x * e, r.from.y + r.span.y * e,
                                                        r.from.z + r.span.z * e};
     } else {
         apply(i, fraction);
     }
     return true;
+}
+
+[[gnu::always_inline]] inline void TweenSystem::visit(std::size_t i, double step, bool& anyDead) {
+    Run& r = runs_[i];
+    if (r.flags != 0) [[unlikely]] {
+        if ((r.flags & kDead) != 0) {
+            anyDead = true;
+            return;
+        }
+        if ((r.flags & kPaused) != 0) return;
+        r.clock += step;
+        if (r.clock + kTweenClockEpsilon < r.delay) return;
+        if (!begin(i)) {
+            runs_[i].flags |= kDead;
+            anyDead = true;
+            return;
+        }
+    } else {
+        r.clock += step;
+    }
+    if (!advance(i)) anyDead = true;
 }
 
 void TweenSystem::update(double dtSeconds) {
@@ -238,27 +259,8 @@ void TweenSystem::update(double dtSeconds) {
     std::size_t fresh = count;
     while (fresh > 0 && cold_[fresh - 1].addedFrame == frame) --fresh;
     bool anyDead = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double step = i < fresh ? dtSeconds : 0;
-        Run& r = runs_[i];
-        if (r.flags != 0) [[unlikely]] {
-            if ((r.flags & kDead) != 0) {
-                anyDead = true;
-                continue;
-            }
-            if ((r.flags & kPaused) != 0) continue;
-            r.clock += step;
-            if (r.clock + kTweenClockEpsilon < r.delay) continue;
-            if (!begin(i)) {
-                runs_[i].flags |= kDead;
-                anyDead = true;
-                continue;
-            }
-        } else {
-            r.clock += step;
-        }
-        if (!advance(i)) anyDead = true;
-    }
+    for (std::size_t i = 0; i < fresh; ++i) visit(i, dtSeconds, anyDead);
+    for (std::size_t i = fresh; i < count; ++i) visit(i, 0, anyDead);
     if (!anyDead) return;
     // Compact in order (later tweens win within a frame) and re-point the running slots.
     std::size_t w = 0;

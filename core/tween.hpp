@@ -93,8 +93,8 @@ private:
         // Seconds run while not paused, delay included. A double: summed in float, frame
         // steps of 1/60 s lose about 0.15 s over the 12 minutes of a slow spin.
         double clock = 0;
-        Vec3 from, span;  // start value and target - start
-        float delay = 0;
+        Vec3 from, span;   // start value and target - start
+        double delay = 0;  // as given (a float), kept wide so the clock compares without a step
         float duration = 1;
         std::uint32_t cycle = 0;  // looping: cycles ended so far
         Ease ease = easeOutExpo;
@@ -114,6 +114,8 @@ private:
     bool begin(std::size_t i);  // false when the tween is dropped
     // Runs a started tween for this frame; false when it ended (and may have added tweens).
     bool advance(std::size_t i);
+    // Moves tween i on by `step` seconds and runs it; sets `anyDead` when it ends.
+    void visit(std::size_t i, double step, bool& anyDead);
     void apply(std::size_t i, float fraction);  // the general path of every kind
     void end(std::size_t i);       // marks a tween dead and frees its running slot
     void complete(std::size_t i);  // the oncomplete call
