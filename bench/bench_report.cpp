@@ -11,6 +11,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -21,8 +23,13 @@ namespace {
 std::optional<json> readJson(const fs::path& file) {
     std::ifstream in(file);
     if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    // Google Benchmark writes NaN for counters of aggregates it cannot form (the spread of a
+    // counter that is always 0), which is not JSON.
+    static const std::regex notJson(R"(:\s*-?(NaN|nan|inf|Infinity)\b)");
     try {
-        return json::parse(in);
+        return json::parse(std::regex_replace(text.str(), notJson, ": null"));
     } catch (const json::exception&) {
         return std::nullopt;
     }
