@@ -3,7 +3,9 @@
 #
 #   make play   [ARGS="--seed 7"]   build, then play (without a display: the autoplay, headless)
 #   make test                       build the release preset, run every test
-#   make bench                      build, run every bench/bench_* binary
+#   make bench                      build, run every bench/bench_* binary, print the table of
+#                                   every figure beside its anchor
+#   make package                    the shippable folder build/package/assemblyline, and its size
 #   make debug | asan | tsan        configure, build and test that preset
 #   make deps                       install the missing Debian packages
 #   make web                        the browser build into build/web/ (sets itself up)
@@ -28,7 +30,10 @@ WEB_TEST    := build/web-test
 # Debian's emscripten needs its node modules found where Debian puts them.
 WEB_ENV     := NODE_PATH=/usr/share/nodejs
 
-.PHONY: all build play test bench deps clean debug asan tsan web web-test web-test-if-possible
+PACKAGE_DIR := build/package/assemblyline
+BENCH_OUT   := $(RELEASE_DIR)/bench/results
+
+.PHONY: all build play test bench bench-deps package deps clean debug asan tsan web web-test web-test-if-possible
 
 all: build
 
@@ -77,9 +82,17 @@ web-test: web build
 	@tools/web_test_setup.sh $(WEB_TEST)
 	node tests/web/web_test.mjs --page $(WEB_DIR) --game $(GAME) --out $(WEB_TEST)
 
-# Without a display the drawing and launch benches get a virtual one (Xvfb).
-bench: build
-	@set -e; found=0; \
+# The bench's own packages (the tweeny library, an anchor of bench_tweens); `make test` does not
+# need them. Configuring again lets CMake find what was just installed.
+bench-deps:
+	@tools/deps.sh --bench
+	$(CMAKE) --preset release >/dev/null
+
+# Every bench_* binary, each with its results as JSON in $(BENCH_OUT) (medians of 5 runs for
+# the Google Benchmark ones), then the table of every figure beside its anchor. Without a
+# display the drawing and launch benches get a virtual one (Xvfb).
+bench: bench-deps build package
+	@set -e; found=0; mkdir -p $(BENCH_OUT); rm -f $(BENCH_OUT)/*.json; \
 	run() { \
 	    if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
 	        xvfb-run -a -s "-screen 0 1920x1080x24" "$$@"; \
@@ -87,16 +100,37 @@ bench: build
 	}; \
 	for b in $(RELEASE_DIR)/bench/bench_*; do \
 	    [ -f "$$b" ] && [ -x "$$b" ] || continue; \
-	    found=1; \
+	    found=1; name=$$(basename $$b); \
 	    echo "== $$b"; \
-	    run "$$b"; \
+	    case $$name in \
+	        bench_launch|bench_compile) run "$$b" --json $(BENCH_OUT)/$$name.json ;; \
+	        bench_line) run "$$b" ;; \
+	        *) run "$$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+	               --benchmark_out=$(BENCH_OUT)/$$name.json --benchmark_out_format=json ;; \
+	    esac; \
 	done; \
 	if [ $$found -eq 0 ]; then echo "bench: no bench_* binaries in $(RELEASE_DIR)/bench"; fi; \
 	if [ -f $(WEB_DIR)/assemblyline.wasm ] && [ -f build/web-bench/bare_window.wasm ] && \
 	   [ -d $(WEB_TEST)/node_modules/playwright-core ]; then \
 	    echo "== bench/web/bench_web.mjs"; \
 	    node bench/web/bench_web.mjs --page $(WEB_DIR) --bare build/web-bench --modules $(WEB_TEST); \
-	else echo "bench: no browser figures (make web-test builds and sets up what they need)"; fi
+	else echo "bench: no browser figures (make web-test builds and sets up what they need)"; fi; \
+	$(RELEASE_DIR)/bench/table $(BENCH_OUT) $(PACKAGE_DIR)
+
+# What ships: the stripped game, its assets and its sounds; the game finds the two folders
+# beside itself.
+package: build
+	@rm -rf $(PACKAGE_DIR)
+	@mkdir -p $(PACKAGE_DIR)
+	@strip -o $(PACKAGE_DIR)/assemblyline $(GAME)
+	@cp -r assets $(PACKAGE_DIR)/assets
+	@cp -r $(RELEASE_DIR)/sounds $(PACKAGE_DIR)/sounds
+	@rm -f $(PACKAGE_DIR)/sounds/*.tmp
+	@bytes=$$(find $(PACKAGE_DIR) -type f -printf '%s\n' | awk '{s += $$1} END {print s}'); \
+	echo "package: $(PACKAGE_DIR): $$bytes bytes ($$(awk "BEGIN {printf \"%.2f\", $$bytes / 1e6}") MB;" \
+	     "game $$(stat -c %s $(PACKAGE_DIR)/assemblyline), assets" \
+	     "$$(find $(PACKAGE_DIR)/assets -type f -printf '%s\n' | awk '{s += $$1} END {print s}')," \
+	     "sounds $$(find $(PACKAGE_DIR)/sounds -type f -printf '%s\n' | awk '{s += $$1} END {print s}'))"
 
 play: build
 	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \

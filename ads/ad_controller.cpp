@@ -10,21 +10,13 @@
 namespace al {
 namespace {
 
-using nlohmann::ordered_json;
-
 // The only reward tag the controller acts on.
 constexpr std::string_view kHundredCoins = "100 coins";
 
-ordered_json detailsOf() {
-    return ordered_json::object();
-}
-ordered_json detailsOf(const AdError& e) {
-    return {{"message", e.message}};
-}
-ordered_json detailsOf(const Reward& r) {
-    return {{"type", r.type}, {"amount", r.amount}};
-}
-ordered_json detailsOf(const AdValue& v) {
+TraceFields detailsOf() { return {}; }
+TraceFields detailsOf(const AdError& e) { return {{"message", e.message}}; }
+TraceFields detailsOf(const Reward& r) { return {{"type", r.type}, {"amount", r.amount}}; }
+TraceFields detailsOf(const AdValue& v) {
     return {
         {"valueMicros", v.valueMicros}, {"currency", v.currencyCode}, {"precision", v.precision}};
 }
@@ -102,19 +94,17 @@ SecondarySdk& AdController::secondary() {
 
 // ---- Trace -------------------------------------------------------------------------------
 
-void AdController::traceCall(std::string_view name, ordered_json details) {
+void AdController::traceCall(std::string_view name, TraceFields details) {
     if (!world().tracing()) return;
-    ordered_json f{{"call", name}};
-    for (auto& [k, v] : details.items()) f[k] = std::move(v);
-    world().emit("ad", std::move(f));
+    TraceFields f{{"call", name}};
+    world().emit("ad", std::move(f.append(std::move(details))));
 }
 
 void AdController::traceEvent(std::string_view event, std::string_view ad,
-                              std::string_view handlerName, ordered_json details) {
+                              std::string_view handlerName, TraceFields details) {
     if (!world().tracing()) return;
-    ordered_json f{{"event", event}, {"ad", ad}, {"handler", handlerName}};
-    for (auto& [k, v] : details.items()) f[k] = std::move(v);
-    world().emit("ad", std::move(f));
+    TraceFields f{{"event", event}, {"ad", ad}, {"handler", handlerName}};
+    world().emit("ad", std::move(f.append(std::move(details))));
 }
 
 template <class... A>
@@ -144,7 +134,7 @@ AdRequest AdController::CreateAdRequest() {
     AdRequest request{.testDevices = {"SIMULATOR", TestingDeviceId}};
     if (childDirected) tagForChildren(request);
     if (world().tracing()) {
-        ordered_json details{{"testDevices", request.testDevices}};
+        TraceFields details{{"testDevices", request.testDevices}};
         addAudience(details, request);
         traceCall("CreateAdRequest", std::move(details));
     }

@@ -118,10 +118,9 @@ class AdController final : public Behaviour, public SceneAds, private SecondaryL
     PrimarySdk& primary();
     SecondarySdk& secondary();
     void applyRewardRule();
-    void traceCall(std::string_view name,
-                   nlohmann::ordered_json details = nlohmann::ordered_json::object());
+    void traceCall(std::string_view name, TraceFields details = {});
     void traceEvent(std::string_view event, std::string_view ad, std::string_view handler,
-                    nlohmann::ordered_json details = nlohmann::ordered_json::object());
+                    TraceFields details = {});
     // The function an ad event calls: it finds this controller again by id (an event that
     // outlives it does nothing), traces the event and runs `fn` through the guard.
     template <class... A>

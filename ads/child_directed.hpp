@@ -3,7 +3,7 @@
 // personalised ads), and written into the trace of the call that made the request.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/trace.hpp"
 
 #include "ads/networks/primary_sdk.hpp"
 
@@ -16,11 +16,11 @@ inline void tagForChildren(AdRequest& request) {
     request.nonPersonalizedAds = true;
 }
 
-inline void addAudience(nlohmann::ordered_json& fields, const AdRequest& request) {
-    fields["childDirected"] = request.tagForChildDirectedTreatment;
-    fields["underAgeOfConsent"] = request.tagForUnderAgeOfConsent;
-    fields["maxAdContentRating"] = request.maxAdContentRating;
-    fields["nonPersonalizedAds"] = request.nonPersonalizedAds;
+inline void addAudience(TraceFields& fields, const AdRequest& request) {
+    fields.add("childDirected", request.tagForChildDirectedTreatment);
+    fields.add("underAgeOfConsent", request.tagForUnderAgeOfConsent);
+    fields.add("maxAdContentRating", request.maxAdContentRating);
+    fields.add("nonPersonalizedAds", request.nonPersonalizedAds);
 }
 
 }  // namespace al

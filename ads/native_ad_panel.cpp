@@ -103,7 +103,7 @@ AdRequest NativeAdPanel::AdRequestBuild() {
     AdRequest request;  // no test devices
     if (childDirected) tagForChildren(request);
     if (world().tracing()) {
-        nlohmann::ordered_json fields{{"call", "AdRequestBuild"}};
+        TraceFields fields{{"call", "AdRequestBuild"}};
         addAudience(fields, request);
         world().emit("ad", std::move(fields));
     }

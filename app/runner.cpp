@@ -122,7 +122,7 @@ struct BackEnd {
 
 // Opens the window unless headless was asked for or there is no display. Opening it takes the
 // better part of the launch, so the first scene's pictures are rasterised meanwhile on the
-// worker of `prefetch`.
+// worker of `prefetch`, and the mixer library is loaded on a worker of its own.
 void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererSettings& drawing,
                 BackEnd& b, std::optional<PicturePrefetch>& prefetch, std::ostream& logStream) {
     if (options.headless) return;
@@ -130,6 +130,7 @@ void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererS
     ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     const WindowSettings shape{.fullscreen = options.fullscreen};
 #if !defined(__EMSCRIPTEN__)
+    SdlAudio::preload();  // the mixer library loads meanwhile, off the path to the first frame
     std::string ignored;  // a fault in the scene is reported when it loads
     if (const SceneData* first = scenes.get(options.scene, ignored))
         prefetch.emplace(drawing.spritesDir, scenePictures(*first), shape.width, shape.height);
@@ -527,11 +528,22 @@ void browserFrame(void* arg) {
 
 }  // namespace
 
-std::filesystem::path defaultAssetsDir() { return AL_ASSETS_DIR; }
-std::filesystem::path defaultSoundsDir() { return AL_SOUNDS_DIR; }
-std::filesystem::path defaultFontFile() {
-    return AL_FONT_FILE;
+// A packaged game (make package) has its assets and sounds beside the executable; a built one
+// finds them where the build put them.
+std::filesystem::path besideExecutable(const char* folder, const std::filesystem::path& built) {
+#if defined(__linux__)
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        if (std::filesystem::path p = exe.parent_path() / folder; std::filesystem::is_directory(p, ec)) return p;
+#endif
+    (void)folder;
+    return built;
 }
+
+std::filesystem::path defaultAssetsDir() { return besideExecutable("assets", AL_ASSETS_DIR); }
+std::filesystem::path defaultSoundsDir() { return besideExecutable("sounds", AL_SOUNDS_DIR); }
+std::filesystem::path defaultFontFile() { return AL_FONT_FILE; }
 
 int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.help) {

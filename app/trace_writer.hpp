@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/trace.hpp"
+#include "core/trace_json.hpp"
 
 namespace al {
 

@@ -1,12 +1,13 @@
 // Launch to the first presented frame, side by side with the least an SDL2 program can do
-// (bare_window: a window, a renderer, one presented frame). Each is started as a fresh
-// process, alternately, and timed from spawn to the moment it reports its first frame on
-// screen (a byte on fd 3, see AL_FIRST_FRAME_FD); the game runs with --max-time 0, so it
-// quits after that frame. The time to exit is printed beside it.
-// Without a display it starts its own Xvfb. Target: the game's median at most 1.2 times the
-// baseline's. Prints the figures; exits 0 whatever they are (a benchmark, not a test).
+// (bare_window: a window, a renderer, one presented frame) and with that program showing one
+// picture (bare_picture). Each is started as a fresh process, in turn, and timed from spawn to
+// the moment it reports its first frame on screen (a byte on fd 3, see AL_FIRST_FRAME_FD),
+// and to its exit; the game runs with --max-time 0, so it quits after that frame.
+// Without a display it starts its own Xvfb. Targets against bare_window: first frame at most
+// 1.10 times, exit at most 1.20 times. Prints the figures; exits 0 whatever they are (a
+// benchmark, not a test). With --json FILE it writes them there too (for make bench's table).
 //
-//   bench_launch [RUNS] [-- game arguments]     (the game launches into its title scene)
+//   bench_launch [RUNS] [--json FILE] [-- game arguments]   (the game starts in its title)
 #include <fcntl.h>
 #include <spawn.h>
 #include <csignal>
@@ -109,11 +110,16 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     int runs = 15;
     std::vector<std::string> game{AL_GAME_BINARY, "--max-time", "0"};
+    std::string jsonFile;
     int i = 1;
-    if (i < argc && std::strcmp(argv[i], "--") != 0) runs = std::max(1, std::atoi(argv[i++]));
+    for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--json") == 0 && i + 1 < argc) jsonFile = argv[++i];
+        else runs = std::max(1, std::atoi(argv[i]));
+    }
     if (i < argc && std::strcmp(argv[i], "--") == 0)
         for (++i; i < argc; ++i) game.emplace_back(argv[i]);
     const std::vector<std::string> baseline{AL_BARE_WINDOW_BINARY};
+    const std::vector<std::string> picture{AL_BARE_PICTURE_BINARY};
 
     pid_t xvfb = 0;
     if (std::getenv("DISPLAY") == nullptr) {
@@ -126,18 +132,19 @@ int main(int argc, char** argv) {
     // No sound device under Xvfb: both run without one, as CI machines do.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    std::vector<double> base, ours, baseExit, oursExit;
-    timedRun(baseline);  // warm the file cache for both
+    std::vector<double> base, ours, pic, baseExit, oursExit, picExit;
+    timedRun(baseline);  // warm the file cache for all
+    timedRun(picture);
     timedRun(game);
+    auto take = [](const Timing& t, std::vector<double>& first, std::vector<double>& exit) {
+        if (t.firstFrameMs < 0) return;
+        first.push_back(t.firstFrameMs);
+        exit.push_back(t.exitMs);
+    };
     for (int r = 0; r < runs; ++r) {
-        if (const Timing t = timedRun(baseline); t.firstFrameMs >= 0) {
-            base.push_back(t.firstFrameMs);
-            baseExit.push_back(t.exitMs);
-        }
-        if (const Timing t = timedRun(game); t.firstFrameMs >= 0) {
-            ours.push_back(t.firstFrameMs);
-            oursExit.push_back(t.exitMs);
-        }
+        take(timedRun(baseline), base, baseExit);
+        take(timedRun(picture), pic, picExit);
+        take(timedRun(game), ours, oursExit);
     }
     if (xvfb != 0) {
         kill(xvfb, SIGTERM);
@@ -148,10 +155,22 @@ int main(int argc, char** argv) {
                     ours.size(), runs);
         return 0;
     }
-    const double b = median(base), g = median(ours);
+    const double b = median(base), g = median(ours), p = pic.empty() ? 0 : median(pic);
+    const double be = median(baseExit), ge = median(oursExit), pe = picExit.empty() ? 0 : median(picExit);
     std::printf("launch to first presented frame, median of %d runs (to exit in brackets)\n", runs);
-    std::printf("  bare SDL2 window   %8.1f ms   (%6.1f ms)\n", b, median(baseExit));
-    std::printf("  assemblyline       %8.1f ms   (%6.1f ms)\n", g, median(oursExit));
-    std::printf("  ratio              %8.2f x   (target <= 1.20 x)\n", g / b);
+    std::printf("  bare SDL2 window          %8.1f ms   (%6.1f ms)\n", b, be);
+    std::printf("  bare window + a picture   %8.1f ms   (%6.1f ms)\n", p, pe);
+    std::printf("  assemblyline              %8.1f ms   (%6.1f ms)\n", g, ge);
+    std::printf("  ratio to the bare window  %8.2f x   (%6.2f x)   targets <= 1.10 x (<= 1.20 x)\n", g / b, ge / be);
+    if (p > 0) std::printf("  ratio to window + picture %8.2f x   (%6.2f x)\n", g / p, ge / pe);
+    if (!jsonFile.empty())
+        if (FILE* f = std::fopen(jsonFile.c_str(), "w")) {
+            std::fprintf(f,
+                         "{\"runs\": %d, \"bare_first_ms\": %.2f, \"bare_exit_ms\": %.2f, "
+                         "\"picture_first_ms\": %.2f, \"picture_exit_ms\": %.2f, "
+                         "\"game_first_ms\": %.2f, \"game_exit_ms\": %.2f}\n",
+                         runs, b, be, p, pe, g, ge);
+            std::fclose(f);
+        }
     return 0;
 }

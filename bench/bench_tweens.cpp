@@ -6,9 +6,21 @@
 // Targets on one core: linear >= 100 M tween updates/s (64k tweens in under 0.64 ms a frame),
 // easeOutExpo >= 50 M/s, and no heap allocation per tween update once running. They are
 // printed in each case's label; nothing here fails on a miss.
+// The anchors run the same 64k looping moves, built here with the same flags:
+//   Anchor/plain_*   the least a loop can do: a std::vector of structs holding start, end,
+//                    time, a std::function curve and the position it writes;
+//   Anchor/tweeny_*  one three-float tween of the tweeny library each (when it is installed),
+//                    stepped and sent back to its start at the end of each run.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
+
+#if AL_HAVE_TWEENY
+#include <tweeny/tweeny.h>
+#endif
 
 #include "bench/alloc_count.hpp"
 #include "bench/bench_world.hpp"
@@ -105,6 +117,76 @@ void Frame(benchmark::State& state, Ease ease, Space space) {
     run<true>(state, ease, space, kTweens);
 }
 
+// The per-tween counters every case reports, from `count` updates a frame.
+void report(benchmark::State& state, int count, std::uint64_t allocs) {
+    const double updates = static_cast<double>(state.iterations()) * count;
+    state.SetItemsProcessed(static_cast<std::int64_t>(updates));
+    state.counters["per_tween"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_tween"] = static_cast<double>(allocs) / updates;
+}
+
+Vec3 startOf(int i) {
+    return {static_cast<float>(i % 256) * 0.05f - 6.4f, static_cast<float>(i / 256) * 0.04f - 5.0f, 0};
+}
+float secondsOf(int i) { return 2.0f + 0.1f * static_cast<float>(i % 7); }
+
+struct PlainTween {
+    Vec3 from, to;
+    float elapsed = 0, duration = 1;
+    std::function<float(float)> curve;
+    Vec3 position;
+};
+
+void PlainLoop(benchmark::State& state, Ease ease) {
+    const std::function<float(float)> curve =
+        ease == linear ? std::function<float(float)>([](float t) { return t; })
+                       : std::function<float(float)>([](float t) { return t >= 1 ? 1 : 1 - std::exp2(-10 * t); });
+    std::vector<PlainTween> tweens;
+    for (int i = 0; i < kTweens; ++i)
+        tweens.push_back({startOf(i), startOf(i) + Vec3{1.0f, 0.5f, 0}, 0, secondsOf(i), curve, startOf(i)});
+    const auto dt = static_cast<float>(kDt);
+    const std::uint64_t allocsBefore = allocationCount();
+    for (auto _ : state) {
+        for (PlainTween& t : tweens) {
+            t.elapsed += dt;
+            if (t.elapsed >= t.duration) t.elapsed -= t.duration;
+            t.position = lerp(t.from, t.to, t.curve(t.elapsed / t.duration));
+        }
+        benchmark::DoNotOptimize(tweens.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, kTweens, allocationCount() - allocsBefore);
+    state.SetLabel("anchor");
+}
+
+#if AL_HAVE_TWEENY
+template <class Easing>
+void Tweeny(benchmark::State& state, Easing easing) {
+    using Tween = tweeny::tween<float, float, float>;
+    std::vector<Tween> tweens;
+    for (int i = 0; i < kTweens; ++i) {
+        const Vec3 a = startOf(i), b = a + Vec3{1.0f, 0.5f, 0};
+        tweens.push_back(tweeny::from(a.x, a.y, a.z)
+                             .to(b.x, b.y, b.z)
+                             .during(static_cast<int>(secondsOf(i) * 1000))
+                             .via(easing, easing, easing));
+    }
+    constexpr int kStepMs = 16;  // the library counts whole milliseconds
+    const std::uint64_t allocsBefore = allocationCount();
+    for (auto _ : state) {
+        for (Tween& t : tweens) {
+            t.step(kStepMs);
+            if (t.progress() >= 1.0f) t.seek(0);
+        }
+        benchmark::DoNotOptimize(tweens.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, kTweens, allocationCount() - allocsBefore);
+    state.SetLabel("anchor");
+}
+#endif
+
 constexpr auto kUnit = benchmark::kMicrosecond;
 
 BENCHMARK_CAPTURE(TweenStage, linear_world, linear, Space::World)->Unit(kUnit);
@@ -115,6 +197,14 @@ BENCHMARK_CAPTURE(TweenStage, linear_world_parented, linear, Space::WorldParente
 BENCHMARK_CAPTURE(TweenStage, linear_world_4k, linear, Space::World, 4'000)->Unit(kUnit);
 BENCHMARK_CAPTURE(Frame, linear_world, linear, Space::World)->Unit(kUnit);
 BENCHMARK_CAPTURE(Frame, easeOutExpo_world, easeOutExpo, Space::World)->Unit(kUnit);
+BENCHMARK_CAPTURE(PlainLoop, plain_linear, linear)->Name("Anchor/plain_linear")->Unit(kUnit);
+BENCHMARK_CAPTURE(PlainLoop, plain_easeOutExpo, easeOutExpo)->Name("Anchor/plain_easeOutExpo")->Unit(kUnit);
+#if AL_HAVE_TWEENY
+BENCHMARK_CAPTURE(Tweeny, tweeny_linear, tweeny::easing::linear)->Name("Anchor/tweeny_linear")->Unit(kUnit);
+BENCHMARK_CAPTURE(Tweeny, tweeny_easeOutExpo, tweeny::easing::exponentialOut)
+    ->Name("Anchor/tweeny_easeOutExpo")
+    ->Unit(kUnit);
+#endif
 
 }  // namespace
 }  // namespace al::bench

@@ -8,7 +8,14 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-float bounceOut(float t) {
+constexpr std::array<std::string_view, 7> kNames = {
+    "linear", "easeOutSine", "easeOutBack", "easeOutBounce",
+    "easeOutElastic", "easeInOutElastic", "easeOutExpo",
+};
+
+}  // namespace
+
+float easeOutBounceCurve(float t) {
     constexpr float k = 7.5625f;
     if (t < 1 / 2.75f) return k * t * t;
     if (t < 2 / 2.75f) {
@@ -25,44 +32,20 @@ float bounceOut(float t) {
 
 // Elastic curves with a period of 0.3 of the duration and an amplitude equal to the
 // distance, so the phase shift is period / 4.
-float elasticOut(float t) {
+float easeOutElasticCurve(float t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
     constexpr float p = 0.3f, s = p / 4;
     return std::pow(2.0f, -10 * t) * std::sin((t - s) * (2 * kPi) / p) + 1;
 }
 
-float elasticInOut(float t) {
+float easeInOutElasticCurve(float t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
     constexpr float p = 0.3f, s = p / 4;
     t = t * 2 - 1;
     if (t < 0) return -0.5f * std::pow(2.0f, 10 * t) * std::sin((t - s) * (2 * kPi) / p);
     return std::pow(2.0f, -10 * t) * std::sin((t - s) * (2 * kPi) / p) * 0.5f + 1;
-}
-
-constexpr std::array<std::string_view, 7> kNames = {
-    "linear", "easeOutSine", "easeOutBack", "easeOutBounce",
-    "easeOutElastic", "easeInOutElastic", "easeOutExpo",
-};
-
-}  // namespace
-
-float ease(Ease curve, float t) {
-    switch (curve) {
-        case linear: return t;
-        case easeOutSine: return std::sin(t * kPi / 2);
-        case easeOutBack: {
-            constexpr float s = 1.70158f;
-            const float u = t - 1;
-            return u * u * ((s + 1) * u + s) + 1;
-        }
-        case easeOutBounce: return bounceOut(t);
-        case easeOutElastic: return elasticOut(t);
-        case easeInOutElastic: return elasticInOut(t);
-        case easeOutExpo: return t >= 1 ? 1 : 1 - std::exp2(-10 * t);
-    }
-    return t;
 }
 
 std::string_view easeName(Ease curve) { return kNames[static_cast<std::size_t>(curve)]; }

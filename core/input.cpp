@@ -56,12 +56,12 @@ void InputRouter::handle(const PointerInput& e) {
                               [&](const Press& p) { return p.finger == e.finger; });
     // One `input` event per pointer event, naming what took it: an object, what a frame
     // service shows, or nothing.
-    auto traceInput = [&](nlohmann::ordered_json taker) {
+    auto traceInput = [&](TraceValue taker) {
         if (!world_.tracing()) return;
         const char* op = e.op == PointerOp::Down ? "down" : e.op == PointerOp::Up ? "up" : "move";
         world_.emit("input", {{"op", op}, {"x", e.screen.x}, {"y", e.screen.y}, {"object", std::move(taker)}});
     };
-    auto nameOf = [](const SceneObject* o) { return o != nullptr ? nlohmann::ordered_json(o->name) : nullptr; };
+    auto nameOf = [](const SceneObject* o) { return o != nullptr ? TraceValue(o->name) : TraceValue(); };
 
     // What a frame service shows over the scene (a full-screen ad) takes its touches first.
     for (FrameService* service : world_.frameServices())
@@ -121,12 +121,25 @@ void InputRouter::checkTriggers() {
     // 1. Every usable collider with its world box; pairs need at least one trigger.
     candidates_.clear();
     triggers_.clear();
-    for (const auto& o : world_.objects()) {
+    // Objects are made in scene order, so the new holders go at the end.
+    for (const ObjectId id : unexamined_)
+        if (const SceneObject* o = world_.object(id); o != nullptr && o->collider)
+            colliderHolders_.push_back(id);
+    unexamined_.clear();
+    bool stale = false;
+    for (const ObjectId id : colliderHolders_) {
+        SceneObject* o = world_.object(id);
+        if (o == nullptr) {
+            stale = true;
+            continue;
+        }
         if (!usableCollider(world_, *o)) continue;
         const World::Bounds box = world_.colliderBounds(*o);
         if (o->collider->isTrigger) triggers_.push_back(candidates_.size());
-        candidates_.push_back({o.get(), box.min, box.max, o->collider->isTrigger});
+        candidates_.push_back({o, box.min, box.max, o->collider->isTrigger});
     }
+    if (stale)
+        std::erase_if(colliderHolders_, [&](ObjectId id) { return world_.object(id) == nullptr; });
     if (triggers_.empty()) {
         contacts_.clear();
         return;

@@ -52,8 +52,12 @@ public:
     // Input stage: delivers the queued events in order.
     void deliver();
     // Trigger stage: enter events for pairs of enabled colliders, at least one a trigger,
-    // that overlap now and did not in the previous frame.
+    // that overlap now and did not in the previous frame. It looks only at objects that had a
+    // collider at their first trigger stage: a collider comes with the object (scene data,
+    // or code that makes the object and gives it one before the next frame).
     void checkTriggers();
+    // The world tells of every object it makes; the next trigger stage looks at it once.
+    void objectCreated(ObjectId id) { unexamined_.push_back(id); }
 
     // The object whose collider is hit at a world point, or nullptr.
     SceneObject* hitTest(Vec2 world);
@@ -85,6 +89,8 @@ private:
         bool trigger;
     };
     std::vector<ContactKey> contacts_;  // sorted: the pairs touching after the last check
+    std::vector<ObjectId> unexamined_;       // made since the last trigger stage
+    std::vector<ObjectId> colliderHolders_;  // objects with a collider, in scene order
     // Scratch lists of the trigger check, kept to spare allocations each frame.
     std::vector<Candidate> candidates_;
     std::vector<std::size_t> triggers_;

@@ -11,7 +11,12 @@ float ParticleSystem::uniform(float lo, float hi) {
     return std::uniform_real_distribution<float>(lo, hi)(engine_);
 }
 
-void ParticleSystem::play(ParticleEmitter& e) {
+void ParticleSystem::play(SceneObject& o) {
+    ParticleEmitter& e = *o.particles;
+    if (std::find(emitters_.begin(), emitters_.end(), o.id) == emitters_.end()) {
+        emitters_.push_back(o.id);
+        unsorted_ = true;
+    }
     e.emitting = true;
     e.emittedSeconds = 0;
     e.spawnCarry = 0;
@@ -31,11 +36,23 @@ void ParticleSystem::spawn(ParticleEmitter& e, const Vec3& at, int count) {
 }
 
 void ParticleSystem::update(World& world, float dt) {
-    for (const auto& owned : world.objects()) {
-        SceneObject& o = *owned;
-        if (!o.particles) continue;
+    // Scene order, as the random stream is drawn in it; ids of objects gone sort anywhere.
+    if (unsorted_) {
+        auto order = [&](ObjectId id) {
+            const SceneObject* o = world.object(id);
+            return o != nullptr ? o->sceneOrder : 0;
+        };
+        std::stable_sort(emitters_.begin(), emitters_.end(),
+                         [&](ObjectId a, ObjectId b) { return order(a) < order(b); });
+        unsorted_ = false;
+    }
+    std::erase_if(emitters_, [&](ObjectId id) {
+        const SceneObject* o = world.object(id);
+        return o == nullptr || !o->particles || (!o->particles->emitting && o->particles->live.empty());
+    });
+    for (const ObjectId id : emitters_) {
+        SceneObject& o = *world.object(id);
         ParticleEmitter& e = *o.particles;
-        if (!e.emitting && e.live.empty()) continue;
         // Age and move what lives.
         for (Particle& p : e.live) {
             p.ageSeconds += dt;

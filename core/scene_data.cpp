@@ -1,5 +1,7 @@
 #include "core/scene_data.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <cstdio>
 #include <fstream>
@@ -244,35 +246,46 @@ void readParticles(const Reader& r, const json& j, const std::string& path, Obje
     o.particles->settings = std::move(s);
 }
 
-// Checks behaviour fields against what the behaviour declares, by visiting its fields.
+// Checks behaviour fields against what the behaviour declares, by visiting its fields: sets
+// them on the visited instance and keeps the checked values in `out`. No `fields`: none given.
 class FieldChecker final : public FieldVisitor {
 public:
-    FieldChecker(const Reader& r, const json& fields, std::string path)
-        : r_(r), fields_(fields), path_(std::move(path)) {}
-    void field(std::string_view name, int& v) override { check(name, [&](const json& j, const std::string& p) { v = r_.integer(j, p); }); }
-    void field(std::string_view name, float& v) override { check(name, [&](const json& j, const std::string& p) { v = r_.number(j, p); }); }
-    void field(std::string_view name, bool& v) override { check(name, [&](const json& j, const std::string& p) { v = r_.boolean(j, p); }); }
-    void field(std::string_view name, std::string& v) override { check(name, [&](const json& j, const std::string& p) { v = r_.string(j, p); }); }
+    FieldChecker(const Reader& r, const json* fields, std::string path, std::vector<FieldSetting>& out)
+        : r_(r), fields_(fields), path_(std::move(path)), out_(out) {}
+    void field(std::string_view name, int& v) override { check(name, v, [&](const json& j, const std::string& p) { return r_.integer(j, p); }); }
+    void field(std::string_view name, float& v) override { check(name, v, [&](const json& j, const std::string& p) { return r_.number(j, p); }); }
+    void field(std::string_view name, bool& v) override { check(name, v, [&](const json& j, const std::string& p) { return r_.boolean(j, p); }); }
+    void field(std::string_view name, std::string& v) override { check(name, v, [&](const json& j, const std::string& p) { return r_.string(j, p); }); }
     void finish(std::string_view type) const {
-        for (const auto& [key, value] : fields_.items())
+        if (fields_ == nullptr) return;
+        for (const auto& [key, value] : fields_->items())
             if (!seen_.contains(key))
                 r_.fail(path_ + "/" + key, std::string(type) + " has no field \"" + key + "\"");
     }
 
 private:
-    template <class F>
-    void check(std::string_view name, F&& read) {
+    template <class T, class F>
+    void check(std::string_view name, T& v, F&& read) {
         seen_.insert(std::string(name));
-        if (auto it = fields_.find(name); it != fields_.end()) read(*it, path_ + "/" + std::string(name));
+        if (fields_ == nullptr) return;
+        if (auto it = fields_->find(name); it != fields_->end()) {
+            v = read(*it, path_ + "/" + std::string(name));
+            out_.push_back({std::string(name), v});
+        }
     }
     const Reader& r_;
-    const json& fields_;
+    const json* fields_;
     std::string path_;
+    std::vector<FieldSetting>& out_;
     std::set<std::string, std::less<>> seen_;
 };
 
+// The "fields" of every behaviour of the scene, in scene order (nullptr where none are given),
+// kept while the scene is read so that they are checked once the whole scene is known.
+using RawFields = std::vector<const json*>;
+
 void readBehaviours(const Reader& r, const json& j, const std::string& path, ObjectData& o,
-                    const BehaviourRegistry& registry) {
+                    const BehaviourRegistry& registry, RawFields& raw) {
     if (!j.is_array()) r.fail(path, "expected an array of behaviours, got " + typeOf(j));
     for (std::size_t i = 0; i < j.size(); ++i) {
         const std::string bp = path + "/" + std::to_string(i);
@@ -283,11 +296,13 @@ void readBehaviours(const Reader& r, const json& j, const std::string& path, Obj
         b.path = bp;
         const BehaviourType* type = registry.find(b.type);
         if (type == nullptr) r.fail(bp + "/type", "unknown behaviour type \"" + b.type + "\"");
-        if (j[i].contains("fields")) {
-            b.fields = j[i]["fields"];
+        const json* fields = nullptr;
+        if (auto it = j[i].find("fields"); it != j[i].end()) {
+            fields = &*it;
             // Its keys are checked against the class's own fields once the scene is read.
-            if (!b.fields.is_object()) r.fail(bp + "/fields", "expected an object, got " + typeOf(b.fields));
+            if (!fields->is_object()) r.fail(bp + "/fields", "expected an object, got " + typeOf(*fields));
         }
+        raw.push_back(fields);
         o.behaviours.push_back(std::move(b));
     }
 }
@@ -313,7 +328,7 @@ constexpr const char* kObjectKeys[] = {
 // clang-format on
 
 ObjectData readObject(const Reader& r, const json& j, const std::string& path,
-                      const BehaviourRegistry& registry) {
+                      const BehaviourRegistry& registry, RawFields& raw) {
     r.object(j, path, kObjectKeys);
     ObjectData o;
     if (!j.contains("name")) r.fail(path, "an object needs \"name\"");
@@ -328,7 +343,7 @@ ObjectData readObject(const Reader& r, const json& j, const std::string& path,
 #define AL_READ_COMPONENT(Type, member, key, reader) readKind(r, j, path, key, reader, o);
     AL_COMPONENT_KINDS(AL_READ_COMPONENT)
 #undef AL_READ_COMPONENT
-    each(j, path, "behaviours", [&](const json& v, const std::string& p) { readBehaviours(r, v, p, o, registry); });
+    each(j, path, "behaviours", [&](const json& v, const std::string& p) { readBehaviours(r, v, p, o, registry, raw); });
     if (o.button && !o.collider) r.fail(path + "/button", "a button needs a \"collider\" to be pressed");
     return o;
 }
@@ -341,6 +356,40 @@ bool hasMethod(const ObjectData& o, const std::string& method, const BehaviourRe
 }
 
 using NameIndex = std::map<std::string, std::size_t, std::less<>>;
+
+// The objects of a scene whose behaviours have a method, by method name, in scene order. Built
+// once, at the first question, so that finding a button's owner does not visit every object.
+class MethodOwners {
+public:
+    MethodOwners(const SceneData& scene, const BehaviourRegistry& registry)
+        : scene_(scene), registry_(registry) {}
+
+    const std::vector<std::size_t>& of(std::string_view method) {
+        if (!built_) build();
+        static const std::vector<std::size_t> none;
+        auto it = owners_.find(method);
+        return it == owners_.end() ? none : it->second;
+    }
+
+private:
+    void build() {
+        built_ = true;
+        for (std::size_t i = 0; i < scene_.objects.size(); ++i)
+            for (const BehaviourData& b : scene_.objects[i].behaviours) {
+                const BehaviourType* type = registry_.find(b.type);
+                if (type == nullptr) continue;
+                const auto instance = type->make();
+                for (const Method& m : instance->methods()) {
+                    std::vector<std::size_t>& list = owners_[std::string(m.name)];
+                    if (list.empty() || list.back() != i) list.push_back(i);
+                }
+            }
+    }
+    const SceneData& scene_;
+    const BehaviourRegistry& registry_;
+    std::map<std::string, std::vector<std::size_t>, std::less<>> owners_;
+    bool built_ = false;
+};
 
 // A call by name of `method` on the object named `target`: the object must be in this scene
 // and have a behaviour with that method. Faults are reported where each name is written.
@@ -357,8 +406,11 @@ void checkCall(const Reader& r, const SceneData& scene, const NameIndex& index,
 
 // The checks that need the whole scene: unique names, parents, fields, calls by name (button
 // bindings and those behaviours declare).
-void crossCheck(const Reader& r, SceneData& scene, const BehaviourRegistry& registry) {
+void crossCheck(const Reader& r, SceneData& scene, const BehaviourRegistry& registry,
+                const RawFields& raw) {
+    std::size_t nextRaw = 0;
     NameIndex index;
+    MethodOwners methodOwners(scene, registry);
     for (std::size_t i = 0; i < scene.objects.size(); ++i) {
         const std::string& name = scene.objects[i].name;
         if (auto [it, fresh] = index.emplace(name, i); !fresh)
@@ -383,7 +435,7 @@ void crossCheck(const Reader& r, SceneData& scene, const BehaviourRegistry& regi
         // fresh instance, which then tells the calls by name those values make.
         for (BehaviourData& b : o.behaviours) {
             auto instance = registry.find(b.type)->make();
-            FieldChecker checker(r, b.fields, b.path + "/fields");
+            FieldChecker checker(r, raw[nextRaw++], b.path + "/fields", b.fields);
             instance->fields(checker);
             checker.finish(b.type);
             NamedCallList calls;
@@ -407,16 +459,16 @@ void crossCheck(const Reader& r, SceneData& scene, const BehaviourRegistry& regi
             } else if (hasMethod(o, bt.handler, registry)) {
                 bt.target = o.name;
             } else {
-                std::vector<std::string> owners;
-                for (const ObjectData& other : scene.objects)
-                    if (hasMethod(other, bt.handler, registry)) owners.push_back(other.name);
+                const std::vector<std::size_t>& owners = methodOwners.of(bt.handler);
                 if (owners.empty())
                     r.fail(path + "/button/handler",
                            "unknown handler \"" + bt.handler + "\": no behaviour in this scene has it");
+                const std::string& first = scene.objects[owners[0]].name;
                 if (owners.size() > 1)
-                    r.fail(path + "/button/handler", "handler \"" + bt.handler + "\" is on \"" + owners[0] +
-                                                         "\" and \"" + owners[1] + "\": name a \"target\"");
-                bt.target = owners[0];
+                    r.fail(path + "/button/handler", "handler \"" + bt.handler + "\" is on \"" + first +
+                                                         "\" and \"" + scene.objects[owners[1]].name +
+                                                         "\": name a \"target\"");
+                bt.target = first;
             }
         }
     }
@@ -425,7 +477,7 @@ void crossCheck(const Reader& r, SceneData& scene, const BehaviourRegistry& regi
 // Assigns checked field values.
 class FieldWriter final : public FieldVisitor {
 public:
-    explicit FieldWriter(const json& fields) : fields_(fields) {}
+    explicit FieldWriter(const std::vector<FieldSetting>& fields) : fields_(fields) {}
     void field(std::string_view n, int& v) override { read(n, v); }
     void field(std::string_view n, float& v) override { read(n, v); }
     void field(std::string_view n, bool& v) override { read(n, v); }
@@ -434,14 +486,16 @@ public:
 private:
     template <class T>
     void read(std::string_view name, T& v) {
-        if (auto it = fields_.find(name); it != fields_.end()) v = it->template get<T>();
+        for (const FieldSetting& s : fields_)
+            if (s.name == name)
+                if (const T* value = std::get_if<T>(&s.value)) v = *value;
     }
-    const json& fields_;
+    const std::vector<FieldSetting>& fields_;
 };
 
 }  // namespace
 
-void applyFields(Behaviour& b, const nlohmann::json& fields) {
+void applyFields(Behaviour& b, const std::vector<FieldSetting>& fields) {
     if (fields.empty()) return;
     FieldWriter writer(fields);
     b.fields(writer);
@@ -467,9 +521,11 @@ SceneResult parseScene(std::string_view text, const std::string& file, const Beh
         if (!objects.is_array()) r.fail("/objects", "expected an array of objects, got " + typeOf(objects));
         SceneData scene;
         scene.file = file;
+        RawFields raw;
+        scene.objects.reserve(objects.size());
         for (std::size_t i = 0; i < objects.size(); ++i)
-            scene.objects.push_back(readObject(r, objects[i], "/objects/" + std::to_string(i), registry));
-        crossCheck(r, scene, registry);
+            scene.objects.push_back(readObject(r, objects[i], "/objects/" + std::to_string(i), registry, raw));
+        crossCheck(r, scene, registry, raw);
         result.data = std::move(scene);
     } catch (const SceneFault& f) {
         result.error = f.message;

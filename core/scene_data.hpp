@@ -7,9 +7,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "core/components.hpp"
 #include "core/math.hpp"
@@ -19,10 +18,16 @@ namespace al {
 class Behaviour;
 class BehaviourRegistry;
 
+// One field value a behaviour gets from scene data, of the type the behaviour declares.
+struct FieldSetting {
+    std::string name;
+    std::variant<int, float, bool, std::string> value;
+};
+
 struct BehaviourData {
     std::string type;
-    nlohmann::json fields = nlohmann::json::object();
-    std::string path;  // JSON path, for messages at instantiation
+    std::vector<FieldSetting> fields;  // checked against the fields the behaviour declares
+    std::string path;                  // JSON path, for messages at instantiation
 };
 
 // One object as its scene file gives it; its components as SceneObject holds them.
@@ -58,7 +63,7 @@ SceneResult parseScene(std::string_view text, const std::string& file,
 std::string sceneLineFault(const SceneData& scene, int index);
 
 // Fills a behaviour's fields from checked scene data.
-void applyFields(Behaviour& b, const nlohmann::json& fields);
+void applyFields(Behaviour& b, const std::vector<FieldSetting>& fields);
 
 // Where scenes come from: files under a folder, each read and checked once, or text given
 // directly (tests). Faults are not cached, so a mended file is read again.

@@ -50,102 +50,116 @@ std::string_view loopTypeName(LoopType type) {
 }
 
 void TweenSystem::add(ObjectId object, TweenKind kind, TweenParams params, ObjectId completeTarget) {
-    Hot h;
-    h.object = object;
-    h.target = world_.object(object);
-    h.transform = h.target != nullptr ? &h.target->transform : nullptr;
-    h.kind = kind;
-    h.delay = params.delay;
-    h.ease = params.easetype;
-    h.loop = params.looptype;
-    h.local = params.islocal;
-    h.addedFrame = static_cast<std::uint32_t>(world_.frameIndex());
-    hot_.push_back(h);
-    cold_.push_back({std::move(params), completeTarget});
+    Run r;
+    SceneObject* target = world_.object(object);
+    r.transform = target != nullptr ? &target->transform : nullptr;
+    r.kind = kind;
+    r.delay = params.delay;
+    r.ease = params.easetype;
+    r.loop = params.looptype;
+    if (kind == TweenKind::ShakeScale) r.write = Write::General;
+    else if (kind == TweenKind::Scale || params.islocal) r.write = Write::Local;
+    else r.write = Write::LocalWhenRoot;
+    runs_.push_back(r);
+    targets_.push_back(target);
+    cold_.push_back({std::move(params), object, completeTarget, {},
+                     static_cast<std::uint32_t>(world_.frameIndex())});
 }
 
 bool TweenSystem::begin(std::size_t i) {
-    Hot& h = hot_[i];
-    SceneObject* o = world_.object(h.object);
+    Run& h = runs_[i];
+    Cold& c = cold_[i];
+    SceneObject* o = world_.object(c.object);
     if (o == nullptr) return false;
-    const TweenParams& p = cold_[i].params;
+    const TweenParams& p = c.params;
 
     // Rule 7: a running tween of the same kind ends, unless this one is its twin.
     std::uint32_t& running = o->runningTween[kindSlot(h.kind)];
     if (running != 0) {
         const std::size_t j = running - 1;
-        if (j < hot_.size() && j != i && !hot_[j].dead && hot_[j].object == h.object) {
+        if (j < runs_.size() && j != i && (runs_[j].flags & kDead) == 0 &&
+            cold_[j].object == c.object) {
             if (cold_[j].params == p) return false;
-            hot_[j].dead = true;
+            runs_[j].flags |= kDead;
         }
     }
 
     // Rule 2: start values are read now, after the delay.
     const Transform& t = o->transform;
+    Vec3 from, to;
     switch (h.kind) {
         case TweenKind::Move:
-            h.from = h.local ? t.localPosition : world_.worldPosition(*o);
-            h.to = p.position ? *p.position : axisTargets(p, h.from);
+            from = h.write == Write::Local ? t.localPosition : world_.worldPosition(*o);
+            to = p.position ? *p.position : axisTargets(p, from);
             break;
         case TweenKind::Scale:
-            h.from = t.localScale;
-            h.to = p.scale ? *p.scale : axisTargets(p, h.from);
+            from = t.localScale;
+            to = p.scale ? *p.scale : axisTargets(p, from);
             break;
         case TweenKind::Rotate: {
-            h.from = normalized(h.local ? t.localEuler : world_.worldEuler(*o));
-            const Vec3 target = axisTargets(p, h.from);
-            h.to = {p.x ? nearTarget(h.from.x, target.x) : h.from.x,
-                    p.y ? nearTarget(h.from.y, target.y) : h.from.y,
-                    p.z ? nearTarget(h.from.z, target.z) : h.from.z};
+            from = normalized(h.write == Write::Local ? t.localEuler : world_.worldEuler(*o));
+            const Vec3 target = axisTargets(p, from);
+            to = {p.x ? nearTarget(from.x, target.x) : from.x,
+                  p.y ? nearTarget(from.y, target.y) : from.y,
+                  p.z ? nearTarget(from.z, target.z) : from.z};
             break;
         }
         case TweenKind::ShakeScale:
-            h.from = t.localScale;
-            h.to = {p.x.value_or(0), p.y.value_or(0), p.z.value_or(0)};  // jitter amounts
+            from = t.localScale;
+            to = {p.x.value_or(0), p.y.value_or(0), p.z.value_or(0)};  // jitter amounts
             break;
     }
+    h.from = from;
+    h.span = to - from;  // what lerp(from, to, f) computes each time, once
+    c.to = to;
     // Rule 4: speed, when given, decides the duration.
     h.duration = p.time;
     if (p.speed && h.kind != TweenKind::ShakeScale)
-        h.duration = *p.speed > 0 ? (h.to - h.from).length() / *p.speed : 0;
-    h.started = true;
+        h.duration = *p.speed > 0 ? (to - from).length() / *p.speed : 0;
+    h.flags &= static_cast<std::uint8_t>(~kWaiting);
     running = static_cast<std::uint32_t>(i + 1);
     return true;
 }
 
-void TweenSystem::apply(const Hot& h, float fraction) {
-    // Only the world-space case of a parented object reaches the object itself: the rest
-    // stays in the transform store, which the tween loop walks in order.
+void TweenSystem::apply(std::size_t i, float fraction) {
+    const Run& h = runs_[i];
     Transform& t = *h.transform;
     if (h.kind == TweenKind::ShakeScale) {
+        const Vec3 jitter = cold_[i].to;
         const float left = 1 - fraction;
         RandomSource& rnd = world_.random();
-        t.localScale = {h.from.x + rnd.range(-1, 1) * h.to.x * left,
-                        h.from.y + rnd.range(-1, 1) * h.to.y * left,
-                        h.from.z + rnd.range(-1, 1) * h.to.z * left};
+        t.localScale = {h.from.x + rnd.range(-1, 1) * jitter.x * left,
+                        h.from.y + rnd.range(-1, 1) * jitter.y * left,
+                        h.from.z + rnd.range(-1, 1) * jitter.z * left};
         return;
     }
     // The end of a run lands exactly on the target, whatever the float steps did.
-    const Vec3 v = fraction >= 1 && h.loop == none ? h.to : lerp(h.from, h.to, h.ease == linear ? fraction : ease(h.ease, fraction));
+    Vec3 v;
+    if (fraction >= 1 && h.loop == none) {
+        v = cold_[i].to;
+    } else {
+        const float e = ease(h.ease, fraction);
+        v = {h.from.x + h.span.x * e, h.from.y + h.span.y * e, h.from.z + h.span.z * e};
+    }
+    const bool local = h.write == Write::Local;
     switch (h.kind) {
         case TweenKind::Move:
-            if (h.local || !t.parent.valid()) t.localPosition = v;
-            else world_.setWorldPosition(*h.target, v);
+            if (local || !t.parent.valid()) t.localPosition = v;
+            else world_.setWorldPosition(*targets_[i], v);
             break;
         case TweenKind::Scale: t.localScale = v; break;
         case TweenKind::Rotate:
-            if (h.local || !t.parent.valid()) t.localEuler = v;
-            else world_.setWorldEuler(*h.target, v);
+            if (local || !t.parent.valid()) t.localEuler = v;
+            else world_.setWorldEuler(*targets_[i], v);
             break;
         case TweenKind::ShakeScale: break;
     }
 }
 
 void TweenSystem::end(std::size_t i) {
-    Hot& h = hot_[i];
-    h.dead = true;
-    if (SceneObject* o = world_.object(h.object)) {
-        std::uint32_t& running = o->runningTween[kindSlot(h.kind)];
+    runs_[i].flags |= kDead;
+    if (SceneObject* o = world_.object(cold_[i].object)) {
+        std::uint32_t& running = o->runningTween[kindSlot(runs_[i].kind)];
         if (running == i + 1) running = 0;
     }
 }
@@ -160,103 +174,138 @@ void TweenSystem::complete(std::size_t i) {
     world_.broadcast(*target, method);
 }
 
-void TweenSystem::update(double dtSeconds) {
-    const auto frame = static_cast<std::uint32_t>(world_.frameIndex());
-    // Tweens added during this loop (completion calls) start in the next frame.
-    const std::size_t count = hot_.size();
-    bool anyDead = false;
-    constexpr std::size_t kLookAhead = 8;
-    for (std::size_t i = 0; i < count; ++i) {
-        // The objects live apart on the heap: ask for a later tween's transform early.
-        if (i + kLookAhead < count)
-            if (const Transform* ahead = hot_[i + kLookAhead].transform) __builtin_prefetch(ahead);
-        Hot& h = hot_[i];
-        if (h.dead) {
-            anyDead = true;
-            continue;
+// The value fields a local write goes to, by kind (shake-scale writes through apply()).
+constexpr Vec3 Transform::* kField[] = {&Transform::localPosition, &Transform::localScale,
+                                       &Transform::localEuler, &Transform::localScale};
+
+// Inlined into update(): the straight run of the common case; the rest calls out.
+[[gnu::always_inline]] inline bool TweenSystem::advance(std::size_t i) {
+    Run& r = runs_[i];
+    const float elapsed = static_cast<float>(r.clock - r.delay);
+    float fraction;
+    if (r.loop == none) {
+        if (elapsed + kTweenClockEpsilon >= r.duration) [[unlikely]] {
+            apply(i, 1);
+            end(i);
+            complete(i);  // last: it may add tweens and reallocate the lists
+            return false;
         }
-        if (h.paused) continue;
-        if (h.addedFrame != frame) h.clock += dtSeconds;  // added earlier in this frame: time zero
-        if (!h.started) {
-            if (h.clock + kTweenClockEpsilon < h.delay) continue;
-            if (!begin(i)) {
-                hot_[i].dead = true;
-                anyDead = true;
-                continue;
-            }
+        if (!(r.duration > 0)) [[unlikely]] {
+            apply(i, 1);
+            return true;
         }
-        Hot& r = hot_[i];
-        const float elapsed = static_cast<float>(r.clock - r.delay);
-        if (r.loop == none) {
-            if (elapsed + kTweenClockEpsilon >= r.duration) {
-                apply(r, 1);
-                end(i);
-                anyDead = true;
-                complete(i);  // last: it may add tweens and reallocate the lists
-                continue;
-            }
-            apply(r, r.duration > 0 ? elapsed / r.duration : 1);
-            continue;
+        fraction = elapsed / r.duration;
+        if (fraction >= 1) [[unlikely]] {  // lands on the target, as at the end
+            apply(i, fraction);
+            return true;
         }
-        if (r.duration <= 0) {
-            apply(r, 1);
-            continue;
+    } else {
+        if (r.duration <= 0) [[unlikely]] {
+            apply(i, 1);
+            return true;
         }
         // Looping: each cycle (each leg of a ping-pong) takes the full duration; the
         // completion call comes once per frame in which a cycle ended.
         const float cycles = elapsed / r.duration;
-        float fraction = cycles - static_cast<float>(r.cycle);
-        const bool cycleEnded = fraction >= 1;
-        if (cycleEnded) {
+        fraction = cycles - static_cast<float>(r.cycle);
+        if (fraction >= 1) [[unlikely]] {
             r.cycle = static_cast<std::uint32_t>(std::floor(cycles));
             fraction = cycles - static_cast<float>(r.cycle);
+            if (r.loop == pingPong && (r.cycle & 1u) != 0) fraction = 1 - fraction;
+            apply(i, fraction);
+            complete(i);  // last, as above
+            return true;
         }
         if (r.loop == pingPong && (r.cycle & 1u) != 0) fraction = 1 - fraction;
-        apply(r, fraction);
-        if (cycleEnded) complete(i);  // last, as above
     }
+    Transform& t = *r.transform;
+    if (r.write == Write::Local || (r.write == Write::LocalWhenRoot && !t.parent.valid())) [[likely]] {
+        const float e = r.ease == linear ? fraction : ease(r.ease, fraction);
+        t.*kField[static_cast<std::size_t>(r.kind)] = {r.from.x + r.span.x * e, r.from.y + r.span.y * e,
+                                                       r.from.z + r.span.z * e};
+    } else {
+        apply(i, fraction);
+    }
+    return true;
+}
+
+[[gnu::always_inline]] inline void TweenSystem::visit(std::size_t i, double step, bool& anyDead) {
+    Run& r = runs_[i];
+    if (r.flags != 0) [[unlikely]] {
+        if ((r.flags & kDead) != 0) {
+            anyDead = true;
+            return;
+        }
+        if ((r.flags & kPaused) != 0) return;
+        r.clock += step;
+        if (r.clock + kTweenClockEpsilon < r.delay) return;
+        if (!begin(i)) {
+            runs_[i].flags |= kDead;
+            anyDead = true;
+            return;
+        }
+    } else {
+        r.clock += step;
+    }
+    if (!advance(i)) anyDead = true;
+}
+
+void TweenSystem::update(double dtSeconds) {
+    const auto frame = static_cast<std::uint32_t>(world_.frameIndex());
+    // Tweens added during this loop (completion calls) start in the next frame.
+    const std::size_t count = runs_.size();
+    // Those added earlier in this frame start from zero time. They were added last, so they
+    // are the end of the list.
+    std::size_t fresh = count;
+    while (fresh > 0 && cold_[fresh - 1].addedFrame == frame) --fresh;
+    bool anyDead = false;
+    for (std::size_t i = 0; i < fresh; ++i) visit(i, dtSeconds, anyDead);
+    for (std::size_t i = fresh; i < count; ++i) visit(i, 0, anyDead);
     if (!anyDead) return;
     // Compact in order (later tweens win within a frame) and re-point the running slots.
     std::size_t w = 0;
-    for (std::size_t i = 0; i < hot_.size(); ++i) {
-        if (hot_[i].dead) continue;
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        if ((runs_[i].flags & kDead) != 0) continue;
         if (w != i) {
-            hot_[w] = hot_[i];
+            runs_[w] = runs_[i];
+            targets_[w] = targets_[i];
             cold_[w] = std::move(cold_[i]);
-            if (hot_[w].started)
-                if (SceneObject* o = world_.object(hot_[w].object)) {
-                    std::uint32_t& running = o->runningTween[kindSlot(hot_[w].kind)];
+            if ((runs_[w].flags & kWaiting) == 0)
+                if (SceneObject* o = world_.object(cold_[w].object)) {
+                    std::uint32_t& running = o->runningTween[kindSlot(runs_[w].kind)];
                     if (running == i + 1) running = static_cast<std::uint32_t>(w + 1);
                 }
         }
         ++w;
     }
-    hot_.resize(w);
+    runs_.resize(w);
+    targets_.resize(w);
     cold_.resize(w);
 }
 
 void TweenSystem::pause(ObjectId object) {
-    for (Hot& h : hot_)
-        if (h.object == object) h.paused = true;
+    for (std::size_t i = 0; i < runs_.size(); ++i)
+        if (cold_[i].object == object) runs_[i].flags |= kPaused;
 }
 
 void TweenSystem::resume(ObjectId object) {
-    for (Hot& h : hot_)
-        if (h.object == object) h.paused = false;
+    for (std::size_t i = 0; i < runs_.size(); ++i)
+        if (cold_[i].object == object) runs_[i].flags &= static_cast<std::uint8_t>(~kPaused);
 }
 
 void TweenSystem::stop(ObjectId object) {
-    for (std::size_t i = 0; i < hot_.size(); ++i)
-        if (hot_[i].object == object && !hot_[i].dead) end(i);
+    for (std::size_t i = 0; i < runs_.size(); ++i)
+        if (cold_[i].object == object && (runs_[i].flags & kDead) == 0) end(i);
 }
 
 void TweenSystem::dropFreed() {
-    for (std::size_t i = 0; i < hot_.size(); ++i)
-        if (!hot_[i].dead && world_.object(hot_[i].object) == nullptr) end(i);
+    for (std::size_t i = 0; i < runs_.size(); ++i)
+        if ((runs_[i].flags & kDead) == 0 && world_.object(cold_[i].object) == nullptr) end(i);
 }
 
 void TweenSystem::clear() {
-    hot_.clear();
+    runs_.clear();
+    targets_.clear();
     cold_.clear();
 }
 

@@ -29,7 +29,7 @@ namespace al {
 class SceneObject;
 struct Transform;
 
-enum LoopType { none, loop, pingPong };
+enum LoopType : std::uint8_t { none, loop, pingPong };
 
 enum class TweenKind : std::uint8_t { Move, Scale, Rotate, ShakeScale };
 
@@ -56,8 +56,10 @@ std::string_view loopTypeName(LoopType type);
 
 class World;
 
-// All tweens of a world, updated once a frame. Hot per-frame state is kept apart from the
-// parameters so an update walks compact memory and allocates nothing.
+// All tweens of a world, updated once a frame. What the update reads every frame is kept
+// apart from the parameters, one compact record a tween in the order they were added, so the
+// common case (started, not paused, writing a local value) is a short straight run that
+// allocates nothing; everything else leaves it for the general path.
 class TweenSystem {
 public:
     explicit TweenSystem(World& world) : world_(world) {}
@@ -73,46 +75,54 @@ public:
     // start from zero time. Completion calls run here, through the world's guard.
     void update(double dtSeconds);
 
-    std::size_t size() const { return hot_.size(); }
+    std::size_t size() const { return runs_.size(); }
     void clear();
     // Ends the tweens whose object is gone. The world calls it before it frees destroyed
     // objects, so that a running tween can keep a plain pointer to its object.
     void dropFreed();
 
 private:
-    struct Hot {
-        ObjectId object;
-        SceneObject* target = nullptr;  // the object itself; valid until dropFreed ends it
-        Transform* transform = nullptr;  // its transform (in the world's transform store)
-        Vec3 from, to;
+    // Flags of a run; none set is the common case.
+    enum Flag : std::uint8_t { kDead = 1, kPaused = 2, kWaiting = 4 };
+    // How a run writes its value: straight into the transform, into it while the object has
+    // no parent (world-space move and rotate), or through the general path (shake-scale).
+    enum class Write : std::uint8_t { Local, LocalWhenRoot, General };
+
+    struct Run {
+        Transform* transform = nullptr;  // the object's; valid until dropFreed ends the tween
         // Seconds run while not paused, delay included. A double: summed in float, frame
         // steps of 1/60 s lose about 0.15 s over the 12 minutes of a slow spin.
         double clock = 0;
-        std::uint32_t addedFrame = 0;
-        float delay = 0;
+        Vec3 from, span;   // start value and target - start
+        double delay = 0;  // as given (a float), kept wide so the clock compares without a step
         float duration = 1;
         std::uint32_t cycle = 0;  // looping: cycles ended so far
         Ease ease = easeOutExpo;
+        std::uint8_t flags = kWaiting;
         TweenKind kind = TweenKind::Move;
         LoopType loop = none;
-        bool local = false;
-        bool started = false;
-        bool paused = false;
-        bool dead = false;
+        Write write = Write::General;
     };
     struct Cold {
         TweenParams params;
+        ObjectId object;
         ObjectId completeTarget;
-        std::uint64_t createdFrame = 0;
+        Vec3 to;  // where a run that ends lands exactly
+        std::uint32_t addedFrame = 0;
     };
 
     bool begin(std::size_t i);  // false when the tween is dropped
-    void apply(const Hot& h, float fraction);
+    // Runs a started tween for this frame; false when it ended (and may have added tweens).
+    bool advance(std::size_t i);
+    // Moves tween i on by `step` seconds and runs it; sets `anyDead` when it ends.
+    void visit(std::size_t i, double step, bool& anyDead);
+    void apply(std::size_t i, float fraction);  // the general path of every kind
     void end(std::size_t i);       // marks a tween dead and frees its running slot
     void complete(std::size_t i);  // the oncomplete call
 
     World& world_;
-    std::vector<Hot> hot_;
+    std::vector<Run> runs_;
+    std::vector<SceneObject*> targets_;  // each tween's object, for world-space writes
     std::vector<Cold> cold_;
 };
 

@@ -15,8 +15,8 @@ C& need(std::optional<C>& component, const SceneObject& o, const char* kind) {
     return *component;
 }
 
-nlohmann::ordered_json vec(Vec3 v) { return {v.x, v.y, v.z}; }
-nlohmann::ordered_json rgba(Color c) { return {c.r, c.g, c.b, c.a}; }
+TraceValue vec(Vec3 v) { return {v.x, v.y, v.z}; }
+TraceValue rgba(Color c) { return {c.r, c.g, c.b, c.a}; }
 
 }  // namespace
 
@@ -153,7 +153,7 @@ void World::button(SceneObject& o, bool on) {
 
 void World::particles(SceneObject& o, bool play) {
     ParticleEmitter& e = need(o.particles, o, "ParticleEmitter");
-    if (play) particleSystem_.play(e);
+    if (play) particleSystem_.play(o);
     else e.emitting = false;  // live particles finish their lives
     if (trace_) emit("particles", {{"name", o.name}, {"op", play ? "play" : "stop"}});
 }
@@ -192,19 +192,19 @@ void World::showTexture(SceneObject& o, const Texture& texture) {
 void World::tween(SceneObject& o, TweenKind kind, TweenParams p) {
     const ObjectId target = p.oncompletetarget.empty() ? o.id : require(p.oncompletetarget).id;
     if (trace_) {
-        nlohmann::ordered_json f{{"name", o.name}, {"kind", tweenKindName(kind)}};
-        if (p.x) f["x"] = *p.x;
-        if (p.y) f["y"] = *p.y;
-        if (p.z) f["z"] = *p.z;
-        if (p.position) f["position"] = vec(*p.position);
-        if (p.scale) f["scale"] = vec(*p.scale);
-        if (p.islocal) f["islocal"] = true;
-        if (p.speed) f["speed"] = *p.speed;
-        else f["time"] = p.time;
-        if (p.delay != 0) f["delay"] = p.delay;
-        f["easetype"] = easeName(p.easetype);
-        if (p.looptype != none) f["looptype"] = loopTypeName(p.looptype);
-        if (!p.oncomplete.empty()) f["oncomplete"] = p.oncomplete;
+        TraceFields f{{"name", o.name}, {"kind", tweenKindName(kind)}};
+        if (p.x) f.add("x", *p.x);
+        if (p.y) f.add("y", *p.y);
+        if (p.z) f.add("z", *p.z);
+        if (p.position) f.add("position", vec(*p.position));
+        if (p.scale) f.add("scale", vec(*p.scale));
+        if (p.islocal) f.add("islocal", true);
+        if (p.speed) f.add("speed", *p.speed);
+        else f.add("time", p.time);
+        if (p.delay != 0) f.add("delay", p.delay);
+        f.add("easetype", easeName(p.easetype));
+        if (p.looptype != none) f.add("looptype", loopTypeName(p.looptype));
+        if (!p.oncomplete.empty()) f.add("oncomplete", p.oncomplete);
         emit("tween", std::move(f));
     }
     tweens_.add(o.id, kind, std::move(p), target);

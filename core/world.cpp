@@ -7,6 +7,7 @@
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
 #include "core/source_location.hpp"
+#include "core/trace_json.hpp"
 
 namespace al {
 
@@ -211,16 +212,19 @@ void World::instantiate(const SceneData& data) {
         static_cast<Components&>(o) = d;  // every component kind at once
         made.push_back(&o);
     }
-    // Parents by name within the scene (checked at load), positions stay local.
+    // Parents by name within the scene (checked at load, names are unique there), through
+    // one index of this load's objects; positions stay local.
+    std::unordered_map<std::string_view, SceneObject*> byName;
+    byName.reserve(made.size());
+    for (SceneObject* o : made) byName.emplace(o->name, o);
     for (std::size_t i = 0; i < data.objects.size(); ++i) {
         const std::string& parentName = data.objects[i].parent;
         if (parentName.empty()) continue;
-        for (SceneObject* p : made)
-            if (p->name == parentName) {
-                made[i]->transform.parent = p->id;
-                p->children.push_back(made[i]->id);
-                break;
-            }
+        if (auto it = byName.find(parentName); it != byName.end()) {
+            SceneObject* p = it->second;
+            made[i]->transform.parent = p->id;
+            p->children.push_back(made[i]->id);
+        }
     }
     for (std::size_t i = 0; i < data.objects.size(); ++i)
         for (const BehaviourData& bd : data.objects[i].behaviours) {
@@ -231,7 +235,7 @@ void World::instantiate(const SceneData& data) {
             adopt(*made[i], std::move(b), type->name);
         }
     for (SceneObject* o : made)
-        if (o->particles && o->particles->settings.playOnStart) particleSystem_.play(*o->particles);
+        if (o->particles && o->particles->settings.playOnStart) particleSystem_.play(*o);
 }
 
 // ---- Objects ---------------------------------------------------------------------------
@@ -244,6 +248,7 @@ SceneObject& World::newObject(std::string name) {
     o.sceneOrder = nextSceneOrder_++;
     objects_.push_back(std::move(owned));
     registerName(o);
+    input_.objectCreated(o.id);
     return o;
 }
 
@@ -416,14 +421,14 @@ std::string_view sourcePath(std::string_view file) {
     return file;
 }
 
-void World::emit(std::string_view ev, nlohmann::ordered_json fields) {
+void World::emit(std::string_view ev, TraceFields fields) {
     if (trace_ == nullptr) return;
     nlohmann::ordered_json e;
     e["t"] = std::round(time_ * 1e6) / 1e6;
     e["f"] = frame_;
     e["scene"] = sceneIndex_;
     e["ev"] = ev;
-    for (auto& [key, value] : fields.items()) e[key] = std::move(value);
+    for (const TraceField& f : fields) e[f.key] = toJson(f.value);
     trace_->write(e);
 }
 

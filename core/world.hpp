@@ -29,8 +29,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "core/failure.hpp"
 #include "core/handle.hpp"
 #include "core/input.hpp"
@@ -48,6 +46,7 @@ class Behaviour;
 class BehaviourRegistry;
 class FrameService;
 class SceneLibrary;
+class TraceSink;
 struct SceneData;
 
 // Settings the world needs from outside; the app fills them from the settings file.
@@ -220,8 +219,9 @@ public:
     // ---- Trace --------------------------------------------------------------------------
     void setTrace(TraceSink* sink) { trace_ = sink; }
     bool tracing() const { return trace_ != nullptr; }
-    // Writes one event; `fields` are added after the stamp.
-    void emit(std::string_view ev, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
+    // Writes one event; `fields` are added after the stamp (core/trace.hpp). A JSON object
+    // of the JSON library may be given too where core/trace_json.hpp is included.
+    void emit(std::string_view ev, TraceFields fields = {});
 
     // ---- Parts ------------------------------------------------------------------------
     InputRouter& input() { return input_; }

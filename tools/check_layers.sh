@@ -11,8 +11,8 @@
 #   platform/ (all of it)          core/ scenes/ drag/ effects/ ads/ app/
 #   platform/ (the interfaces)     a back end; platform/headless/ likewise platform/sdl/
 #   anything but platform/sdl/     an SDL header (<SDL.h>, <SDL2/...>, "SDL...")
-# The one file allowed an SDL header outside platform/sdl/ is bench/bare_window.cpp: it is
-# the bare SDL program the launch bench measures the game against.
+# The files allowed an SDL header outside platform/sdl/ are bench/bare_window.cpp and
+# bench/bare_picture.cpp: the bare SDL programs the launch bench measures the game against.
 #
 # A quoted include is resolved as the compiler does: beside the including file first, else
 # from the root. build/, tests/fixtures/ (test data, some of it faulty on purpose) and
@@ -97,7 +97,7 @@ function report(file, lineNo, from, to, text) {
         name = substr(text, 2, length(text) - 2)
         text = "#include " text
         if (name ~ /^SDL/) {
-            if (from != "platform/sdl" && file != "bench/bare_window.cpp")
+            if (from != "platform/sdl" && file != "bench/bare_window.cpp" && file != "bench/bare_picture.cpp")
                 report(file, lineNo, (from == "" ? "." : from) "/", "SDL", text)
             continue
         }

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build, test and play.
+# Installs the Debian packages the game needs to build, test and play; with
+# --bench also those only `make bench` needs (its anchors).
 # Contract: checks each package with dpkg-query and touches apt only when
 # something is missing, so a machine that has everything pays a few
 # milliseconds. As root it installs just the missing packages; as any other
 # user it prints the exact command to run and exits 1.
 #
 #   tools/deps.sh              the desktop build's packages
+#   tools/deps.sh --bench      only what make bench adds (its anchors)
 #   tools/deps.sh web          also the browser build's: emscripten, Chromium, Node.js
 #   tools/deps.sh web --can    installs nothing; exits 0 when the browser build's packages
 #                              are there or can be installed (as root), else 1
@@ -14,6 +16,7 @@ set -euo pipefail
 packages=(
     g++ cmake pkg-config clang-format
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+    libvorbis-dev
     nlohmann-json3-dev libgtest-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth
 )
@@ -29,7 +32,8 @@ for arg in "$@"; do
     case $arg in
         web) web=1 ;;
         --can) can=1 ;;
-        *) echo "usage: $0 [web [--can]]" >&2; exit 2 ;;
+        --bench) packages=(libtweeny-dev) ;;  # only what make bench needs beyond the build
+        *) echo "usage: $0 [web [--can] | --bench]" >&2; exit 2 ;;
     esac
 done
 if [[ $web -eq 1 ]]; then packages+=("${web_packages[@]}"); fi

@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/list_controls.hpp"
 #include "app/options.hpp"
 #include "app/prefs.hpp"

@@ -10,6 +10,7 @@
 #include "core/game_time.hpp"
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
+#include "core/trace_json.hpp"
 #include "core/world.hpp"
 #include "platform/headless/headless.hpp"
 

@@ -323,8 +323,9 @@ private:
         std::set<std::string> flags;
         const Keys kv = keys(l.tokens, 2, l.tokens.size(), &flags);
         for (const std::string& f : flags) {
-            if (f != "loop") fail("unknown flag " + quoted(f));
-            c.loop = true;
+            if (f == "loop") c.loop = true;
+            else if (f == "ogg") c.ogg = true;
+            else fail("unknown flag " + quoted(f));
         }
         bpm_ = 0;
         for (const auto& [k, v] : kv)

@@ -1,7 +1,9 @@
 // soundgen: makes every sound clip of the game from a recipe file.
 //
-//   soundgen RECIPES OUTDIR           writes OUTDIR/<clip>.wav for every clip of RECIPES
-//   soundgen --check RECIPES DIR      checks the clips in DIR against their recipes
+//   soundgen RECIPES OUTDIR           writes OUTDIR/<clip>.wav for every clip of RECIPES, or
+//                                     <clip>.ogg for a clip marked `ogg`
+//   soundgen --check RECIPES DIR      checks the clips in DIR against their recipes; a
+//                                     compressed clip also against its uncompressed render
 //
 // A faulty recipe line is reported as "RECIPES:LINE: message" and nothing is written.
 // Exit status: 0 good, 1 a faulty recipe or a failed check, 2 wrong use.
@@ -14,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "tools/soundgen/compare.hpp"
+#include "tools/soundgen/ogg.hpp"
 #include "tools/soundgen/recipe.hpp"
 #include "tools/soundgen/synth.hpp"
 #include "tools/soundgen/wav.hpp"
@@ -27,8 +31,13 @@ namespace {
 constexpr double kSilentRms = 0.005;  // -46 dBFS
 constexpr double kClipPeak = 0.99;
 constexpr double kDurationTolerance = 0.01;
-// How far the peak may stray from the recipe's target after rounding to 16 bits.
+// How far the peak may stray from the recipe's target after rounding to 16 bits (or coding).
 constexpr double kPeakToleranceDb = 0.5;
+// A compressed clip counts as the same sound as its render while its band levels differ by at
+// most this on average (see compare.hpp); at kOggQuality the shipped clips stay under 0.4 dB.
+constexpr double kMaxBandDifferenceDb = 0.5;
+
+std::string fileOf(const Clip& c) { return c.name + (c.ogg ? ".ogg" : ".wav"); }
 
 bool load(const std::string& file, Recipes& recipes) {
     std::ifstream in(file);
@@ -67,9 +76,15 @@ int generate(const std::string& recipesFile, const fs::path& outDir) {
         fs::create_directories(outDir);
         for (std::size_t i = 0; i < recipes.clips.size(); ++i) {
             const Clip& c = recipes.clips[i];
-            writeWavAtomic(outDir / (c.name + ".wav"), c.rateHz, rendered[i]);
-            printStats(c, static_cast<double>(rendered[i].size()) / c.rateHz, rendered[i],
-                       c.loop ? "loop" : "");
+            if (c.ogg) {
+                writeOggAtomic(outDir / fileOf(c), c.rateHz, rendered[i], c.loop);
+                fs::remove(outDir / (c.name + ".wav"));  // the game would take either
+            } else {
+                writeWavAtomic(outDir / fileOf(c), c.rateHz, rendered[i]);
+                fs::remove(outDir / (c.name + ".ogg"));
+            }
+            const std::string kind = std::string(c.loop ? "loop " : "") + (c.ogg ? "ogg" : "");
+            printStats(c, static_cast<double>(rendered[i].size()) / c.rateHz, rendered[i], kind);
         }
     } catch (const std::exception& e) {
         std::cerr << "soundgen: " << e.what() << "\n";
@@ -101,18 +116,29 @@ int check(const std::string& recipesFile, const fs::path& dir) {
     if (!load(recipesFile, recipes)) return 1;
     int failed = 0;
     for (const Clip& c : recipes.clips) {
-        const fs::path file = dir / (c.name + ".wav");
+        const fs::path file = dir / fileOf(c);
         WavFile w;
         std::string error;
-        if (!readWav(file, w, error)) {
+        if (!(c.ogg ? readOgg(file, w, error) : readWav(file, w, error))) {
             std::printf("%-14s FAIL %s: %s\n", c.name.c_str(), file.string().c_str(),
                         error.c_str());
             ++failed;
             continue;
         }
-        const std::string why = fault(c, w);
+        std::string why = fault(c, w);
+        std::string note;
+        if (why.empty() && c.ogg) {
+            // The compressed file against the sound it was made from.
+            const BandDifference d = bandDifference(renderClip(c), w.samples, c.rateHz);
+            char text[96];
+            std::snprintf(text, sizeof text, "bands %.2f dB off (p99 %.1f dB) ", d.meanDb, d.p99Db);
+            note = text;
+            if (d.bands == 0 || d.meanDb > kMaxBandDifferenceDb)
+                why = "the compressed sound is off its render by " + std::to_string(d.meanDb) +
+                      " dB a band (at most " + std::to_string(kMaxBandDifferenceDb) + ")";
+        }
         printStats(c, static_cast<double>(w.samples.size()) / w.rateHz, w.samples,
-                   why.empty() ? "ok" : "FAIL " + why);
+                   why.empty() ? note + "ok" : "FAIL " + why);
         if (!why.empty()) ++failed;
     }
     std::printf("%zu clips, %d failed\n", recipes.clips.size(), failed);

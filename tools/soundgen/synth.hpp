@@ -83,6 +83,7 @@ struct Clip {
     int rateHz = 44100;
     double peakDb = -3.0;
     bool loop = false;  // sound that rings past the end comes back in at the start
+    bool ogg = false;   // ships as Ogg Vorbis rather than 16-bit PCM
     std::vector<Event> events;
 
     std::size_t sampleCount() const;

@@ -1,0 +1,176 @@
+// The table of make bench: every figure we hold a goal for, beside its anchor, as a ratio,
+// read from the results of the bench_* programs of this run (Google Benchmark's JSON, and the
+// JSON of bench_launch and bench_compile) and from the package folder.
+//
+//   table RESULTS_DIR PACKAGE_DIR       (built as build/release/bench/table)
+//
+// A figure whose results are missing (a bench skipped, tweeny not installed) says so.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::optional<json> readJson(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    // Google Benchmark writes NaN for counters of aggregates it cannot form (the spread of a
+    // counter that is always 0), which is not JSON.
+    static const std::regex notJson(R"(:\s*-?(NaN|nan|inf|Infinity)\b)");
+    try {
+        return json::parse(std::regex_replace(text.str(), notJson, ": null"));
+    } catch (const json::exception&) {
+        return std::nullopt;
+    }
+}
+
+// A benchmark's entry: its median over the repetitions, or its single run.
+const json* entry(const std::optional<json>& results, const std::string& name) {
+    if (!results || !results->contains("benchmarks")) return nullptr;
+    const json* single = nullptr;
+    for (const json& b : (*results)["benchmarks"]) {
+        const std::string n = b.value("name", "");
+        if (n == name + "_median") return &b;
+        if (n == name) single = &b;
+    }
+    return single;
+}
+
+// Seconds per tween of a case of bench_tweens, in ns.
+std::optional<double> perTweenNs(const std::optional<json>& results, const std::string& name) {
+    const json* b = entry(results, name);
+    if (b == nullptr || !b->contains("per_tween")) return std::nullopt;
+    return (*b)["per_tween"].get<double>() * 1e9;
+}
+
+std::optional<double> realTimeMs(const std::optional<json>& results, const std::string& name) {
+    const json* b = entry(results, name);
+    if (b == nullptr) return std::nullopt;
+    const std::string unit = b->value("time_unit", "ns");
+    const double scale = unit == "ms" ? 1 : unit == "us" ? 1e-3 : unit == "s" ? 1e3 : 1e-6;
+    return (*b)["real_time"].get<double>() * scale;
+}
+
+std::optional<double> field(const std::optional<json>& j, const char* key) {
+    if (!j || !j->contains(key)) return std::nullopt;
+    return (*j)[key].get<double>();
+}
+
+std::string num(std::optional<double> v, const char* format) {
+    if (!v) return "n/a";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, *v);
+    return buffer;
+}
+
+void row(const std::string& figure, const std::string& ours, const std::string& anchor,
+         const std::string& ratio, const std::string& goal, std::optional<bool> met) {
+    std::printf("| %-44s | %-18s | %-30s | %-26s | %-34s | %-4s |\n", figure.c_str(), ours.c_str(),
+                anchor.c_str(), ratio.c_str(), goal.c_str(),
+                !met   ? "?"
+                : *met ? "yes"
+                       : "NO");
+}
+
+std::optional<double> ratio(std::optional<double> a, std::optional<double> b) {
+    if (!a || !b || *b == 0) return std::nullopt;
+    return *a / *b;
+}
+
+std::uintmax_t folderBytes(const fs::path& dir) {
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(dir, ec))
+        if (e.is_regular_file()) total += e.file_size();
+    return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: table RESULTS_DIR PACKAGE_DIR\n");
+        return 2;
+    }
+    const fs::path dir = argv[1];
+    const auto tweens = readJson(dir / "bench_tweens.json");
+    const auto load = readJson(dir / "bench_load.json");
+    const auto launch = readJson(dir / "bench_launch.json");
+    const auto compile = readJson(dir / "bench_compile.json");
+
+    std::printf("\n| %-44s | %-18s | %-30s | %-26s | %-34s | %-4s |\n", "Figure", "Ours", "Anchor",
+                "Ratio", "Goal", "Met");
+    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(20, '-').c_str(),
+                std::string(32, '-').c_str(), std::string(28, '-').c_str(),
+                std::string(36, '-').c_str(), std::string(6, '-').c_str());
+
+    for (const char* ease : {"linear", "easeOutExpo"}) {
+        const auto ours = perTweenNs(tweens, std::string("TweenStage/") + ease + "_world");
+        const auto plain = perTweenNs(tweens, std::string("Anchor/plain_") + ease);
+        const auto tweeny = perTweenNs(tweens, std::string("Anchor/tweeny_") + ease);
+        const auto vsTweeny = ratio(tweeny, ours), vsPlain = ratio(plain, ours);
+        std::optional<bool> met;
+        if (vsPlain) met = *vsPlain >= 1 && (!vsTweeny || *vsTweeny >= 10);
+        row(std::string("tween update, 64k looping moves, ") + ease, num(ours, "%.2f ns"),
+            "tweeny " + num(tweeny, "%.1f ns") + ", plain " + num(plain, "%.2f ns"),
+            num(vsTweeny, "%.1fx tweeny") + ", " + num(vsPlain, "%.2fx plain"),
+            tweeny ? ">= 10x tweeny, >= 1x plain" : ">= 1x plain (tweeny not installed)", met);
+    }
+    {
+        const auto frame = perTweenNs(tweens, "Frame/linear_world");
+        const auto stage = perTweenNs(tweens, "TweenStage/linear_world");
+        const auto r = ratio(frame, stage);
+        row("a whole frame of the 64k-tween world", num(frame, "%.2f ns a tween"),
+            "tween stage " + num(stage, "%.2f ns"), num(r, "%.2fx the stage"),
+            "<= 1.5x the tween stage", r ? std::optional<bool>(*r <= 1.5) : std::nullopt);
+    }
+    {
+        const auto g = field(launch, "game_first_ms"), b = field(launch, "bare_first_ms");
+        const auto p = field(launch, "picture_first_ms");
+        const auto r = ratio(g, b);
+        row("launch to the first presented frame", num(g, "%.1f ms"),
+            "bare " + num(b, "%.1f ms") + " (+picture " + num(p, "%.1f") + ")",
+            num(r, "%.2fx") + " (" + num(ratio(g, p), "%.2fx") + " +pic)",
+            "<= 1.10x the bare window", r ? std::optional<bool>(*r <= 1.10) : std::nullopt);
+        const auto ge = field(launch, "game_exit_ms"), be = field(launch, "bare_exit_ms");
+        const auto re = ratio(ge, be);
+        row("launch to exit", num(ge, "%.1f ms"), "bare " + num(be, "%.1f ms"), num(re, "%.2fx"),
+            "<= 1.20x the bare window", re ? std::optional<bool>(*re <= 1.20) : std::nullopt);
+    }
+    {
+        std::optional<double> mb;
+        if (fs::is_directory(argv[2])) mb = static_cast<double>(folderBytes(argv[2])) / 1e6;
+        row("package: stripped binary + assets + sounds", num(mb, "%.2f MB"), "-", "-", "<= 3 MB",
+            mb ? std::optional<bool>(*mb <= 3.0) : std::nullopt);
+    }
+    {
+        const auto a = realTimeMs(load, "Load/500"), b = realTimeMs(load, "Load/5000"),
+                   c = realTimeMs(load, "Load/50000");
+        const auto growth = ratio(c, b);
+        row("scene load, 500 / 5,000 / 50,000 objects",
+            num(a, "%.1f") + " / " + num(b, "%.1f") + " / " + num(c, "%.0f ms"), "-",
+            num(growth, "%.1fx") + " for 10x the objects", "linear; 50,000 in <= 100 ms",
+            c ? std::optional<bool>(*c <= 100) : std::nullopt);
+    }
+    {
+        const auto w = field(compile, "world_s"), s = field(compile, "std_s");
+        row("compile: a file including core/world.hpp", num(w, "%.2f s"),
+            "<vector>+<string> " + num(s, "%.2f s"), num(ratio(w, s), "%.1fx"),
+            "no engine header includes the JSON library", std::nullopt);
+    }
+    std::printf(
+        "\nThe machine may be shared: figures are medians; run again before reading much into "
+        "10%%.\n");
+    return 0;
+}
