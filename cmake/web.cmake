@@ -35,6 +35,12 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_BINARY_DIR}/include")
 
+# A prefix of other flags or versions (the cache key changed): find the packages afresh.
+foreach(pkg SDL2 SDL2_image SDL2_ttf SDL2_mixer)
+    if(DEFINED ${pkg}_DIR AND NOT ${pkg}_DIR MATCHES "^${AL_WEB_DEPS}")
+        unset(${pkg}_DIR CACHE)
+    endif()
+endforeach()
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)

@@ -339,6 +339,10 @@ try {
     const failures = seen.events.filter((e) => e.ev === "error");
     const lines = failures.map((e) => e.text).join("; ");
     check(failures.length === 0, `no error lines in the trace ${lines}`);
+    // The platform log's own error lines (a sound that cannot be played, a picture that
+    // cannot be drawn) reach the console too.
+    const logged = seen.other.filter((l) => /^\w+: error: /.test(l));
+    check(logged.length === 0, `no error lines in the log ${logged.join("; ")}`);
     check(seen.errors.length === 0, `no page errors ${seen.errors.join("; ")}`);
     await page.close();
   }
