@@ -10,6 +10,9 @@
 
 namespace al {
 
+// The shortest wait before a network asks again for an ad it got no fill for.
+inline constexpr double kMinRetrySeconds = 1;
+
 // The identifiers, by the names the ad objects give them.
 struct AdIds {
     // Primary network ad units.
@@ -49,7 +52,8 @@ struct SecondaryNetworkSettings {
     SimulatedNetworkSettings network{.seed = 2};
     // Placements the game id serves; the first is the default one. Non-empty, unique.
     std::vector<std::string> placements{"fullscreen", "rewarded"};
-    double retrySeconds = 10;  // a placement that got no fill asks again after this (> 0)
+    double retrySeconds = 10;  // a placement that got no fill asks again after this (> 0),
+                               // and never sooner than kMinRetrySeconds
 };
 
 struct AdSettings {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "core/decimal.hpp"
@@ -53,6 +54,11 @@ ScriptResult parseInputScript(std::string_view text, const std::string& file) {
             double n = 0;
             if (w.size() != 2 || !number(w[1], n) || n < 0 || n != std::floor(n))
                 return fail("expected \"scene N\" with a scene index");
+            // Checked before the conversion, which has no value for a number out of range.
+            constexpr int kMaxScene = std::numeric_limits<int>::max();
+            if (n > kMaxScene)
+                return fail("a scene index runs from 0 to " + std::to_string(kMaxScene) + ", got " +
+                            std::string(w[1]));
             a.kind = ScriptAction::Kind::Scene;
             a.scene = static_cast<int>(n);
             result.actions.push_back(a);

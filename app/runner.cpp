@@ -429,7 +429,6 @@ class GameRun {
         if (!openBackEnd(options_, assets, *scenes_, *headless_, backEnd_, logStream, err_))
             return 1;
 
-        if (!settings_.error.empty()) headless_->log.line(LogLevel::Error, settings_.error);
         ads_.emplace(settings_.settings.ads, AdNetworkOptions{.headless = !backEnd_.window});
         world_.emplace(backEnd_.platform(*headless_), registry_, *scenes_,
                        WorldSettings{settings_.settings.storePageUrl,
@@ -444,6 +443,9 @@ class GameRun {
             }
             world_->setTrace(&*trace_);
         }
+        // Once the trace is open: a faulty settings file is an error of the run like any other,
+        // in the platform log and the trace.
+        if (!settings_.error.empty()) world_->logError(settings_.error);
 
         if (options_.reload)
             reload_.emplace(*scenes_, backEnd_.renderer ? &*backEnd_.renderer : nullptr,

@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "core/json_text.hpp"
+
 namespace al {
 namespace {
 
@@ -155,10 +157,14 @@ Settings read(const json& j) {
 
 SettingsResult parseSettings(const std::string& text, const std::string& file) {
     SettingsResult r;
+    if (auto fault = jsonTextFault(text)) {
+        r.error = file + ": " + fault->path + ": " + fault->what + "; using the default settings";
+        return r;
+    }
     json j;
     try {
         j = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         std::string what = e.what();
         if (auto at = what.find("parse error"); at != std::string::npos) what = what.substr(at);
         r.error = file + ": not valid JSON: " + what + "; using the default settings";
@@ -168,6 +174,9 @@ SettingsResult parseSettings(const std::string& text, const std::string& file) {
         r.settings = read(j);  // on a fault r.settings keeps every default
     } catch (const Fault& f) {
         r.error = file + ": " + f.path + ": " + f.what + "; using the default settings";
+    } catch (const json::exception& e) {
+        r.settings = {};
+        r.error = file + ": " + e.what() + "; using the default settings";
     }
     return r;
 }

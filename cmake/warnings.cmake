@@ -1,4 +1,26 @@
 # One place for warnings and sanitizers: every target of ours calls al_target_defaults().
+
+# Sanitizers beyond AL_SANITIZE that a preset asks for where the compiler has them
+# (AL_SANITIZE_EXTRA, e.g. float-cast-overflow, which "undefined" leaves out); each is tried
+# once, compiling and linking, and left out with a note where it is missing.
+include(CheckCXXSourceCompiles)
+set(al_sanitize_extra "")
+if(AL_SANITIZE AND AL_SANITIZE_EXTRA)
+    foreach(extra IN LISTS AL_SANITIZE_EXTRA)
+        string(MAKE_C_IDENTIFIER "AL_HAS_SANITIZE_${extra}" have)
+        set(CMAKE_REQUIRED_FLAGS "-fsanitize=${extra}")
+        set(CMAKE_REQUIRED_LINK_OPTIONS "-fsanitize=${extra}")
+        check_cxx_source_compiles("int main() { return 0; }" ${have})
+        unset(CMAKE_REQUIRED_FLAGS)
+        unset(CMAKE_REQUIRED_LINK_OPTIONS)
+        if(${have})
+            list(APPEND al_sanitize_extra ${extra})
+        else()
+            message(STATUS "sanitizer ${extra}: not in this compiler, left out")
+        endif()
+    endforeach()
+    string(REPLACE ";" "," al_sanitize_extra "${al_sanitize_extra}")
+endif()
 function(al_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wconversion -Wshadow -Wpedantic
                                              -Wno-sign-conversion
@@ -19,6 +41,9 @@ function(al_target_defaults target)
     endif()
     if(AL_SANITIZE)
         string(REPLACE ";" "," sanitizers "${AL_SANITIZE}")
+        if(al_sanitize_extra)
+            string(APPEND sanitizers ",${al_sanitize_extra}")
+        endif()
         target_compile_options(${target} PUBLIC -fsanitize=${sanitizers} -fno-omit-frame-pointer)
         target_link_options(${target} PUBLIC -fsanitize=${sanitizers})
     endif()

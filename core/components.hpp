@@ -3,6 +3,7 @@
 // AL_COMPONENT_KINDS at the end lists them once for the objects and the scene loader.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -101,6 +102,22 @@ struct EmitterSettings {
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};
     bool playOnStart = false;
+};
+
+// The bounds of an emitter: scene data is held to them (--validate) and the particle system
+// keeps to them whatever code sets, so that no emitter can eat the memory or the frame.
+struct EmitterLimits {
+    static constexpr float kMaxDurationSeconds = 600;
+    static constexpr float kMaxRatePerSecond = 1000;
+    static constexpr int kMaxBurst = 1000;
+    static constexpr float kMaxLifetimeSeconds = 30;
+    static constexpr float kMaxSpeed = 100;  // units per second
+    static constexpr float kMaxSpreadDegrees = 360;
+    static constexpr float kMaxDirectionDegrees = 360;  // either way round
+    static constexpr float kMaxGravity = 1000;          // either way, units per second squared
+    static constexpr float kMaxSizeUnits = 10;
+    static constexpr std::size_t kMaxLive = 2000;        // live particles of one emitter
+    static constexpr std::size_t kMaxLiveTotal = 10000;  // live particles of all emitters
 };
 
 struct Particle {

@@ -28,10 +28,11 @@ void ParticleSystem::spawn(ParticleEmitter& e, const Vec3& at, int count) {
         const float deg = s.directionDegrees + uniform(-s.spreadDegrees / 2, s.spreadDegrees / 2);
         const float rad = deg * 3.14159265f / 180.0f;
         const float speed = s.speed * uniform(0.6f, 1.0f);
+        const float life = std::min(s.lifetimeSeconds, EmitterLimits::kMaxLifetimeSeconds);
         e.live.push_back({{at.x, at.y},
                           {std::cos(rad) * speed, std::sin(rad) * speed},
                           0,
-                          s.lifetimeSeconds * uniform(0.8f, 1.0f)});
+                          life * uniform(0.8f, 1.0f)});
     }
 }
 
@@ -50,6 +51,11 @@ void ParticleSystem::update(World& world, float dt) {
         const SceneObject* o = world.object(id);
         return o == nullptr || !o->particles || (!o->particles->emitting && o->particles->live.empty());
     });
+    // The caps of EmitterLimits hold whatever the settings say: emission stops at a full
+    // emitter or a full world, and resumes as particles die.
+    using L = EmitterLimits;
+    std::size_t total = 0;
+    for (const ObjectId id : emitters_) total += world.object(id)->particles->live.size();
     for (const ObjectId id : emitters_) {
         SceneObject& o = *world.object(id);
         ParticleEmitter& e = *o.particles;
@@ -60,16 +66,39 @@ void ParticleSystem::update(World& world, float dt) {
             p.position.x += p.velocity.x * dt;
             p.position.y += p.velocity.y * dt;
         }
+        total -= e.live.size();
         std::erase_if(e.live, [](const Particle& p) { return p.ageSeconds >= p.lifeSeconds; });
+        total += e.live.size();
         if (!e.emitting || o.gone || !world.activeInHierarchy(o)) continue;
-        // Emit: the burst in the first frame after play, then the steady rate.
+        auto room = [&] {
+            return std::min(L::kMaxLive - std::min(L::kMaxLive, e.live.size()),
+                            L::kMaxLiveTotal - std::min(L::kMaxLiveTotal, total));
+        };
         const Vec3 at = world.worldPosition(o);
-        if (e.emittedSeconds == 0 && e.settings.burst > 0) spawn(e, at, e.settings.burst);
+        auto emit = [&](int count) {
+            const std::size_t before = e.live.size();
+            const std::size_t n = std::min(static_cast<std::size_t>(count), room());
+            spawn(e, at, static_cast<int>(n));
+            total += e.live.size() - before;
+        };
+        // Emit: the burst in the first frame after play, then the steady rate.
+        const int burst = std::clamp(e.settings.burst, 0, L::kMaxBurst);
+        if (e.emittedSeconds == 0 && burst > 0) emit(burst);
         e.emittedSeconds += dt;
-        e.spawnCarry += e.settings.ratePerSecond * dt;
-        const int n = static_cast<int>(std::floor(e.spawnCarry));
-        e.spawnCarry -= static_cast<float>(n);
-        spawn(e, at, n);
+        const float rate = e.settings.ratePerSecond > 0
+                               ? std::min(e.settings.ratePerSecond, L::kMaxRatePerSecond)
+                               : 0.0f;
+        e.spawnCarry += rate * dt;
+        // Checked before it becomes an int: a frame of any length, or a broken clock, cannot
+        // make a count out of range.
+        const float whole = std::floor(e.spawnCarry);
+        if (!(whole >= 0)) {
+            e.spawnCarry = 0;
+        } else {
+            e.spawnCarry -= whole;
+            const float most = static_cast<float>(room());
+            emit(whole < most ? static_cast<int>(whole) : static_cast<int>(room()));
+        }
         if (e.settings.durationSeconds > 0 && e.emittedSeconds >= e.settings.durationSeconds)
             e.emitting = false;
     }

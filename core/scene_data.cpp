@@ -2,13 +2,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <span>
 #include <sstream>
 
+#include "core/json_text.hpp"
 #include "core/registry.hpp"
 #include "core/scene_table.hpp"
 
@@ -26,6 +30,17 @@ std::string typeOf(const json& j) {
     if (j.is_number()) return "number";
     return j.type_name();
 }
+
+// A bound for a message: "1000", "0.5".
+std::string shortNumber(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+}
+
+// Sorting orders, as wide as the layers of any scene need.
+constexpr int kMinOrder = -32768;
+constexpr int kMaxOrder = 32767;
 
 // Reads one scene file, keeping the JSON path of every value for its messages.
 class Reader {
@@ -57,11 +72,31 @@ public:
     }
     float number(const json& j, const std::string& path) const {
         if (!j.is_number()) fail(path, "expected a number, got " + typeOf(j));
-        return j.get<float>();
+        const double v = j.get<double>();
+        if (std::fabs(v) > std::numeric_limits<float>::max())
+            fail(path, "the number " + j.dump() + " is beyond the range of a float");
+        return static_cast<float>(v);
     }
-    int integer(const json& j, const std::string& path) const {
+    // A finite number from `lo` to `hi`.
+    float number(const json& j, const std::string& path, float lo, float hi) const {
+        const float v = number(j, path);
+        if (!(v >= lo && v <= hi))
+            fail(path, "expected a number from " + shortNumber(lo) + " to " + shortNumber(hi) +
+                           ", got " + j.dump());
+        return v;
+    }
+    // An integer from `lo` to `hi`; read whole, so that nothing out of range wraps first.
+    int integer(const json& j, const std::string& path, int lo = std::numeric_limits<int>::min(),
+                int hi = std::numeric_limits<int>::max()) const {
         if (!j.is_number_integer()) fail(path, "expected an integer, got " + typeOf(j));
-        return j.get<int>();
+        const bool inside =
+            j.is_number_unsigned()
+                ? hi >= 0 && j.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi)
+                : j.get<std::int64_t>() >= lo && j.get<std::int64_t>() <= hi;
+        if (!inside)
+            fail(path, "expected an integer from " + std::to_string(lo) + " to " +
+                           std::to_string(hi) + ", got " + j.dump());
+        return static_cast<int>(j.get<std::int64_t>());
     }
     bool boolean(const json& j, const std::string& path) const {
         if (!j.is_boolean()) fail(path, "expected true or false, got " + typeOf(j));
@@ -125,7 +160,9 @@ void readSprite(const Reader& r, const json& j, const std::string& path, ObjectD
     if (s.image.empty()) r.fail(path + "/image", "the image name is empty");
     each(j, path, "size", [&](const json& v, const std::string& p) { rd.size = r.size(v, p); });
     each(j, path, "tint", [&](const json& v, const std::string& p) { s.tint = r.color(v, p); });
-    each(j, path, "order", [&](const json& v, const std::string& p) { rd.sortingOrder = r.integer(v, p); });
+    each(j, path, "order", [&](const json& v, const std::string& p) {
+        rd.sortingOrder = r.integer(v, p, kMinOrder, kMaxOrder);
+    });
     each(j, path, "visible", [&](const json& v, const std::string& p) { rd.visible = r.boolean(v, p); });
     o.sprite = s;
     o.renderer = rd;
@@ -164,7 +201,9 @@ void readText(const Reader& r, const json& j, const std::string& path, ObjectDat
     each(j, path, "size", [&](const json& v, const std::string& p) { t.heightUnits = r.positive(v, p); });
     each(j, path, "colour", [&](const json& v, const std::string& p) { t.color = r.color(v, p); });
     if (!o.renderer) o.renderer = Renderer{};
-    each(j, path, "order", [&](const json& v, const std::string& p) { o.renderer->sortingOrder = r.integer(v, p); });
+    each(j, path, "order", [&](const json& v, const std::string& p) {
+        o.renderer->sortingOrder = r.integer(v, p, kMinOrder, kMaxOrder);
+    });
     o.label = std::move(t);
 }
 
@@ -184,7 +223,9 @@ void readImageView(const Reader& r, const json& j, const std::string& path, Obje
         v.texture = std::move(t);
     }
     if (!o.renderer) o.renderer = Renderer{.size = v.size};
-    each(j, path, "order", [&](const json& x, const std::string& p) { o.renderer->sortingOrder = r.integer(x, p); });
+    each(j, path, "order", [&](const json& x, const std::string& p) {
+        o.renderer->sortingOrder = r.integer(x, p, kMinOrder, kMaxOrder);
+    });
     o.imageView = std::move(v);
 }
 
@@ -225,23 +266,36 @@ void readParticles(const Reader& r, const json& j, const std::string& path, Obje
                        "size", "startColour", "endColour", "playOnStart", "order"});
     EmitterSettings s;
     each(j, path, "image", [&](const json& v, const std::string& p) { s.image = r.string(v, p); });
-    each(j, path, "duration", [&](const json& v, const std::string& p) { s.durationSeconds = r.nonNegative(v, p); });
-    each(j, path, "rate", [&](const json& v, const std::string& p) { s.ratePerSecond = r.nonNegative(v, p); });
-    each(j, path, "burst", [&](const json& v, const std::string& p) {
-        s.burst = r.integer(v, p);
-        if (s.burst < 0) r.fail(p, "cannot be negative");
+    using L = EmitterLimits;
+    auto upTo = [&](float& out, float lo, float hi) {
+        return [&out, &r, lo, hi](const json& v, const std::string& p) {
+            out = r.number(v, p, lo, hi);
+        };
+    };
+    each(j, path, "duration", upTo(s.durationSeconds, 0, L::kMaxDurationSeconds));
+    each(j, path, "rate", upTo(s.ratePerSecond, 0, L::kMaxRatePerSecond));
+    each(j, path, "burst",
+         [&](const json& v, const std::string& p) { s.burst = r.integer(v, p, 0, L::kMaxBurst); });
+    each(j, path, "lifetime", [&](const json& v, const std::string& p) {
+        s.lifetimeSeconds = r.number(v, p, 0, L::kMaxLifetimeSeconds);
+        if (!(s.lifetimeSeconds > 0)) r.fail(p, "must be above 0");
     });
-    each(j, path, "lifetime", [&](const json& v, const std::string& p) { s.lifetimeSeconds = r.positive(v, p); });
-    each(j, path, "speed", [&](const json& v, const std::string& p) { s.speed = r.nonNegative(v, p); });
-    each(j, path, "spread", [&](const json& v, const std::string& p) { s.spreadDegrees = r.nonNegative(v, p); });
-    each(j, path, "direction", [&](const json& v, const std::string& p) { s.directionDegrees = r.number(v, p); });
-    each(j, path, "gravity", [&](const json& v, const std::string& p) { s.gravity = r.number(v, p); });
-    each(j, path, "size", [&](const json& v, const std::string& p) { s.sizeUnits = r.positive(v, p); });
+    each(j, path, "speed", upTo(s.speed, 0, L::kMaxSpeed));
+    each(j, path, "spread", upTo(s.spreadDegrees, 0, L::kMaxSpreadDegrees));
+    each(j, path, "direction",
+         upTo(s.directionDegrees, -L::kMaxDirectionDegrees, L::kMaxDirectionDegrees));
+    each(j, path, "gravity", upTo(s.gravity, -L::kMaxGravity, L::kMaxGravity));
+    each(j, path, "size", [&](const json& v, const std::string& p) {
+        s.sizeUnits = r.number(v, p, 0, L::kMaxSizeUnits);
+        if (!(s.sizeUnits > 0)) r.fail(p, "must be above 0");
+    });
     each(j, path, "startColour", [&](const json& v, const std::string& p) { s.startColor = r.color(v, p); });
     each(j, path, "endColour", [&](const json& v, const std::string& p) { s.endColor = r.color(v, p); });
     each(j, path, "playOnStart", [&](const json& v, const std::string& p) { s.playOnStart = r.boolean(v, p); });
     if (!o.renderer) o.renderer = Renderer{.size = {0, 0}};  // visible, order 0, no sprite box
-    each(j, path, "order", [&](const json& v, const std::string& p) { o.renderer->sortingOrder = r.integer(v, p); });
+    each(j, path, "order", [&](const json& v, const std::string& p) {
+        o.renderer->sortingOrder = r.integer(v, p, kMinOrder, kMaxOrder);
+    });
     o.particles = ParticleEmitter{};
     o.particles->settings = std::move(s);
 }
@@ -503,11 +557,16 @@ void applyFields(Behaviour& b, const std::vector<FieldSetting>& fields) {
 
 SceneResult parseScene(std::string_view text, const std::string& file, const BehaviourRegistry& registry) {
     SceneResult result;
+    if (auto fault = jsonTextFault(text)) {
+        result.error = file + ": " + fault->path + ": " + fault->what;
+        return result;
+    }
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // nlohmann's message carries the line and column.
+    } catch (const json::exception& e) {
+        // Any failure of the JSON library refuses the file; a parse error carries the line
+        // and column.
         std::string what = e.what();
         if (auto at = what.find("parse error"); at != std::string::npos) what = what.substr(at);
         result.error = file + ": not valid JSON: " + what;

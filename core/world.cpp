@@ -92,7 +92,8 @@ void World::frame(double dtSeconds) {
     tweens_.update(dtSeconds);  // 5. tweens and their completion calls
     scheduler_.runDueCalls(time_);        // 6. delayed calls
     scheduler_.resumeDueRoutines(time_);  // 7. routine steps
-    particleSystem_.update(*this, static_cast<float>(dtSeconds));  // 8. particles
+    guard({"ParticleSystem", "update"},   // 8. particles
+          [&] { particleSystem_.update(*this, static_cast<float>(dtSeconds)); });
     endOfFrame();               // 9. removals, destroys, scene load
 }
 

@@ -89,7 +89,9 @@ void SimulatedSecondaryNetwork::answerLoad(const std::string& placement, bool fi
     }
     if (!filled) {
         notify([&](SecondaryListener& l) { l.onError(settings_.network.failureMessage); });
-        load(placement, settings_.retrySeconds);
+        // At least a second between asks: a tiny setting must not ask (and log) every frame.
+        load(placement, settings_.retrySeconds >= kMinRetrySeconds ? settings_.retrySeconds
+                                                                   : kMinRetrySeconds);
         return;
     }
     p.ready = true;

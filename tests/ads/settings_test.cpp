@@ -96,7 +96,7 @@ TEST(Settings, EveryFieldIsRead) {
 }
 
 struct BadCase {
-    const char* text;
+    std::string text;
     const char* where;  // the field the message must name
 };
 
@@ -126,6 +126,19 @@ TEST(Settings, FaultyFieldGivesOneMessageNamingItAndEveryDefault) {
         {R"({"childDirected": 0})", "s.json: /childDirected: expected true or false"},
         {R"([1, 2])", "s.json: /: expected an object"},
         {R"({"BannerId": )", "s.json: not valid JSON"},
+        {R"({"primaryNetwork": {"latencySeconds": 1e999}})",
+         "s.json: /primaryNetwork/latencySeconds: the number 1e999 is beyond the range of a "
+         "double"},
+        {R"({"secondaryNetwork": {"retrySeconds": -1e999}})",
+         "s.json: /secondaryNetwork/retrySeconds: the number -1e999 is beyond the range of a "
+         "double"},
+        {"{\"BannerId\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}",
+         "s.json: "
+         "/BannerId/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/"
+         "0/"
+         "0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0: nested deeper than 64 levels"},
+        {R"({"primaryNetwork": {"nativeImages": 18446744073709551615}})",
+         "s.json: /primaryNetwork/nativeImages: expected a whole number from 0 to 8"},
     };
     for (const BadCase& c : cases) {
         const SettingsResult r = parseSettings(c.text, "s.json");

@@ -72,6 +72,35 @@ TEST(SimulatedNetworks, AnswerComesInTheFirstFrameAfterTheLatency) {
     }
 }
 
+// A placement that never fills asks again no sooner than once a second, however short the
+// setting: a millisecond would ask (and log) every frame.
+TEST(SimulatedNetworks, RetryWithoutFillWaitsAtLeastASecond) {
+    struct Errors final : SecondaryListener {
+        void onReady(const std::string&) override {}
+        void onError(const std::string&) override { ++count; }
+        void onStarted(const std::string&) override {}
+        void onFinished(const std::string&, ShowResult) override {}
+        int count = 0;
+    } errors;
+    for (double retry : {0.001, 0.0, 1.0}) {
+        AdStage stage;
+        stage.settings.secondaryNetwork.network.fillRate = 0;
+        stage.settings.secondaryNetwork.network.latencySeconds = 0;
+        stage.settings.secondaryNetwork.placements = {"only"};
+        stage.settings.secondaryNetwork.retrySeconds = retry;
+        stage.tw.scene(0, R"({"objects": []})");
+        stage.launch(0);
+        errors.count = 0;
+        stage.secondary().addListener(errors);
+        stage.secondary().setMetaData({.childDirected = true, .nonBehavioral = true});
+        stage.secondary().initialize("game", true);
+        stage.tw.runFor(3.5);
+        EXPECT_GE(errors.count, 3) << "retry " << retry;
+        EXPECT_LE(errors.count, 4) << "retry " << retry;
+        stage.secondary().removeListener(errors);
+    }
+}
+
 class NetworkScreenTest : public ::testing::Test {
    protected:
     void SetUp() override {

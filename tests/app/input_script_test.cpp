@@ -116,6 +116,8 @@ TEST(InputScript, FaultyLineIsNamedWithFileAndLine) {
         {"scene 1.5", "expected \"scene N\" with a scene index"},
         {"scene two", "expected \"scene N\" with a scene index"},
         {"scene 1 2", "expected \"scene N\" with a scene index"},
+        {"scene 2147483648", "a scene index runs from 0 to 2147483647, got 2147483648"},
+        {"scene 1e300", "a scene index runs from 0 to 2147483647, got 1e300"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -375,6 +375,39 @@ TEST_F(RunnerTest, TheSoundSettingIsKeptInThePreferencesFolder) {
     }
 }
 
+// A faulty settings file is an error of the run: in the platform log and in the trace, and the
+// game plays on with the defaults.
+TEST_F(RunnerTest, FaultySettingsAreLoggedAndTracedAsAnError) {
+    const std::string trace = (dir / "trace.jsonl").string();
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {R"({"primaryNetwork": {"fillRate": 2}})",
+         "/primaryNetwork/fillRate: expected a number from 0 to 1; using the default settings"},
+        {R"({"secondaryNetwork": {"adSeconds": 1e999}})",
+         "/secondaryNetwork/adSeconds: the number 1e999 is beyond the range of a double; using "
+         "the default settings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string settings = write("settings.json", c.text).string();
+        std::string out, err;
+        ASSERT_EQ(run({"--settings", settings, "--trace", trace, "--max-time", "0.2"}, out, err), 0)
+            << err;
+        const std::string line = settings + ": " + c.message;
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+        std::ifstream in(trace);
+        std::string event;
+        int traced = 0;
+        while (std::getline(in, event)) {
+            const nlohmann::json e = nlohmann::json::parse(event);
+            traced += e["ev"] == "error" && e["text"] == line;
+        }
+        EXPECT_EQ(traced, 1);
+    }
+}
+
 // Scripted pauses: the run's clock goes on while the game stands; a script that leaves the
 // game paused ends the run and says so.
 TEST_F(RunnerTest, AScriptThatEndsPausedEndsTheRun) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "core/json_text.hpp"
 #include "support/test_world.hpp"
 
 namespace al {
@@ -199,6 +200,103 @@ TEST(SceneData, EachFaultNamesFileAndPath) {
         EXPECT_FALSE(r.data);
         EXPECT_EQ(r.error, std::string("scene03.json: ") + c.message);
     }
+}
+
+// Values a broken or hostile file may hold: each is refused with the file and the path, and
+// an integer out of range is named with its range rather than wrapped first.
+std::string nested(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+std::string fields(std::string_view body) {
+    return objects(R"({"name": "a", "behaviours": [{"type": "Probe", "fields": {)" +
+                   std::string(body) + "}}]}");
+}
+std::string emitter(std::string_view body) {
+    return objects(R"({"name": "a", "particles": {)" + std::string(body) + "}}");
+}
+const std::string kFieldsDeep = "/objects/0/behaviours/0/fields/count" + [] {
+    std::string p;
+    for (std::size_t i = 1; i < kMaxJsonDepth - 5; ++i) p += "/0";
+    return p;
+}() + ": nested deeper than 64 levels";
+
+const FaultCase kHostile[] = {
+    {"fields nested 10,000 deep", fields("\"count\": " + nested(10'000)), kFieldsDeep.c_str()},
+    {"fields nested 1,000,000 deep", fields("\"count\": " + nested(1'000'000)),
+     kFieldsDeep.c_str()},
+    {"object nested deep", "{\"objects\": [{\"name\": " + nested(100) + "}]}",
+     "/objects/0/name/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/"
+     "0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0: nested deeper than 64 levels"},
+    {"number beyond a double", objects(R"({"name": "a", "position": [0, 1e999, 0]})"),
+     "/objects/0/position/1: the number 1e999 is beyond the range of a double"},
+    {"integer beyond a double", fields("\"count\": 1" + std::string(400, '0')),
+     "/objects/0/behaviours/0/fields/count: the number 1000000000000000000000000000000000000000..."
+     " is beyond the range of a double"},
+    {"number beyond a float", objects(R"({"name": "a", "scale": [1, 1, 1e300]})"),
+     "/objects/0/scale/2: the number 1e+300 is beyond the range of a float"},
+    {"order of 2^64 - 1",
+     objects(R"({"name": "a", "sprite": {"image": "a", "order": 18446744073709551615}})"),
+     "/objects/0/sprite/order: expected an integer from -32768 to 32767, got "
+     "18446744073709551615"},
+    {"order below its range", objects(R"({"name": "a", "text": {"order": -40000}})"),
+     "/objects/0/text/order: expected an integer from -32768 to 32767, got -40000"},
+    {"int field of 2^32", fields(R"("count": 4294967296)"),
+     "/objects/0/behaviours/0/fields/count: expected an integer from -2147483648 to 2147483647, "
+     "got 4294967296"},
+    {"int field below int", fields(R"("count": -2147483649)"),
+     "/objects/0/behaviours/0/fields/count: expected an integer from -2147483648 to 2147483647, "
+     "got -2147483649"},
+    {"burst of 2^31", emitter(R"("burst": 2147483648)"),
+     "/objects/0/particles/burst: expected an integer from 0 to 1000, got 2147483648"},
+    {"burst of 2^31 - 1", emitter(R"("burst": 2147483647)"),
+     "/objects/0/particles/burst: expected an integer from 0 to 1000, got 2147483647"},
+    {"burst of 2^32", emitter(R"("burst": 4294967296)"),
+     "/objects/0/particles/burst: expected an integer from 0 to 1000, got 4294967296"},
+    {"negative burst", emitter(R"("burst": -1)"),
+     "/objects/0/particles/burst: expected an integer from 0 to 1000, got -1"},
+    {"rate of 1e11", emitter(R"("rate": 1e11)"),
+     "/objects/0/particles/rate: expected a number from 0 to 1000, got 100000000000.0"},
+    {"rate of 1e7", emitter(R"("rate": 1e7)"),
+     "/objects/0/particles/rate: expected a number from 0 to 1000, got 10000000.0"},
+    {"rate of 1e308", emitter(R"("rate": 1e308)"),
+     "/objects/0/particles/rate: the number 1e+308 is beyond the range of a float"},
+    {"long lifetime", emitter(R"("lifetime": 31)"),
+     "/objects/0/particles/lifetime: expected a number from 0 to 30, got 31"},
+    {"zero lifetime", emitter(R"("lifetime": 0)"),
+     "/objects/0/particles/lifetime: must be above 0"},
+    {"long duration", emitter(R"("duration": 1e6)"),
+     "/objects/0/particles/duration: expected a number from 0 to 600, got 1000000.0"},
+    {"fast particles", emitter(R"("speed": 101)"),
+     "/objects/0/particles/speed: expected a number from 0 to 100, got 101"},
+    {"wide spread", emitter(R"("spread": 720)"),
+     "/objects/0/particles/spread: expected a number from 0 to 360, got 720"},
+    {"direction far round", emitter(R"("direction": -400)"),
+     "/objects/0/particles/direction: expected a number from -360 to 360, got -400"},
+    {"strong gravity", emitter(R"("gravity": -1e4)"),
+     "/objects/0/particles/gravity: expected a number from -1000 to 1000, got -10000.0"},
+    {"huge particles", emitter(R"("size": 11)"),
+     "/objects/0/particles/size: expected a number from 0 to 10, got 11"},
+};
+
+TEST(SceneData, HostileValuesAreRefusedWithFileAndPath) {
+    for (const FaultCase& c : kHostile) {
+        SCOPED_TRACE(c.what);
+        const SceneResult r = parse(c.text);
+        EXPECT_FALSE(r.data);
+        EXPECT_EQ(r.error, std::string("scene03.json: ") + c.message);
+    }
+}
+
+// The bounds take what the shipped scenes use and their edges.
+TEST(SceneData, EmitterBoundsAreInclusive) {
+    const SceneResult r = parse(emitter(
+        R"("burst": 1000, "rate": 1000, "lifetime": 30, "duration": 600, "speed": 100,
+           "spread": 360, "direction": -360, "gravity": 1000, "size": 10, "order": 32767)"));
+    ASSERT_TRUE(r.data) << r.error;
+    const EmitterSettings& s = r.data->objects[0].particles->settings;
+    EXPECT_EQ(s.burst, 1000);
+    EXPECT_EQ(s.ratePerSecond, 1000);
+    EXPECT_EQ(r.data->objects[0].renderer->sortingOrder, 32767);
 }
 
 // ---- Good data -------------------------------------------------------------------------
@@ -447,6 +545,9 @@ TEST(SceneLibrary, RefusedLoadKeepsTheCurrentScene) {
         const char* error;
     } cases[] = {
         {2, "scene02.json: /objects/0: an object needs \"name\"; scene 2 refused"},
+        {3,
+         "scene03.json: /objects/0/position/0: the number 1e999 is beyond the range of a "
+         "double; scene 3 refused"},
         {9,
          "scene 9 has no scene data (/nonexistent-scenes/scene09.json not found); "
          "staying in the current scene"},
@@ -458,6 +559,7 @@ TEST(SceneLibrary, RefusedLoadKeepsTheCurrentScene) {
         tw.scene(0, kStation);
         tw.scene(1, R"({"objects": [{"name": "one"}]})");
         tw.scene(2, kNameless);
+        tw.scene(3, R"({"objects": [{"name": "far", "position": [1e999, 0, 0]}]})");
         World& w = tw.launch(0);
         tw.frames(1);
 
