@@ -65,6 +65,8 @@ dictionary() {
     fi
 }
 
+# An undefined-behaviour report is a finding like a crash.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:abort_on_error=1:print_stacktrace=1}
 status=0
 for t in "${targets[@]}"; do
     corpus=$out/corpus/$t crashes=$out/crashes/$t
