@@ -7,6 +7,8 @@
 #                                   every figure beside its anchor
 #   make package                    the shippable folder build/package/assemblyline, and its size
 #   make debug | asan | tsan        configure, build and test that preset
+#   make fuzz [FUZZ_SECONDS=60]     the libFuzzer targets (clang), each FUZZ_SECONDS long; crashes
+#                                   kept under build/fuzz/crashes/, figures printed
 #   make deps                       install the missing Debian packages
 #   make web                        the browser build into build/web/ (sets itself up)
 #   make web-test                   the browser test: the page in headless Chromium
@@ -17,6 +19,7 @@
 
 JOBS ?= 2
 ARGS ?=
+FUZZ_SECONDS ?= 60
 # More ctest arguments for `make test`: TEST_ARGS="-LE format" leaves out the format check.
 TEST_ARGS ?=
 
@@ -33,7 +36,7 @@ WEB_ENV     := NODE_PATH=/usr/share/nodejs
 PACKAGE_DIR := build/package/assemblyline
 BENCH_OUT   := $(RELEASE_DIR)/bench/results
 
-.PHONY: all build play test bench bench-deps package deps clean debug asan tsan web web-test web-test-if-possible
+.PHONY: all build play test bench bench-deps package deps clean debug asan tsan fuzz web web-test web-test-if-possible
 
 all: build
 
@@ -146,6 +149,12 @@ debug asan tsan: deps
 	$(CMAKE) --preset $@
 	$(CMAKE) --build --preset $@ -j $(JOBS)
 	$(CTEST) --preset $@ -j $(JOBS)
+
+# The scene reader (with the game's behaviours), the settings reader and the input-script
+# parser under libFuzzer, seeded with the shipped files (tools/fuzz.sh).
+fuzz:
+	@tools/deps.sh --fuzz
+	@JOBS=$(JOBS) tools/fuzz.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

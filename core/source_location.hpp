@@ -1,11 +1,14 @@
 // The place in the source a call was made from, as `al::SourceLocation`: std::source_location
 // where the standard library has it, else the same members made from the compiler's builtins
-// (the browser build's libc++ has no <source_location>). As a default argument,
-// SourceLocation::current() names the caller's line in both.
+// (the browser build's libc++ has no <source_location>; clang 14 with libstdc++ 12 has the
+// header but not the builtin it needs, so the header leaves the class out). As a default
+// argument, SourceLocation::current() names the caller's line in both.
 #pragma once
 
 #if __has_include(<source_location>)
 #include <source_location>
+#endif
+#if defined(__cpp_lib_source_location)
 namespace al {
 using SourceLocation = std::source_location;
 }  // namespace al

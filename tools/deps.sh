@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, test and play; with
-# --bench also those only `make bench` needs (its anchors).
+# --bench also those only `make bench` needs (its anchors), with --fuzz those of `make fuzz`.
 # Contract: checks each package with dpkg-query and touches apt only when
 # something is missing, so a machine that has everything pays a few
 # milliseconds. As root it installs just the missing packages; as any other
@@ -8,6 +8,7 @@
 #
 #   tools/deps.sh              the desktop build's packages
 #   tools/deps.sh --bench      only what make bench adds (its anchors)
+#   tools/deps.sh --fuzz       only what make fuzz adds: clang and its libFuzzer
 #   tools/deps.sh web          also the browser build's: emscripten, Chromium, Node.js
 #   tools/deps.sh web --can    installs nothing; exits 0 when the browser build's packages
 #                              are there or can be installed (as root), else 1
@@ -33,7 +34,8 @@ for arg in "$@"; do
         web) web=1 ;;
         --can) can=1 ;;
         --bench) packages=(libtweeny-dev) ;;  # only what make bench needs beyond the build
-        *) echo "usage: $0 [web [--can] | --bench]" >&2; exit 2 ;;
+        --fuzz) packages=(clang libclang-rt-14-dev) ;;  # only what make fuzz needs
+        *) echo "usage: $0 [web [--can] | --bench | --fuzz]" >&2; exit 2 ;;
     esac
 done
 if [[ $web -eq 1 ]]; then packages+=("${web_packages[@]}"); fi
