@@ -13,9 +13,15 @@ namespace {
 // The only reward tag the controller acts on.
 constexpr std::string_view kHundredCoins = "100 coins";
 
-TraceFields detailsOf() { return {}; }
-TraceFields detailsOf(const AdError& e) { return {{"message", e.message}}; }
-TraceFields detailsOf(const Reward& r) { return {{"type", r.type}, {"amount", r.amount}}; }
+TraceFields detailsOf() {
+    return {};
+}
+TraceFields detailsOf(const AdError& e) {
+    return {{"message", e.message}};
+}
+TraceFields detailsOf(const Reward& r) {
+    return {{"type", r.type}, {"amount", r.amount}};
+}
 TraceFields detailsOf(const AdValue& v) {
     return {
         {"valueMicros", v.valueMicros}, {"currency", v.currencyCode}, {"precision", v.precision}};
@@ -143,8 +149,8 @@ AdRequest AdController::CreateAdRequest() {
 
 void AdController::registerLifecycleEvents(AdLifecycleEvents& ad, const char* kind) {
     ad.onAdLoaded += handler("loaded", kind, "HandleOnAdLoaded", &AdController::HandleOnAdLoaded);
-    ad.onAdFailedToLoad +=
-        handler("failedToLoad", kind, "HandleOnAdFailedToLoad", &AdController::HandleOnAdFailedToLoad);
+    ad.onAdFailedToLoad += handler("failedToLoad", kind, "HandleOnAdFailedToLoad",
+                                   &AdController::HandleOnAdFailedToLoad);
     ad.onAdOpening += handler("opening", kind, "HandleOnAdOpened", &AdController::HandleOnAdOpened);
     ad.onAdClosed += handler("closed", kind, "HandleOnAdClosed", &AdController::HandleOnAdClosed);
     ad.onAdLeavingApplication += handler("leavingApplication", kind, "HandleOnAdLeavingApplication",

@@ -3,9 +3,8 @@
 // personalised ads), and written into the trace of the call that made the request.
 #pragma once
 
-#include "core/trace.hpp"
-
 #include "ads/networks/primary_sdk.hpp"
+#include "core/trace.hpp"
 
 namespace al {
 

@@ -14,7 +14,9 @@
 namespace al {
 namespace {
 
-bool onScreen(Vec2 s) { return s.x >= 0 && s.x <= kDesignW && s.y >= 0 && s.y <= kDesignH; }
+bool onScreen(Vec2 s) {
+    return s.x >= 0 && s.x <= kDesignW && s.y >= 0 && s.y <= kDesignH;
+}
 
 // Shown as a child sees it: no hidden sprite, no vanished scale, no invisible renderer.
 bool seen(World& world, const SceneObject& o) {
@@ -25,7 +27,7 @@ bool seen(World& world, const SceneObject& o) {
 }
 
 class ButtonFinder final : public AffordanceFinder {
-public:
+   public:
     void find(World& world, const AutoplayView& view, std::vector<Affordance>& out) override {
         for (const auto& owned : world.objects()) {
             const SceneObject& o = *owned;
@@ -35,7 +37,8 @@ public:
             const std::optional<int> preference = preferenceOf(o.button->handler, view);
             if (!preference) continue;
             const World::Bounds b = world.colliderBounds(o);
-            const Vec2 at = Camera::worldToScreen({(b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2});
+            const Vec2 at =
+                Camera::worldToScreen({(b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2});
             if (!onScreen(at)) continue;
             out.push_back({.kind = Affordance::Kind::Press,
                            .object = o.id,
@@ -45,10 +48,10 @@ public:
         }
     }
 
-private:
+   private:
     // What a careful child prefers, by what the button does; none: never pressed.
     static std::optional<int> preferenceOf(std::string_view handler, const AutoplayView& view) {
-        if (handler == "rateFunction") return std::nullopt;  // leaves the game for the store
+        if (handler == "rateFunction") return std::nullopt;   // leaves the game for the store
         if (handler == "soundFunction") return std::nullopt;  // the player's setting, kept
         const bool homeThisTime = view.loop % 2 == 1;
         if (handler == "homeFunction") return homeThisTime ? 1 : -1;
@@ -154,7 +157,9 @@ class DragFinder final : public AffordanceFinder {
 
 }  // namespace
 
-std::unique_ptr<AffordanceFinder> makeButtonFinder() { return std::make_unique<ButtonFinder>(); }
+std::unique_ptr<AffordanceFinder> makeButtonFinder() {
+    return std::make_unique<ButtonFinder>();
+}
 
 std::unique_ptr<AffordanceFinder> makeDragFinder(std::uint64_t seed, double shortShare) {
     return std::make_unique<DragFinder>(seed, shortShare);

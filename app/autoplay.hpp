@@ -32,12 +32,12 @@ class World;
 
 struct AutoplaySettings {
     std::uint64_t seed = 1;
-    std::optional<int> loops;       // finishes to play; none: keep playing
-    double reactMinSeconds = 0.2;   // a child's delay before acting, drawn each time
+    std::optional<int> loops;      // finishes to play; none: keep playing
+    double reactMinSeconds = 0.2;  // a child's delay before acting, drawn each time
     double reactMaxSeconds = 0.8;
-    double stuckSeconds = 90;       // nothing to do for this long: give up
-    double pressAgainSeconds = 3;   // the same control is not pressed twice within this
-    double settleSeconds = 1.5;     // after acting, nothing else in the scene for this long
+    double stuckSeconds = 90;      // nothing to do for this long: give up
+    double pressAgainSeconds = 3;  // the same control is not pressed twice within this
+    double settleSeconds = 1.5;    // after acting, nothing else in the scene for this long
     // Share of the moments, 0 to 1, in which the child looks away for `lookAwaySeconds` more
     // before it acts: long enough to let a timed control go by, so seeded runs also take the
     // paths of a child that misses. 0 draws nothing extra, so a run plays as without it.
@@ -49,11 +49,11 @@ struct AutoplaySettings {
 struct Affordance {
     enum class Kind { Press, Drag } kind = Kind::Press;
     ObjectId object;
-    std::string name;       // of the object, for the log
-    Vec2 at;                // design-screen px: where the finger goes down
-    Vec2 to;                // Drag: where it lets go
+    std::string name;  // of the object, for the log
+    Vec2 at;           // design-screen px: where the finger goes down
+    Vec2 to;           // Drag: where it lets go
     double dragSeconds = 0.6;
-    int preference = 0;     // the highest is done first; ties go to scene order
+    int preference = 0;  // the highest is done first; ties go to scene order
 };
 
 // Where the run stands, for the finders.
@@ -64,7 +64,7 @@ struct AutoplayView {
 
 // One way of seeing what can be done.
 class AffordanceFinder {
-public:
+   public:
     virtual ~AffordanceFinder() = default;
     virtual void find(World& world, const AutoplayView& view, std::vector<Affordance>& out) = 0;
 };
@@ -86,7 +86,7 @@ std::unique_ptr<AffordanceFinder> makeDragFinder(std::uint64_t seed, double shor
 inline constexpr int kFinishScene = 14;
 
 class Autoplay {
-public:
+   public:
     Autoplay(AutoplaySettings settings, std::ostream* log);
     void addFinder(std::unique_ptr<AffordanceFinder> finder);
 
@@ -111,7 +111,7 @@ public:
     // The loops summed up so far, in order.
     const std::vector<Loop>& loops() const { return loops_; }
 
-private:
+   private:
     struct Drag {
         Vec2 from, to;
         double start, end;

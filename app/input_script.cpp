@@ -40,7 +40,8 @@ ScriptResult parseInputScript(std::string_view text, const std::string& file) {
         std::string_view line = text.substr(pos, eol - pos);
         pos = eol + 1;
         ++lineNo;
-        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
         const auto w = words(line);
         if (w.empty()) continue;
         auto fail = [&](const std::string& what) {
@@ -65,7 +66,8 @@ ScriptResult parseInputScript(std::string_view text, const std::string& file) {
             continue;
         }
         if (!number(w[0], a.at) || a.at < 0)
-            return fail("expected a time in seconds or \"scene N\", got \"" + std::string(w[0]) + "\"");
+            return fail("expected a time in seconds or \"scene N\", got \"" + std::string(w[0]) +
+                        "\"");
         if (w.size() < 2) return fail("expected an action after the time");
         const std::string_view verb = w[1];
         if (verb == "press") {
@@ -85,7 +87,7 @@ ScriptResult parseInputScript(std::string_view text, const std::string& file) {
             double x = 0, y = 0;
             if (w.size() != 4 || !number(w[2], x) || !number(w[3], y))
                 return fail("expected \"TIME " + std::string(verb) + " X Y\" in screen pixels");
-            a.kind = verb == "down" ? ScriptAction::Kind::Down
+            a.kind = verb == "down"   ? ScriptAction::Kind::Down
                      : verb == "move" ? ScriptAction::Kind::Move
                                       : ScriptAction::Kind::Up;
             a.screen = {static_cast<float>(x), static_cast<float>(y)};
@@ -115,7 +117,9 @@ void InputPlayer::beforeFrame(World& world, double frameTime) {
             continue;
         }
         const float f = static_cast<float>((frameTime - d.start) / (d.end - d.start));
-        world.input().push({PointerOp::Move, {d.from.x + (end.x - d.from.x) * f, d.from.y + (end.y - d.from.y) * f}});
+        world.input().push(
+            {PointerOp::Move,
+             {d.from.x + (end.x - d.from.x) * f, d.from.y + (end.y - d.from.y) * f}});
         ++i;
     }
     while (next_ < actions_.size()) {
@@ -140,10 +144,11 @@ void InputPlayer::beforeFrame(World& world, double frameTime) {
     }
 }
 
-std::optional<Vec2> InputPlayer::centreOf(World& world, const std::string& name, bool needCollider, int line) {
+std::optional<Vec2> InputPlayer::centreOf(World& world, const std::string& name, bool needCollider,
+                                          int line) {
     SceneObject* o = world.findObject(name);
     if (o != nullptr && (o->collider || !needCollider)) {
-        const World::Bounds b = o->collider ? world.colliderBounds(*o)
+        const World::Bounds b = o->collider   ? world.colliderBounds(*o)
                                 : o->renderer ? world.rendererBounds(*o)
                                               : World::Bounds{};
         Vec2 c{(b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2};
@@ -155,8 +160,9 @@ std::optional<Vec2> InputPlayer::centreOf(World& world, const std::string& name,
         // A finger can only press what is on the screen (an object still flying in is not).
         if (s.x >= 0 && s.x <= kDesignW && s.y >= 0 && s.y <= kDesignH) return s;
         world.logError(file_ + ":" + std::to_string(line) + ": \"" + name +
-                       "\" is off the screen (its centre is at " + std::to_string(std::lround(s.x)) +
-                       ", " + std::to_string(std::lround(s.y)) + ")");
+                       "\" is off the screen (its centre is at " +
+                       std::to_string(std::lround(s.x)) + ", " + std::to_string(std::lround(s.y)) +
+                       ")");
         return std::nullopt;
     }
     world.logError(file_ + ":" + std::to_string(line) + ": no active object \"" + name + "\"" +
@@ -179,9 +185,15 @@ void InputPlayer::perform(World& world, const ScriptAction& a) {
                 drags_.push_back({a.target, *c, base_ + a.at, base_ + a.at + a.duration, a.line});
             }
             return;
-        case ScriptAction::Kind::Down: in.push({PointerOp::Down, a.screen}); return;
-        case ScriptAction::Kind::Move: in.push({PointerOp::Move, a.screen}); return;
-        case ScriptAction::Kind::Up: in.push({PointerOp::Up, a.screen}); return;
+        case ScriptAction::Kind::Down:
+            in.push({PointerOp::Down, a.screen});
+            return;
+        case ScriptAction::Kind::Move:
+            in.push({PointerOp::Move, a.screen});
+            return;
+        case ScriptAction::Kind::Up:
+            in.push({PointerOp::Up, a.screen});
+            return;
         case ScriptAction::Kind::Pause:
         case ScriptAction::Kind::Resume:
             if (pause_ == nullptr) {
@@ -190,7 +202,8 @@ void InputPlayer::perform(World& world, const ScriptAction& a) {
             }
             pause_->set(PauseControl::Cause::Script, a.kind == ScriptAction::Kind::Pause);
             return;
-        case ScriptAction::Kind::Scene: return;
+        case ScriptAction::Kind::Scene:
+            return;
     }
 }
 

@@ -41,7 +41,7 @@ ScriptResult parseInputScript(std::string_view text, const std::string& file);
 
 // Plays a parsed script into a world, one frame at a time.
 class InputPlayer {
-public:
+   public:
     // `file` names the script in the error lines of actions that cannot be played.
     explicit InputPlayer(std::vector<ScriptAction> actions, std::string file = "input")
         : actions_(std::move(actions)), file_(std::move(file)) {}
@@ -56,7 +56,7 @@ public:
     void beforeFrame(World& world, double frameTimeSeconds);
     bool finished() const { return next_ >= actions_.size() && drags_.empty(); }
 
-private:
+   private:
     struct Load {
         int index;
         double time;
@@ -69,7 +69,8 @@ private:
         int line;
     };
     void perform(World& world, const ScriptAction& a);
-    std::optional<Vec2> centreOf(World& world, const std::string& name, bool needCollider, int line);
+    std::optional<Vec2> centreOf(World& world, const std::string& name, bool needCollider,
+                                 int line);
 
     std::vector<ScriptAction> actions_;
     std::string file_;

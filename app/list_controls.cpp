@@ -54,8 +54,10 @@ int listControls(const std::filesystem::path& folder, const BehaviourRegistry& r
         std::string text;
         const std::string name = f.filename().string();
         SceneResult r;
-        if (!readFile(f, text)) r.error = name + ": cannot be read";
-        else r = parseScene(text, name, registry);
+        if (!readFile(f, text))
+            r.error = name + ": cannot be read";
+        else
+            r = parseScene(text, name, registry);
         if (!r.data) {
             out << r.error << "\n\n";
             code = 1;

@@ -27,20 +27,25 @@ std::string usage() {
            "  --headless                      no window, no audio device, virtual clock\n"
            "  --fps N                         frames per second of the virtual clock (60)\n"
            "  --seed N                        seed of the random source\n"
-           "  --scene N                       start at scene N (launch objects of scene 0 created first)\n"
+           "  --scene N                       start at scene N (launch objects of scene 0 created "
+           "first)\n"
            "  --input FILE                    scripted input\n"
            "  --autoplay [--loops N]          play the whole line as a careful child would\n"
            "  --autoplay-miss P               with --autoplay: looks away at a share P of moments\n"
            "  --trace FILE                    write the trace; '-' for stdout\n"
-           "  --watch NAME[,NAME...]          add per-frame transform/tint samples of these objects\n"
-           "  --until-scene N                 quit when scene N has loaded (after its start handlers)\n"
+           "  --watch NAME[,NAME...]          add per-frame transform/tint samples of these "
+           "objects\n"
+           "  --until-scene N                 quit when scene N has loaded (after its start "
+           "handlers)\n"
            "  --max-time S                    quit after S seconds of game time\n"
            "  --settings FILE                 settings file\n"
-           "  --assets DIR                    folder of the game's assets (default: the shipped assets)\n"
+           "  --assets DIR                    folder of the game's assets (default: the shipped "
+           "assets)\n"
            "  --prefs DIR                     the player's preferences (default: the user's)\n"
            "  --validate                      check all scene data, print faults, exit 0/1\n"
            "  --list-controls                 per scene, the objects a script can press or drag\n"
-           "  --screenshot FILE --at S        save a PNG of the frame at game time S (offscreen in headless)\n"
+           "  --screenshot FILE --at S        save a PNG of the frame at game time S (offscreen in "
+           "headless)\n"
            "  --fullscreen                    fill the screen\n"
            "  --reload                        watch the scene files and pictures, show changes\n"
            "  --help                          this text\n";
@@ -59,7 +64,9 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
             return true;
         };
         std::string_view v;
-        auto needs = [&](const char* what) { return "option " + std::string(a) + " needs " + what; };
+        auto needs = [&](const char* what) {
+            return "option " + std::string(a) + " needs " + what;
+        };
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--validate") {
@@ -74,7 +81,8 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
             o.reload = true;
         } else if (a == "--loops") {
             int n = 0;
-            if (!value(v) || !parseNumber(v, n) || n < 1) return fail(needs("a count of 1 or more"));
+            if (!value(v) || !parseNumber(v, n) || n < 1)
+                return fail(needs("a count of 1 or more"));
             o.loops = n;
         } else if (a == "--autoplay-miss") {
             if (!value(v) || !parseNumber(v, o.autoplayMiss) || !(o.autoplayMiss >= 0) ||
@@ -108,11 +116,11 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
         } else if (a == "--input" || a == "--trace" || a == "--settings" || a == "--assets" ||
                    a == "--screenshot") {
             if (!value(v) || v.empty()) return fail(needs("a file name"));
-            std::string& dest = a == "--input" ? o.inputFile
-                                : a == "--trace" ? o.traceFile
-                                : a == "--settings" ? o.settingsFile
+            std::string& dest = a == "--input"        ? o.inputFile
+                                : a == "--trace"      ? o.traceFile
+                                : a == "--settings"   ? o.settingsFile
                                 : a == "--screenshot" ? o.screenshotFile
-                                                    : o.assetsDir;
+                                                      : o.assetsDir;
             dest = v;
         } else if (a == "--prefs") {
             if (!value(v) || v.empty()) return fail(needs("a folder name"));
@@ -134,7 +142,8 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
     if (sawMiss && !o.autoplay) return fail("--autoplay-miss P goes with --autoplay");
     if (!o.screenshotFile.empty() && o.maxTimeSeconds && o.screenshotAt > *o.maxTimeSeconds)
         return fail("--at S lies after --max-time: the run ends before the screenshot");
-    if (o.autoplay && !o.inputFile.empty()) return fail("--autoplay and --input exclude each other");
+    if (o.autoplay && !o.inputFile.empty())
+        return fail("--autoplay and --input exclude each other");
     return {o, {}};
 }
 

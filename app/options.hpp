@@ -13,29 +13,29 @@ namespace al {
 
 struct Options {
     bool headless = false;
-    int fps = 60;                 // frames per second of the virtual clock
-    std::uint64_t seed = 1;       // seed of the random source
-    int scene = 0;                // first scene
-    std::string inputFile;        // scripted input
-    std::string traceFile;        // "-" for stdout
+    int fps = 60;            // frames per second of the virtual clock
+    std::uint64_t seed = 1;  // seed of the random source
+    int scene = 0;           // first scene
+    std::string inputFile;   // scripted input
+    std::string traceFile;   // "-" for stdout
     std::vector<std::string> watch;
     std::optional<int> untilScene;
     std::optional<double> maxTimeSeconds;
-    std::string settingsFile;     // empty: assets/settings.json when present
-    std::string assetsDir;        // empty: the shipped assets
+    std::string settingsFile;  // empty: assets/settings.json when present
+    std::string assetsDir;     // empty: the shipped assets
     // The player's preferences folder (the sound setting). Empty: the user's own folder
     // (SDL's per-user path) with a window; headless, none: sound on, nothing remembered.
     std::string prefsDir;
     bool validate = false;
-    bool listControls = false;    // print what each scene lets a script press, then exit
+    bool listControls = false;  // print what each scene lets a script press, then exit
     bool help = false;
     bool fullscreen = false;
-    std::string screenshotFile;   // PNG of the frame at `screenshotAt`, then exit
+    std::string screenshotFile;  // PNG of the frame at `screenshotAt`, then exit
     double screenshotAt = 0;
-    bool autoplay = false;        // play the line as a careful child would
-    std::optional<int> loops;     // with autoplay: title to finish this many times, then exit
-    bool reload = false;          // watch the scene files and pictures, show their changes
-    double autoplayMiss = 0;      // with autoplay: share of moments it looks away, 0 to 1
+    bool autoplay = false;     // play the line as a careful child would
+    std::optional<int> loops;  // with autoplay: title to finish this many times, then exit
+    bool reload = false;       // watch the scene files and pictures, show their changes
+    double autoplayMiss = 0;   // with autoplay: share of moments it looks away, 0 to 1
 };
 
 struct OptionsResult {

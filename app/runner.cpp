@@ -1,15 +1,14 @@
 #include "app/runner.hpp"
 
-#include <csignal>
-#include <thread>
-
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ads/ad_networks.hpp"
@@ -61,7 +60,9 @@ void reportFirstFrame() {
 #endif
 }
 
-nlohmann::ordered_json vec(Vec3 v) { return {v.x, v.y, v.z}; }
+nlohmann::ordered_json vec(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
 
 // One `watch` event per watched object that can be found this frame.
 void sampleWatched(World& world, const std::vector<std::string>& names) {
@@ -69,14 +70,17 @@ void sampleWatched(World& world, const std::vector<std::string>& names) {
         SceneObject* o = world.findObject(name);
         if (o == nullptr) continue;
         nlohmann::ordered_json rgba = nullptr;
-        if (o->sprite) rgba = {o->sprite->tint.r, o->sprite->tint.g, o->sprite->tint.b, o->sprite->tint.a};
+        if (o->sprite)
+            rgba = {o->sprite->tint.r, o->sprite->tint.g, o->sprite->tint.b, o->sprite->tint.a};
         const Vec3 e = world.worldEuler(*o);
-        world.emit("watch", {{"name", name},
-                             {"pos", vec(world.worldPosition(*o))},
-                             {"lpos", vec(o->transform.localPosition)},
-                             {"rot", vec({normalizeDegrees(e.x), normalizeDegrees(e.y), normalizeDegrees(e.z)})},
-                             {"scale", vec(o->transform.localScale)},
-                             {"rgba", rgba}});
+        world.emit(
+            "watch",
+            {{"name", name},
+             {"pos", vec(world.worldPosition(*o))},
+             {"lpos", vec(o->transform.localPosition)},
+             {"rot", vec({normalizeDegrees(e.x), normalizeDegrees(e.y), normalizeDegrees(e.z)})},
+             {"scale", vec(o->transform.localScale)},
+             {"rgba", rgba}});
     }
 }
 
@@ -174,11 +178,13 @@ bool openBackEnd(const Options& options, const std::filesystem::path& assets, Sc
 
 // SIGINT and SIGTERM end a run at the end of its frame: the trace's last line is whole.
 volatile std::sig_atomic_t gStopSignal = 0;
-extern "C" void onStopSignal(int signo) { gStopSignal = signo; }
+extern "C" void onStopSignal(int signo) {
+    gStopSignal = signo;
+}
 
 // Installs the stop handlers for one run and puts the old ones back.
 class StopSignals {
-public:
+   public:
     StopSignals() {
         gStopSignal = 0;
         oldInt_ = std::signal(SIGINT, onStopSignal);
@@ -193,7 +199,7 @@ public:
     // The usual exit status of a run a signal ended (130, 143), else 0.
     static int exitStatus() { return gStopSignal != 0 ? 128 + gStopSignal : 0; }
 
-private:
+   private:
     void (*oldInt_)(int);
     void (*oldTerm_)(int);
 };
@@ -430,9 +436,9 @@ class GameRun {
             return 1;
 
         ads_.emplace(settings_.settings.ads, AdNetworkOptions{.headless = !backEnd_.window});
-        world_.emplace(backEnd_.platform(*headless_), registry_, *scenes_,
-                       WorldSettings{settings_.settings.storePageUrl,
-                                     settings_.settings.parentalGate});
+        world_.emplace(
+            backEnd_.platform(*headless_), registry_, *scenes_,
+            WorldSettings{settings_.settings.storePageUrl, settings_.settings.parentalGate});
         ads_->install(*world_);
 
         if (!options_.traceFile.empty()) {
@@ -456,8 +462,8 @@ class GameRun {
                        headless_->log);
 
         stopSignals_.emplace();
-        loop_.emplace(options_, *world_, backEnd_, std::move(script),
-                      reload_ ? &*reload_ : nullptr, logStream, err_);
+        loop_.emplace(options_, *world_, backEnd_, std::move(script), reload_ ? &*reload_ : nullptr,
+                      logStream, err_);
         return 0;
     }
 
@@ -537,15 +543,23 @@ std::filesystem::path besideExecutable(const char* folder, const std::filesystem
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec)
-        if (std::filesystem::path p = exe.parent_path() / folder; std::filesystem::is_directory(p, ec)) return p;
+        if (std::filesystem::path p = exe.parent_path() / folder;
+            std::filesystem::is_directory(p, ec))
+            return p;
 #endif
     (void)folder;
     return built;
 }
 
-std::filesystem::path defaultAssetsDir() { return besideExecutable("assets", AL_ASSETS_DIR); }
-std::filesystem::path defaultSoundsDir() { return besideExecutable("sounds", AL_SOUNDS_DIR); }
-std::filesystem::path defaultFontFile() { return AL_FONT_FILE; }
+std::filesystem::path defaultAssetsDir() {
+    return besideExecutable("assets", AL_ASSETS_DIR);
+}
+std::filesystem::path defaultSoundsDir() {
+    return besideExecutable("sounds", AL_SOUNDS_DIR);
+}
+std::filesystem::path defaultFontFile() {
+    return AL_FONT_FILE;
+}
 
 int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.help) {

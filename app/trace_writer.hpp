@@ -10,7 +10,7 @@
 namespace al {
 
 class TraceWriter final : public TraceSink {
-public:
+   public:
     // "-" writes to `stdoutStream`. Check ok() after construction.
     TraceWriter(const std::string& file, std::ostream& stdoutStream);
     void write(const nlohmann::ordered_json& event) override;
@@ -19,7 +19,7 @@ public:
         if (out_ != nullptr) out_->flush();
     }
 
-private:
+   private:
     std::ofstream file_;
     std::ostream* out_ = nullptr;
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/read_file.hpp"
@@ -24,8 +24,9 @@ std::vector<std::pair<std::string, std::string>> picturesOf(const SceneData& sce
         if (o.animator)
             for (const auto& [clip, c] : o.animator->clips)
                 for (std::size_t f = 0; f < c.frames.size(); ++f)
-                    out.emplace_back(at + "/animator/clips/" + clip + "/frames/" + std::to_string(f),
-                                     c.frames[f]);
+                    out.emplace_back(
+                        at + "/animator/clips/" + clip + "/frames/" + std::to_string(f),
+                        c.frames[f]);
         if (o.particles) out.emplace_back(at + "/particles/image", o.particles->settings.image);
         if (o.imageView && o.imageView->texture && !o.imageView->texture->image.empty())
             out.emplace_back(at + "/imageView/image", o.imageView->texture->image);

@@ -76,8 +76,10 @@ struct Stage {
         renderer->draw(list);
     }
     void present() {
-        if (window) window->present();
-        else offscreen->flush();
+        if (window)
+            window->present();
+        else
+            offscreen->flush();
     }
 };
 
@@ -104,14 +106,18 @@ void run(benchmark::State& state, bool withPresent) {
         if (!withPresent) stage.present();
         state.ResumeTiming();
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocationCount() - allocsBefore) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocationCount() - allocsBefore) /
+                                         static_cast<double>(state.iterations());
     state.counters["sprites"] = static_cast<double>(stage.list.items.size());
     state.SetLabel(stage.where + (withPresent ? ", no target" : ", target < 2 ms CPU"));
 }
 
-void Submit(benchmark::State& state) { run(state, false); }
-void SubmitAndPresent(benchmark::State& state) { run(state, true); }
+void Submit(benchmark::State& state) {
+    run(state, false);
+}
+void SubmitAndPresent(benchmark::State& state) {
+    run(state, true);
+}
 
 BENCHMARK(Submit)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(SubmitAndPresent)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();

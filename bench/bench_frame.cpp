@@ -35,21 +35,29 @@ constexpr int kBlinkers = 5;
 constexpr float kSpacingX = 0.7f, kSpacingY = 0.8f, kColliderSize = 0.4f;
 constexpr int kWarmupFrames = 30;
 
-std::string nameOf(int i) { return "obj" + std::to_string(i); }
-bool isRowRoot(int i) { return i % kColumns == 0; }
-bool hasCollider(int i) { return i % 5 == 2; }
-bool isTrigger(int i, int triggers) { return i % 100 == 2 && i / 100 < triggers; }
+std::string nameOf(int i) {
+    return "obj" + std::to_string(i);
+}
+bool isRowRoot(int i) {
+    return i % kColumns == 0;
+}
+bool hasCollider(int i) {
+    return i % 5 == 2;
+}
+bool isTrigger(int i, int triggers) {
+    return i % 100 == 2 && i / 100 < triggers;
+}
 
 // Tints its target every 0.05 s, for ever.
 class Blinker final : public Behaviour {
-public:
+   public:
     static constexpr std::string_view kType = "Blinker";
     std::string target;
 
     void fields(FieldVisitor& v) override { v.field("target", target); }
     void start() override { startRoutine(blink(), "blink"); }
 
-private:
+   private:
     StepRoutine blink() {
         for (;;) {
             colour(target, Color{1, 0.6f, 0.6f, 1});
@@ -62,7 +70,7 @@ private:
 
 // Starts the scene's looping tweens on the first kTweens objects that are not row roots.
 class Choreographer final : public Behaviour {
-public:
+   public:
     static constexpr std::string_view kType = "Choreographer";
 
     void start() override {
@@ -74,21 +82,30 @@ public:
             switch (started % 4) {
                 case 0: {  // world space, under the row's parent
                     const Vec3 p = world().worldPosition(find(name));
-                    move(name, {.position = p + Vec3{0.08f, 0.05f, 0}, .time = time,
-                                .easetype = easeOutExpo, .looptype = pingPong});
+                    move(name, {.position = p + Vec3{0.08f, 0.05f, 0},
+                                .time = time,
+                                .easetype = easeOutExpo,
+                                .looptype = pingPong});
                     break;
                 }
                 case 1:
                     move(name, {.y = find(name).transform.localPosition.y + 0.05f,
-                                .islocal = true, .time = time, .easetype = linear,
+                                .islocal = true,
+                                .time = time,
+                                .easetype = linear,
                                 .looptype = loop});
                     break;
                 case 2:
-                    scale(name, {.scale = Vec3{1.1f, 1.1f, 1}, .time = time,
-                                 .easetype = easeOutSine, .looptype = pingPong});
+                    scale(name, {.scale = Vec3{1.1f, 1.1f, 1},
+                                 .time = time,
+                                 .easetype = easeOutSine,
+                                 .looptype = pingPong});
                     break;
                 case 3:
-                    rotate(name, {.z = 90, .islocal = true, .time = time, .easetype = linear,
+                    rotate(name, {.z = 90,
+                                  .islocal = true,
+                                  .time = time,
+                                  .easetype = linear,
                                   .looptype = loop});
                     break;
             }

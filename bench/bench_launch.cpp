@@ -10,12 +10,12 @@
 //   bench_launch [RUNS] [--json FILE] [-- game arguments]   (the game starts in its title)
 #include <fcntl.h>
 #include <spawn.h>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,7 +85,8 @@ pid_t startXvfb() {
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
         if (std::filesystem::exists(socket)) continue;
         const std::string display = ":" + std::to_string(n);
-        std::vector<std::string> argv{"/usr/bin/Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"};
+        std::vector<std::string> argv{"/usr/bin/Xvfb", display,     "-screen", "0",
+                                      "1920x1080x24",  "-nolisten", "tcp"};
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
@@ -113,8 +114,10 @@ int main(int argc, char** argv) {
     std::string jsonFile;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0 && i + 1 < argc) jsonFile = argv[++i];
-        else runs = std::max(1, std::atoi(argv[i]));
+        if (std::strcmp(argv[i], "--json") == 0 && i + 1 < argc)
+            jsonFile = argv[++i];
+        else
+            runs = std::max(1, std::atoi(argv[i]));
     }
     if (i < argc && std::strcmp(argv[i], "--") == 0)
         for (++i; i < argc; ++i) game.emplace_back(argv[i]);
@@ -151,17 +154,19 @@ int main(int argc, char** argv) {
         waitpid(xvfb, nullptr, 0);
     }
     if (base.empty() || ours.empty()) {
-        std::printf("bench_launch: a run failed (baseline %zu/%d, game %zu/%d good)\n", base.size(), runs,
-                    ours.size(), runs);
+        std::printf("bench_launch: a run failed (baseline %zu/%d, game %zu/%d good)\n", base.size(),
+                    runs, ours.size(), runs);
         return 0;
     }
     const double b = median(base), g = median(ours), p = pic.empty() ? 0 : median(pic);
-    const double be = median(baseExit), ge = median(oursExit), pe = picExit.empty() ? 0 : median(picExit);
+    const double be = median(baseExit), ge = median(oursExit),
+                 pe = picExit.empty() ? 0 : median(picExit);
     std::printf("launch to first presented frame, median of %d runs (to exit in brackets)\n", runs);
     std::printf("  bare SDL2 window          %8.1f ms   (%6.1f ms)\n", b, be);
     std::printf("  bare window + a picture   %8.1f ms   (%6.1f ms)\n", p, pe);
     std::printf("  assemblyline              %8.1f ms   (%6.1f ms)\n", g, ge);
-    std::printf("  ratio to the bare window  %8.2f x   (%6.2f x)   targets <= 1.10 x (<= 1.20 x)\n", g / b, ge / be);
+    std::printf("  ratio to the bare window  %8.2f x   (%6.2f x)   targets <= 1.10 x (<= 1.20 x)\n",
+                g / b, ge / be);
     if (p > 0) std::printf("  ratio to window + picture %8.2f x   (%6.2f x)\n", g / p, ge / pe);
     if (!jsonFile.empty())
         if (FILE* f = std::fopen(jsonFile.c_str(), "w")) {

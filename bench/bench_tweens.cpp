@@ -56,7 +56,8 @@ void fill(World& world, Ease ease, Space space, int count) {
     if (space == Space::WorldParented)
         for (int p = 0; p < kParents; ++p) {
             SceneObject& o = world.createObject(numbered("parent", p));
-            o.transform.localPosition = {static_cast<float>(p % 8) - 4, static_cast<float>(p / 8) - 4, 0};
+            o.transform.localPosition = {static_cast<float>(p % 8) - 4,
+                                         static_cast<float>(p / 8) - 4, 0};
             o.transform.localEuler = {0, 0, 15.0f * static_cast<float>(p % 5)};
             o.transform.localScale = {1.5f, 0.75f, 1};
             parents.push_back(&o);
@@ -91,12 +92,15 @@ void run(benchmark::State& state, Ease ease, Space space, int count) {
 
     const std::uint64_t allocsBefore = allocationCount();
     for (auto _ : state) {
-        if constexpr (kWholeFrame) world.frame(kDt);
-        else world.tweens().update(kDt);
+        if constexpr (kWholeFrame)
+            world.frame(kDt);
+        else
+            world.tweens().update(kDt);
     }
     const std::uint64_t allocs = allocationCount() - allocsBefore;
 
-    if (world.tweens().size() != static_cast<std::size_t>(count) || probe.transform.localPosition == before) {
+    if (world.tweens().size() != static_cast<std::size_t>(count) ||
+        probe.transform.localPosition == before) {
         state.SkipWithError("tweens stopped or did not move their objects");
         return;
     }
@@ -127,9 +131,12 @@ void report(benchmark::State& state, int count, std::uint64_t allocs) {
 }
 
 Vec3 startOf(int i) {
-    return {static_cast<float>(i % 256) * 0.05f - 6.4f, static_cast<float>(i / 256) * 0.04f - 5.0f, 0};
+    return {static_cast<float>(i % 256) * 0.05f - 6.4f, static_cast<float>(i / 256) * 0.04f - 5.0f,
+            0};
 }
-float secondsOf(int i) { return 2.0f + 0.1f * static_cast<float>(i % 7); }
+float secondsOf(int i) {
+    return 2.0f + 0.1f * static_cast<float>(i % 7);
+}
 
 struct PlainTween {
     Vec3 from, to;
@@ -141,10 +148,12 @@ struct PlainTween {
 void PlainLoop(benchmark::State& state, Ease ease) {
     const std::function<float(float)> curve =
         ease == linear ? std::function<float(float)>([](float t) { return t; })
-                       : std::function<float(float)>([](float t) { return t >= 1 ? 1 : 1 - std::exp2(-10 * t); });
+                       : std::function<float(float)>(
+                             [](float t) { return t >= 1 ? 1 : 1 - std::exp2(-10 * t); });
     std::vector<PlainTween> tweens;
     for (int i = 0; i < kTweens; ++i)
-        tweens.push_back({startOf(i), startOf(i) + Vec3{1.0f, 0.5f, 0}, 0, secondsOf(i), curve, startOf(i)});
+        tweens.push_back(
+            {startOf(i), startOf(i) + Vec3{1.0f, 0.5f, 0}, 0, secondsOf(i), curve, startOf(i)});
     const auto dt = static_cast<float>(kDt);
     const std::uint64_t allocsBefore = allocationCount();
     for (auto _ : state) {
@@ -198,9 +207,13 @@ BENCHMARK_CAPTURE(TweenStage, linear_world_4k, linear, Space::World, 4'000)->Uni
 BENCHMARK_CAPTURE(Frame, linear_world, linear, Space::World)->Unit(kUnit);
 BENCHMARK_CAPTURE(Frame, easeOutExpo_world, easeOutExpo, Space::World)->Unit(kUnit);
 BENCHMARK_CAPTURE(PlainLoop, plain_linear, linear)->Name("Anchor/plain_linear")->Unit(kUnit);
-BENCHMARK_CAPTURE(PlainLoop, plain_easeOutExpo, easeOutExpo)->Name("Anchor/plain_easeOutExpo")->Unit(kUnit);
+BENCHMARK_CAPTURE(PlainLoop, plain_easeOutExpo, easeOutExpo)
+    ->Name("Anchor/plain_easeOutExpo")
+    ->Unit(kUnit);
 #if AL_HAVE_TWEENY
-BENCHMARK_CAPTURE(Tweeny, tweeny_linear, tweeny::easing::linear)->Name("Anchor/tweeny_linear")->Unit(kUnit);
+BENCHMARK_CAPTURE(Tweeny, tweeny_linear, tweeny::easing::linear)
+    ->Name("Anchor/tweeny_linear")
+    ->Unit(kUnit);
 BENCHMARK_CAPTURE(Tweeny, tweeny_easeOutExpo, tweeny::easing::exponentialOut)
     ->Name("Anchor/tweeny_easeOutExpo")
     ->Unit(kUnit);

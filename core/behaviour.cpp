@@ -1,10 +1,10 @@
 #include "core/behaviour.hpp"
 
-#include "core/scene_ads.hpp"
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "core/scene_ads.hpp"
 
 namespace al {
 namespace {
@@ -25,14 +25,22 @@ decltype(auto) at(const ObjectName& name, F&& action) {
 
 Behaviour::~Behaviour() = default;
 
-SceneObject& Behaviour::object() const { return *world_->object(object_); }
+SceneObject& Behaviour::object() const {
+    return *world_->object(object_);
+}
 
-void Behaviour::loadScene(int index) { world_->loadScene(index); }
-int Behaviour::currentSceneIndex() const { return world_->currentSceneIndex(); }
+void Behaviour::loadScene(int index) {
+    world_->loadScene(index);
+}
+int Behaviour::currentSceneIndex() const {
+    return world_->currentSceneIndex();
+}
 SceneObject& Behaviour::find(ObjectName name) const {
     return at(name, [&]() -> SceneObject& { return world_->require(name); });
 }
-SceneObject* Behaviour::findObject(std::string_view name) const { return world_->findObject(name); }
+SceneObject* Behaviour::findObject(std::string_view name) const {
+    return world_->findObject(name);
+}
 void Behaviour::destroy(ObjectName name) {
     at(name, [&] { world_->destroy(find(name)); });
 }
@@ -57,11 +65,21 @@ void Behaviour::active(ObjectName name, bool on) {
         }
     throw NullReference("no object named \"" + std::string(name.name) + "\"", name.site);
 }
-void Behaviour::keepAcrossLoads() { world_->keepAcrossLoads(object()); }
-void Behaviour::log(std::string_view text) { world_->log(text); }
-void Behaviour::log(long long value) { world_->log(std::to_string(value)); }
-void Behaviour::openStorePage() { world_->openStorePage(); }
-float Behaviour::random(float lo, float hi) { return world_->random().range(lo, hi); }
+void Behaviour::keepAcrossLoads() {
+    world_->keepAcrossLoads(object());
+}
+void Behaviour::log(std::string_view text) {
+    world_->log(text);
+}
+void Behaviour::log(long long value) {
+    world_->log(std::to_string(value));
+}
+void Behaviour::openStorePage() {
+    world_->openStorePage();
+}
+float Behaviour::random(float lo, float hi) {
+    return world_->random().range(lo, hi);
+}
 SceneAds& Behaviour::ads() const {
     if (SceneAds* a = world_->service<SceneAds>()) return *a;
     throw NullReference("no AdController (scene 0 brings it)");

@@ -53,7 +53,7 @@ struct PointerEvent {
 };
 
 class Behaviour {
-public:
+   public:
     virtual ~Behaviour();
 
     virtual void awake() {}
@@ -85,7 +85,7 @@ public:
     bool placed() const { return world_ != nullptr; }
     SceneObject& object() const;
 
-protected:
+   protected:
     // ---- Scenes and objects -------------------------------------------------------------
     void loadScene(int index);
     int currentSceneIndex() const;
@@ -165,7 +165,7 @@ protected:
         return kMethod<Fn>.name;
     }
 
-private:
+   private:
     friend class World;
     template <auto Fn>
     const Method& checkedMethod() {

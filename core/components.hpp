@@ -92,7 +92,7 @@ struct EmitterSettings {
     std::string image = "spark";  // picture of one particle
     float durationSeconds = 0;    // emission stops by itself after this; 0: until stopped
     float ratePerSecond = 20;
-    int burst = 0;                // particles released at once on play
+    int burst = 0;  // particles released at once on play
     float lifetimeSeconds = 1;
     float speed = 2;
     float spreadDegrees = 360;    // cone around `directionDegrees`

@@ -91,11 +91,13 @@ void buildDrawList(const World& world, DrawList& out) {
             const EmitterSettings& s = o.particles->settings;
             std::uint32_t sub = 3;
             for (const Particle& p : o.particles->live) {
-                const float f = p.lifeSeconds > 0 ? std::min(p.ageSeconds / p.lifeSeconds, 1.0f) : 1.0f;
+                const float f =
+                    p.lifeSeconds > 0 ? std::min(p.ageSeconds / p.lifeSeconds, 1.0f) : 1.0f;
                 Keyed k{order, depth, o.sceneOrder, sub++, {}};
                 k.item.kind = DrawItem::Kind::Particle;
                 k.item.image = s.image;
-                setMatrix(k.item, Affine2{1, 0, 0, 1, p.position.x, p.position.y}, s.sizeUnits, s.sizeUnits);
+                setMatrix(k.item, Affine2{1, 0, 0, 1, p.position.x, p.position.y}, s.sizeUnits,
+                          s.sizeUnits);
                 setTint(k.item, {s.startColor.r + (s.endColor.r - s.startColor.r) * f,
                                  s.startColor.g + (s.endColor.g - s.startColor.g) * f,
                                  s.startColor.b + (s.endColor.b - s.startColor.b) * f,
@@ -141,8 +143,10 @@ std::vector<PictureRequest> scenePictures(const SceneData& scene) {
         if (o.sprite && o.sprite->tint.a > 0 && size.x > 0 && size.y > 0) {
             out.push_back({o.sprite->image, size.x, size.y});
             if (o.animator)
-                if (auto clip = o.animator->clips.find(o.animator->defaultClip); clip != o.animator->clips.end())
-                    for (const std::string& frame : clip->second.frames) out.push_back({frame, size.x, size.y});
+                if (auto clip = o.animator->clips.find(o.animator->defaultClip);
+                    clip != o.animator->clips.end())
+                    for (const std::string& frame : clip->second.frames)
+                        out.push_back({frame, size.x, size.y});
         }
         if (o.particles) {
             const EmitterSettings& e = o.particles->settings;

@@ -9,7 +9,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 constexpr std::array<std::string_view, 7> kNames = {
-    "linear", "easeOutSine", "easeOutBack", "easeOutBounce",
+    "linear",         "easeOutSine",      "easeOutBack", "easeOutBounce",
     "easeOutElastic", "easeInOutElastic", "easeOutExpo",
 };
 
@@ -48,7 +48,9 @@ float easeInOutElasticCurve(float t) {
     return std::pow(2.0f, -10 * t) * std::sin((t - s) * (2 * kPi) / p) * 0.5f + 1;
 }
 
-std::string_view easeName(Ease curve) { return kNames[static_cast<std::size_t>(curve)]; }
+std::string_view easeName(Ease curve) {
+    return kNames[static_cast<std::size_t>(curve)];
+}
 
 std::optional<Ease> easeFromName(std::string_view name) {
     for (std::size_t i = 0; i < kNames.size(); ++i)

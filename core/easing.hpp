@@ -27,17 +27,23 @@ float easeInOutElasticCurve(float t);
 // Inline: the tween loop calls it for every tween each frame.
 inline float ease(Ease curve, float t) {
     switch (curve) {
-        case linear: return t;
-        case easeOutSine: return std::sin(t * 3.14159265358979f / 2);
+        case linear:
+            return t;
+        case easeOutSine:
+            return std::sin(t * 3.14159265358979f / 2);
         case easeOutBack: {
             constexpr float s = 1.70158f;
             const float u = t - 1;
             return u * u * ((s + 1) * u + s) + 1;
         }
-        case easeOutBounce: return easeOutBounceCurve(t);
-        case easeOutElastic: return easeOutElasticCurve(t);
-        case easeInOutElastic: return easeInOutElasticCurve(t);
-        case easeOutExpo: return t >= 1 ? 1 : 1 - std::exp2(-10 * t);
+        case easeOutBounce:
+            return easeOutBounceCurve(t);
+        case easeOutElastic:
+            return easeOutElasticCurve(t);
+        case easeInOutElastic:
+            return easeInOutElasticCurve(t);
+        case easeOutExpo:
+            return t >= 1 ? 1 : 1 - std::exp2(-10 * t);
     }
     return t;
 }

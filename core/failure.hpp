@@ -13,7 +13,7 @@
 namespace al {
 
 class NullReference : public std::runtime_error {
-public:
+   public:
     using std::runtime_error::runtime_error;
     NullReference(const std::string& what, SourceLocation site)
         : std::runtime_error(what), site_(site) {}
@@ -25,7 +25,7 @@ public:
         if (site_.line() == 0) site_ = site;
     }
 
-private:
+   private:
     SourceLocation site_;
 };
 

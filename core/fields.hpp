@@ -9,7 +9,7 @@
 namespace al {
 
 class FieldVisitor {
-public:
+   public:
     virtual ~FieldVisitor() = default;
     virtual void field(std::string_view name, int& value) = 0;
     virtual void field(std::string_view name, float& value) = 0;

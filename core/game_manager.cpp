@@ -4,6 +4,8 @@
 
 namespace al {
 
-GameManager& GameManager::Instance(World& world) { return world.run().gameManager; }
+GameManager& GameManager::Instance(World& world) {
+    return world.run().gameManager;
+}
 
 }  // namespace al

@@ -20,7 +20,7 @@ struct Id {
 // Slots that hand out ids; a freed slot bumps its generation so old ids stop resolving.
 template <class T, class Tag>
 class SlotTable {
-public:
+   public:
     Id<Tag> add(T* item) {
         std::uint32_t index;
         if (!freeList_.empty()) {
@@ -45,7 +45,7 @@ public:
         return s.generation == id.generation ? s.item : nullptr;
     }
 
-private:
+   private:
     struct Slot {
         T* item = nullptr;
         std::uint32_t generation = 0;

@@ -59,9 +59,13 @@ void InputRouter::handle(const PointerInput& e) {
     auto traceInput = [&](TraceValue taker) {
         if (!world_.tracing()) return;
         const char* op = e.op == PointerOp::Down ? "down" : e.op == PointerOp::Up ? "up" : "move";
-        world_.emit("input", {{"op", op}, {"x", e.screen.x}, {"y", e.screen.y}, {"object", std::move(taker)}});
+        world_.emit(
+            "input",
+            {{"op", op}, {"x", e.screen.x}, {"y", e.screen.y}, {"object", std::move(taker)}});
     };
-    auto nameOf = [](const SceneObject* o) { return o != nullptr ? TraceValue(o->name) : TraceValue(); };
+    auto nameOf = [](const SceneObject* o) {
+        return o != nullptr ? TraceValue(o->name) : TraceValue();
+    };
 
     // What a frame service shows over the scene (a full-screen ad) takes its touches first.
     for (FrameService* service : world_.frameServices())
@@ -78,7 +82,8 @@ void InputRouter::handle(const PointerInput& e) {
             traceInput(nameOf(hit));
             presses_.push_back({e.finger, hit != nullptr ? hit->id : ObjectId{}});
             if (hit != nullptr)
-                toBehaviours(world_, *hit, "onPointerDown", [&](Behaviour& b) { b.onPointerDown(ev); });
+                toBehaviours(world_, *hit, "onPointerDown",
+                             [&](Behaviour& b) { b.onPointerDown(ev); });
             return;
         }
         case PointerOp::Move: {
@@ -86,7 +91,8 @@ void InputRouter::handle(const PointerInput& e) {
             SceneObject* pressed = world_.object(press->object);
             traceInput(nameOf(pressed));
             if (pressed != nullptr)
-                toBehaviours(world_, *pressed, "onPointerDrag", [&](Behaviour& b) { b.onPointerDrag(ev); });
+                toBehaviours(world_, *pressed, "onPointerDrag",
+                             [&](Behaviour& b) { b.onPointerDrag(ev); });
             return;
         }
         case PointerOp::Up: {
@@ -106,8 +112,8 @@ void InputRouter::handle(const PointerInput& e) {
                 world_.emit("press", {{"name", pressed->name}, {"handler", binding.handler}});
             SceneObject* target = world_.findObject(binding.target);
             if (target == nullptr) {
-                world_.logError("NullReferenceException: no active object named \"" + binding.target +
-                                "\" (in button \"" + pressed->name + "\")");
+                world_.logError("NullReferenceException: no active object named \"" +
+                                binding.target + "\" (in button \"" + pressed->name + "\")");
                 return;
             }
             for (auto& b : target->behaviours)
@@ -161,7 +167,8 @@ void InputRouter::checkTriggers() {
             touching_.push_back(key);
             if (!std::binary_search(contacts_.begin(), contacts_.end(), key)) {
                 const bool aFirst = t < k;
-                entered_.push_back({std::min(t, k), std::max(t, k), aFirst ? a.object->id : b.object->id,
+                entered_.push_back({std::min(t, k), std::max(t, k),
+                                    aFirst ? a.object->id : b.object->id,
                                     aFirst ? b.object->id : a.object->id});
             }
         }

@@ -42,7 +42,7 @@ struct PointerInput {
 };
 
 class InputRouter {
-public:
+   public:
     explicit InputRouter(World& world) : world_(world) {}
 
     // Queues an event for the input stage of the next frame.
@@ -71,7 +71,7 @@ public:
     // Forgets presses and contacts (scene load).
     void reset();
 
-private:
+   private:
     struct Press {
         int finger = 0;
         ObjectId object;
@@ -88,7 +88,7 @@ private:
         Vec2 min, max;
         bool trigger;
     };
-    std::vector<ContactKey> contacts_;  // sorted: the pairs touching after the last check
+    std::vector<ContactKey> contacts_;       // sorted: the pairs touching after the last check
     std::vector<ObjectId> unexamined_;       // made since the last trigger stage
     std::vector<ObjectId> colliderHolders_;  // objects with a collider, in scene order
     // Scratch lists of the trigger check, kept to spare allocations each frame.

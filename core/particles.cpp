@@ -49,7 +49,8 @@ void ParticleSystem::update(World& world, float dt) {
     }
     std::erase_if(emitters_, [&](ObjectId id) {
         const SceneObject* o = world.object(id);
-        return o == nullptr || !o->particles || (!o->particles->emitting && o->particles->live.empty());
+        return o == nullptr || !o->particles ||
+               (!o->particles->emitting && o->particles->live.empty());
     });
     // The caps of EmitterLimits hold whatever the settings say: emission stops at a full
     // emitter or a full world, and resumes as particles die.

@@ -15,7 +15,7 @@ struct ParticleEmitter;
 struct Vec3;
 
 class ParticleSystem {
-public:
+   public:
     // Particles draw their own random stream so that effects never shift the game's.
     explicit ParticleSystem(unsigned seed = 12345) : engine_(seed) {}
 
@@ -25,7 +25,7 @@ public:
     // Advances every emitter that emits or has live particles by `dtSeconds`, in scene order.
     void update(World& world, float dtSeconds);
 
-private:
+   private:
     void spawn(ParticleEmitter& e, const Vec3& at, int count);
     float uniform(float lo, float hi);
     std::minstd_rand engine_;

@@ -19,7 +19,7 @@ struct BehaviourType {
 };
 
 class BehaviourRegistry {
-public:
+   public:
     // T must be default-constructible without side effects and name itself in T::kType.
     // A name is registered once: a second add under the same name (another class with the same
     // kType, or the same class listed twice) throws std::logic_error naming both classes, so
@@ -38,7 +38,7 @@ public:
     }
     std::size_t size() const { return types_.size(); }
 
-private:
+   private:
     [[noreturn]] static void refuseTwice(const BehaviourType& first, const BehaviourType& second);
     std::map<std::string, BehaviourType, std::less<>> types_;
 };

@@ -7,7 +7,7 @@
 namespace al {
 
 class SceneAds {
-public:
+   public:
     virtual ~SceneAds() = default;
     // A banner at the top of the screen (most scenes, at their start).
     virtual void RequestBannerAd() = 0;

@@ -1,13 +1,12 @@
 #include "core/scene_data.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <span>
 #include <sstream>
@@ -44,7 +43,7 @@ constexpr int kMaxOrder = 32767;
 
 // Reads one scene file, keeping the JSON path of every value for its messages.
 class Reader {
-public:
+   public:
     explicit Reader(const std::string& file) : file_(file) {}
 
     [[noreturn]] void fail(const std::string& path, const std::string& what) const {
@@ -107,7 +106,8 @@ public:
         if (!j.is_array()) fail(path, want + ", got " + typeOf(j));
         if (j.size() != n) fail(path, want + ", got " + std::to_string(j.size()) + " values");
         std::vector<float> out;
-        for (std::size_t i = 0; i < n; ++i) out.push_back(number(j[i], path + "/" + std::to_string(i)));
+        for (std::size_t i = 0; i < n; ++i)
+            out.push_back(number(j[i], path + "/" + std::to_string(i)));
         return out;
     }
     Vec3 vec3(const json& j, const std::string& path) const {
@@ -141,7 +141,7 @@ public:
         return v;
     }
 
-private:
+   private:
     const std::string& file_;
 };
 
@@ -163,7 +163,8 @@ void readSprite(const Reader& r, const json& j, const std::string& path, ObjectD
     each(j, path, "order", [&](const json& v, const std::string& p) {
         rd.sortingOrder = r.integer(v, p, kMinOrder, kMaxOrder);
     });
-    each(j, path, "visible", [&](const json& v, const std::string& p) { rd.visible = r.boolean(v, p); });
+    each(j, path, "visible",
+         [&](const json& v, const std::string& p) { rd.visible = r.boolean(v, p); });
     o.sprite = s;
     o.renderer = rd;
 }
@@ -182,8 +183,10 @@ void readAnimator(const Reader& r, const json& j, const std::string& path, Objec
             r.fail(cp + "/frames", "expected a non-empty array of image names");
         for (std::size_t i = 0; i < c["frames"].size(); ++i)
             clip.frames.push_back(r.string(c["frames"][i], cp + "/frames/" + std::to_string(i)));
-        each(c, cp, "fps", [&](const json& v, const std::string& p) { clip.framesPerSecond = r.positive(v, p); });
-        each(c, cp, "loop", [&](const json& v, const std::string& p) { clip.loop = r.boolean(v, p); });
+        each(c, cp, "fps",
+             [&](const json& v, const std::string& p) { clip.framesPerSecond = r.positive(v, p); });
+        each(c, cp, "loop",
+             [&](const json& v, const std::string& p) { clip.loop = r.boolean(v, p); });
         a.clips[name] = std::move(clip);
     }
     a.defaultClip = a.clips.begin()->first;
@@ -198,7 +201,8 @@ void readText(const Reader& r, const json& j, const std::string& path, ObjectDat
     r.object(j, path, {"value", "size", "colour", "order"});
     TextLabel t;
     each(j, path, "value", [&](const json& v, const std::string& p) { t.text = r.string(v, p); });
-    each(j, path, "size", [&](const json& v, const std::string& p) { t.heightUnits = r.positive(v, p); });
+    each(j, path, "size",
+         [&](const json& v, const std::string& p) { t.heightUnits = r.positive(v, p); });
     each(j, path, "colour", [&](const json& v, const std::string& p) { t.color = r.color(v, p); });
     if (!o.renderer) o.renderer = Renderer{};
     each(j, path, "order", [&](const json& v, const std::string& p) {
@@ -219,7 +223,8 @@ void readImageView(const Reader& r, const json& j, const std::string& path, Obje
             t.image = r.string(x, p);
             if (t.image.empty()) r.fail(p, "the image name is empty");
         });
-        each(j, path, "colour", [&](const json& x, const std::string& p) { t.colour = r.color(x, p); });
+        each(j, path, "colour",
+             [&](const json& x, const std::string& p) { t.colour = r.color(x, p); });
         v.texture = std::move(t);
     }
     if (!o.renderer) o.renderer = Renderer{.size = v.size};
@@ -234,8 +239,10 @@ void readButton(const Reader& r, const json& j, const std::string& path, ObjectD
     PushButton b;
     if (!j.contains("handler")) r.fail(path, "a button needs \"handler\"");
     b.handler = r.string(j["handler"], path + "/handler");
-    each(j, path, "target", [&](const json& v, const std::string& p) { b.target = r.string(v, p); });
-    each(j, path, "enabled", [&](const json& v, const std::string& p) { b.enabled = r.boolean(v, p); });
+    each(j, path, "target",
+         [&](const json& v, const std::string& p) { b.target = r.string(v, p); });
+    each(j, path, "enabled",
+         [&](const json& v, const std::string& p) { b.enabled = r.boolean(v, p); });
     o.button = std::move(b);
 }
 
@@ -245,7 +252,8 @@ void readSound(const Reader& r, const json& j, const std::string& path, ObjectDa
     if (!j.contains("clip")) r.fail(path, "a sound needs \"clip\"");
     s.clip = r.string(j["clip"], path + "/clip");
     each(j, path, "loop", [&](const json& v, const std::string& p) { s.loop = r.boolean(v, p); });
-    each(j, path, "playOnAwake", [&](const json& v, const std::string& p) { s.playOnAwake = r.boolean(v, p); });
+    each(j, path, "playOnAwake",
+         [&](const json& v, const std::string& p) { s.playOnAwake = r.boolean(v, p); });
     each(j, path, "music", [&](const json& v, const std::string& p) { s.music = r.boolean(v, p); });
     o.sound = std::move(s);
 }
@@ -256,14 +264,17 @@ void readCollider(const Reader& r, const json& j, const std::string& path, Objec
     if (o.renderer) c.size = o.renderer->size;  // by default the collider fits the picture
     each(j, path, "size", [&](const json& v, const std::string& p) { c.size = r.size(v, p); });
     each(j, path, "offset", [&](const json& v, const std::string& p) { c.offset = r.vec2(v, p); });
-    each(j, path, "trigger", [&](const json& v, const std::string& p) { c.isTrigger = r.boolean(v, p); });
-    each(j, path, "enabled", [&](const json& v, const std::string& p) { c.enabled = r.boolean(v, p); });
+    each(j, path, "trigger",
+         [&](const json& v, const std::string& p) { c.isTrigger = r.boolean(v, p); });
+    each(j, path, "enabled",
+         [&](const json& v, const std::string& p) { c.enabled = r.boolean(v, p); });
     o.collider = c;
 }
 
 void readParticles(const Reader& r, const json& j, const std::string& path, ObjectData& o) {
-    r.object(j, path, {"image", "duration", "rate", "burst", "lifetime", "speed", "spread", "direction", "gravity",
-                       "size", "startColour", "endColour", "playOnStart", "order"});
+    r.object(j, path,
+             {"image", "duration", "rate", "burst", "lifetime", "speed", "spread", "direction",
+              "gravity", "size", "startColour", "endColour", "playOnStart", "order"});
     EmitterSettings s;
     each(j, path, "image", [&](const json& v, const std::string& p) { s.image = r.string(v, p); });
     using L = EmitterLimits;
@@ -289,9 +300,12 @@ void readParticles(const Reader& r, const json& j, const std::string& path, Obje
         s.sizeUnits = r.number(v, p, 0, L::kMaxSizeUnits);
         if (!(s.sizeUnits > 0)) r.fail(p, "must be above 0");
     });
-    each(j, path, "startColour", [&](const json& v, const std::string& p) { s.startColor = r.color(v, p); });
-    each(j, path, "endColour", [&](const json& v, const std::string& p) { s.endColor = r.color(v, p); });
-    each(j, path, "playOnStart", [&](const json& v, const std::string& p) { s.playOnStart = r.boolean(v, p); });
+    each(j, path, "startColour",
+         [&](const json& v, const std::string& p) { s.startColor = r.color(v, p); });
+    each(j, path, "endColour",
+         [&](const json& v, const std::string& p) { s.endColor = r.color(v, p); });
+    each(j, path, "playOnStart",
+         [&](const json& v, const std::string& p) { s.playOnStart = r.boolean(v, p); });
     if (!o.renderer) o.renderer = Renderer{.size = {0, 0}};  // visible, order 0, no sprite box
     each(j, path, "order", [&](const json& v, const std::string& p) {
         o.renderer->sortingOrder = r.integer(v, p, kMinOrder, kMaxOrder);
@@ -303,13 +317,22 @@ void readParticles(const Reader& r, const json& j, const std::string& path, Obje
 // Checks behaviour fields against what the behaviour declares, by visiting its fields: sets
 // them on the visited instance and keeps the checked values in `out`. No `fields`: none given.
 class FieldChecker final : public FieldVisitor {
-public:
-    FieldChecker(const Reader& r, const json* fields, std::string path, std::vector<FieldSetting>& out)
+   public:
+    FieldChecker(const Reader& r, const json* fields, std::string path,
+                 std::vector<FieldSetting>& out)
         : r_(r), fields_(fields), path_(std::move(path)), out_(out) {}
-    void field(std::string_view name, int& v) override { check(name, v, [&](const json& j, const std::string& p) { return r_.integer(j, p); }); }
-    void field(std::string_view name, float& v) override { check(name, v, [&](const json& j, const std::string& p) { return r_.number(j, p); }); }
-    void field(std::string_view name, bool& v) override { check(name, v, [&](const json& j, const std::string& p) { return r_.boolean(j, p); }); }
-    void field(std::string_view name, std::string& v) override { check(name, v, [&](const json& j, const std::string& p) { return r_.string(j, p); }); }
+    void field(std::string_view name, int& v) override {
+        check(name, v, [&](const json& j, const std::string& p) { return r_.integer(j, p); });
+    }
+    void field(std::string_view name, float& v) override {
+        check(name, v, [&](const json& j, const std::string& p) { return r_.number(j, p); });
+    }
+    void field(std::string_view name, bool& v) override {
+        check(name, v, [&](const json& j, const std::string& p) { return r_.boolean(j, p); });
+    }
+    void field(std::string_view name, std::string& v) override {
+        check(name, v, [&](const json& j, const std::string& p) { return r_.string(j, p); });
+    }
     void finish(std::string_view type) const {
         if (fields_ == nullptr) return;
         for (const auto& [key, value] : fields_->items())
@@ -317,7 +340,7 @@ public:
                 r_.fail(path_ + "/" + key, std::string(type) + " has no field \"" + key + "\"");
     }
 
-private:
+   private:
     template <class T, class F>
     void check(std::string_view name, T& v, F&& read) {
         seen_.insert(std::string(name));
@@ -354,7 +377,8 @@ void readBehaviours(const Reader& r, const json& j, const std::string& path, Obj
         if (auto it = j[i].find("fields"); it != j[i].end()) {
             fields = &*it;
             // Its keys are checked against the class's own fields once the scene is read.
-            if (!fields->is_object()) r.fail(bp + "/fields", "expected an object, got " + typeOf(*fields));
+            if (!fields->is_object())
+                r.fail(bp + "/fields", "expected an object, got " + typeOf(*fields));
         }
         raw.push_back(fields);
         o.behaviours.push_back(std::move(b));
@@ -389,16 +413,22 @@ ObjectData readObject(const Reader& r, const json& j, const std::string& path,
     o.name = r.string(j["name"], path + "/name");
     if (o.name.empty()) r.fail(path + "/name", "the name is empty");
     each(j, path, "tag", [&](const json& v, const std::string& p) { o.tag = r.string(v, p); });
-    each(j, path, "active", [&](const json& v, const std::string& p) { o.active = r.boolean(v, p); });
-    each(j, path, "position", [&](const json& v, const std::string& p) { o.position = r.vec3(v, p); });
-    each(j, path, "rotation", [&](const json& v, const std::string& p) { o.rotation = r.vec3(v, p); });
+    each(j, path, "active",
+         [&](const json& v, const std::string& p) { o.active = r.boolean(v, p); });
+    each(j, path, "position",
+         [&](const json& v, const std::string& p) { o.position = r.vec3(v, p); });
+    each(j, path, "rotation",
+         [&](const json& v, const std::string& p) { o.rotation = r.vec3(v, p); });
     each(j, path, "scale", [&](const json& v, const std::string& p) { o.scale = r.vec3(v, p); });
-    each(j, path, "parent", [&](const json& v, const std::string& p) { o.parent = r.string(v, p); });
+    each(j, path, "parent",
+         [&](const json& v, const std::string& p) { o.parent = r.string(v, p); });
 #define AL_READ_COMPONENT(Type, member, key, reader) readKind(r, j, path, key, reader, o);
     AL_COMPONENT_KINDS(AL_READ_COMPONENT)
 #undef AL_READ_COMPONENT
-    each(j, path, "behaviours", [&](const json& v, const std::string& p) { readBehaviours(r, v, p, o, registry, raw); });
-    if (o.button && !o.collider) r.fail(path + "/button", "a button needs a \"collider\" to be pressed");
+    each(j, path, "behaviours",
+         [&](const json& v, const std::string& p) { readBehaviours(r, v, p, o, registry, raw); });
+    if (o.button && !o.collider)
+        r.fail(path + "/button", "a button needs a \"collider\" to be pressed");
     return o;
 }
 
@@ -414,7 +444,7 @@ using NameIndex = std::map<std::string, std::size_t, std::less<>>;
 // The objects of a scene whose behaviours have a method, by method name, in scene order. Built
 // once, at the first question, so that finding a button's owner does not visit every object.
 class MethodOwners {
-public:
+   public:
     MethodOwners(const SceneData& scene, const BehaviourRegistry& registry)
         : scene_(scene), registry_(registry) {}
 
@@ -425,7 +455,7 @@ public:
         return it == owners_.end() ? none : it->second;
     }
 
-private:
+   private:
     void build() {
         built_ = true;
         for (std::size_t i = 0; i < scene_.objects.size(); ++i)
@@ -468,9 +498,9 @@ void crossCheck(const Reader& r, SceneData& scene, const BehaviourRegistry& regi
     for (std::size_t i = 0; i < scene.objects.size(); ++i) {
         const std::string& name = scene.objects[i].name;
         if (auto [it, fresh] = index.emplace(name, i); !fresh)
-            r.fail("/objects/" + std::to_string(i) + "/name",
-                   "another object is already named \"" + name + "\" (/objects/" +
-                       std::to_string(it->second) + ")");
+            r.fail("/objects/" + std::to_string(i) + "/name", "another object is already named \"" +
+                                                                  name + "\" (/objects/" +
+                                                                  std::to_string(it->second) + ")");
     }
     for (std::size_t i = 0; i < scene.objects.size(); ++i) {
         const std::string path = "/objects/" + std::to_string(i);
@@ -515,13 +545,13 @@ void crossCheck(const Reader& r, SceneData& scene, const BehaviourRegistry& regi
             } else {
                 const std::vector<std::size_t>& owners = methodOwners.of(bt.handler);
                 if (owners.empty())
-                    r.fail(path + "/button/handler",
-                           "unknown handler \"" + bt.handler + "\": no behaviour in this scene has it");
+                    r.fail(path + "/button/handler", "unknown handler \"" + bt.handler +
+                                                         "\": no behaviour in this scene has it");
                 const std::string& first = scene.objects[owners[0]].name;
                 if (owners.size() > 1)
-                    r.fail(path + "/button/handler", "handler \"" + bt.handler + "\" is on \"" + first +
-                                                         "\" and \"" + scene.objects[owners[1]].name +
-                                                         "\": name a \"target\"");
+                    r.fail(path + "/button/handler",
+                           "handler \"" + bt.handler + "\" is on \"" + first + "\" and \"" +
+                               scene.objects[owners[1]].name + "\": name a \"target\"");
                 bt.target = first;
             }
         }
@@ -530,14 +560,14 @@ void crossCheck(const Reader& r, SceneData& scene, const BehaviourRegistry& regi
 
 // Assigns checked field values.
 class FieldWriter final : public FieldVisitor {
-public:
+   public:
     explicit FieldWriter(const std::vector<FieldSetting>& fields) : fields_(fields) {}
     void field(std::string_view n, int& v) override { read(n, v); }
     void field(std::string_view n, float& v) override { read(n, v); }
     void field(std::string_view n, bool& v) override { read(n, v); }
     void field(std::string_view n, std::string& v) override { read(n, v); }
 
-private:
+   private:
     template <class T>
     void read(std::string_view name, T& v) {
         for (const FieldSetting& s : fields_)
@@ -555,7 +585,8 @@ void applyFields(Behaviour& b, const std::vector<FieldSetting>& fields) {
     b.fields(writer);
 }
 
-SceneResult parseScene(std::string_view text, const std::string& file, const BehaviourRegistry& registry) {
+SceneResult parseScene(std::string_view text, const std::string& file,
+                       const BehaviourRegistry& registry) {
     SceneResult result;
     if (auto fault = jsonTextFault(text)) {
         result.error = file + ": " + fault->path + ": " + fault->what;
@@ -577,13 +608,15 @@ SceneResult parseScene(std::string_view text, const std::string& file, const Beh
         r.object(root, "", {"name", "objects"});
         if (!root.contains("objects")) r.fail("", "a scene needs \"objects\"");
         const json& objects = root["objects"];
-        if (!objects.is_array()) r.fail("/objects", "expected an array of objects, got " + typeOf(objects));
+        if (!objects.is_array())
+            r.fail("/objects", "expected an array of objects, got " + typeOf(objects));
         SceneData scene;
         scene.file = file;
         RawFields raw;
         scene.objects.reserve(objects.size());
         for (std::size_t i = 0; i < objects.size(); ++i)
-            scene.objects.push_back(readObject(r, objects[i], "/objects/" + std::to_string(i), registry, raw));
+            scene.objects.push_back(
+                readObject(r, objects[i], "/objects/" + std::to_string(i), registry, raw));
         crossCheck(r, scene, registry, raw);
         result.data = std::move(scene);
     } catch (const SceneFault& f) {

@@ -68,7 +68,7 @@ void applyFields(Behaviour& b, const std::vector<FieldSetting>& fields);
 // Where scenes come from: files under a folder, each read and checked once, or text given
 // directly (tests). Faults are not cached, so a mended file is read again.
 class SceneLibrary {
-public:
+   public:
     SceneLibrary(std::filesystem::path folder, const BehaviourRegistry& registry);
 
     static std::string fileName(int index);  // "scene03.json"
@@ -83,7 +83,7 @@ public:
     void holdToSceneLine(bool on) { holdToLine_ = on; }
     const std::filesystem::path& folder() const { return folder_; }
 
-private:
+   private:
     std::optional<SceneData> read(int index, std::string& error) const;
 
     std::filesystem::path folder_;

@@ -26,11 +26,11 @@ struct Transform {
 // Transforms live apart from their objects, side by side in chunks, so that the tweens of
 // many objects walk memory in order. Addresses are stable; a freed slot is reused.
 class TransformStore {
-public:
-    Transform& take();               // a default transform
-    void give(Transform& t);         // back to the store; `t` must come from take()
+   public:
+    Transform& take();        // a default transform
+    void give(Transform& t);  // back to the store; `t` must come from take()
 
-private:
+   private:
     static constexpr std::size_t kChunk = 1024;
     std::vector<std::unique_ptr<Transform[]>> chunks_;
     std::vector<Transform*> free_;
@@ -39,7 +39,7 @@ private:
 
 // The components (o.sprite, o.button, ...) come from Components, the one list of kinds.
 class SceneObject : public Components {
-public:
+   public:
     // The object's transform, kept in the world's TransformStore (see there why).
     Transform& transform;
     ObjectId id;
@@ -48,8 +48,8 @@ public:
     std::string tag = "Untagged";
     bool active = true;
     bool keepAcrossLoads = false;
-    bool destroyPending = false;  // destroyed this frame: still found until the frame ends
-    bool gone = false;            // removed at once (a duplicate single instance)
+    bool destroyPending = false;   // destroyed this frame: still found until the frame ends
+    bool gone = false;             // removed at once (a duplicate single instance)
     std::uint64_t sceneOrder = 0;  // creation order, the last tie-break of drawing and hits
     // Index + 1 into the tween list of the running tween of each kind (0: none); kept by
     // TweenSystem so a starting tween finds the one it takes over without a search.

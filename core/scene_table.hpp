@@ -23,8 +23,8 @@ inline constexpr int kSceneCount = 16;
 
 // In the order a run plays them; scene 15 (the circuit game) lies between 5 and 6.
 inline constexpr std::array<SceneEntry, kSceneCount> kSceneLine{{
-    {0, "script0", "title", std::nullopt},              // 1 (loadPlay)
-    {1, "script1", "sheet cutting, three passes", 2},   // 1 by itself on passes 1 and 2
+    {0, "script0", "title", std::nullopt},                 // 1 (loadPlay)
+    {1, "script1", "sheet cutting, three passes", 2},      // 1 by itself on passes 1 and 2
     {2, "script1_1", "conveyor interlude", std::nullopt},  // 3 or 12 by adCount
     {3, "script2", "lever press", 4},
     {4, "script3", "body picking", 5},

@@ -9,19 +9,21 @@ namespace al {
 namespace {
 // While alive, game code counts from `due` (see Scheduler::now); nests.
 class DueScope {
-public:
+   public:
     DueScope(std::optional<double>& slot, double due) : slot_(slot), outer_(slot) { slot = due; }
     ~DueScope() { slot_ = outer_; }
     DueScope(const DueScope&) = delete;
     DueScope& operator=(const DueScope&) = delete;
 
-private:
+   private:
     std::optional<double>& slot_;
     std::optional<double> outer_;
 };
 }  // namespace
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 double Scheduler::now() const {
     return dueSeconds_.value_or(world_.time());
@@ -78,8 +80,10 @@ void Scheduler::runDueCalls(double now) {
     for (std::size_t i : due_) {
         const Call c = calls_[i];
         if (c.dead) continue;  // dropped by an earlier call of this frame
-        if (c.periodSeconds > 0) calls_[i].dueSeconds += c.periodSeconds;
-        else calls_[i].dead = true;
+        if (c.periodSeconds > 0)
+            calls_[i].dueSeconds += c.periodSeconds;
+        else
+            calls_[i].dead = true;
         if (Behaviour* b = world_.behaviour(c.owner)) {
             DueScope due(dueSeconds_, c.dueSeconds);
             world_.callMethod(*b, *c.method);
@@ -93,7 +97,8 @@ void Scheduler::runDueCalls(double now) {
 void Scheduler::resumeDueRoutines(double now) {
     due_.clear();
     for (std::size_t i = 0; i < routines_.size(); ++i)
-        if (routines_[i].handle && routines_[i].wakeSeconds <= now + kTimeEpsilon) due_.push_back(i);
+        if (routines_[i].handle && routines_[i].wakeSeconds <= now + kTimeEpsilon)
+            due_.push_back(i);
     if (!due_.empty()) {
         std::sort(due_.begin(), due_.end(), [&](std::size_t a, std::size_t b) {
             const Routine &x = routines_[a], &y = routines_[b];

@@ -22,7 +22,7 @@ namespace al {
 class World;
 
 class Scheduler {
-public:
+   public:
     explicit Scheduler(World& world) : world_(world) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -49,7 +49,7 @@ public:
     std::size_t routineCount() const { return routines_.size(); }
     std::size_t callCount() const { return calls_.size(); }
 
-private:
+   private:
     struct Routine {
         StepRoutine::Handle handle;
         BehaviourId owner;

@@ -12,10 +12,10 @@
 namespace al {
 
 class StepRoutine {
-public:
+   public:
     struct promise_type {
-        double waitSeconds = 0;       // length of the wait that ended the last step
-        std::exception_ptr failure;   // set when a step threw; the routine is then over
+        double waitSeconds = 0;      // length of the wait that ended the last step
+        std::exception_ptr failure;  // set when a step threw; the routine is then over
 
         StepRoutine get_return_object() {
             return StepRoutine{coro::coroutine_handle<promise_type>::from_promise(*this)};
@@ -45,7 +45,7 @@ public:
     Handle release() { return std::exchange(handle_, {}); }
     explicit operator bool() const { return static_cast<bool>(handle_); }
 
-private:
+   private:
     void reset() {
         if (handle_) handle_.destroy();
         handle_ = {};

@@ -12,7 +12,9 @@ namespace {
 // they allow more than the game clock's kTimeEpsilon.
 constexpr float kTweenClockEpsilon = 1e-5f;
 
-std::size_t kindSlot(TweenKind k) { return static_cast<std::size_t>(k); }
+std::size_t kindSlot(TweenKind k) {
+    return static_cast<std::size_t>(k);
+}
 
 // Rule 8: bring a target angle within 180 degrees of the current one, once.
 float nearTarget(float current, float target) {
@@ -22,7 +24,9 @@ float nearTarget(float current, float target) {
     return target;
 }
 
-Vec3 normalized(Vec3 e) { return {normalizeDegrees(e.x), normalizeDegrees(e.y), normalizeDegrees(e.z)}; }
+Vec3 normalized(Vec3 e) {
+    return {normalizeDegrees(e.x), normalizeDegrees(e.y), normalizeDegrees(e.z)};
+}
 
 Vec3 axisTargets(const TweenParams& p, Vec3 start) {
     return {p.x.value_or(start.x), p.y.value_or(start.y), p.z.value_or(start.z)};
@@ -32,24 +36,32 @@ Vec3 axisTargets(const TweenParams& p, Vec3 start) {
 
 std::string_view tweenKindName(TweenKind kind) {
     switch (kind) {
-        case TweenKind::Move: return "move";
-        case TweenKind::Scale: return "scale";
-        case TweenKind::Rotate: return "rotate";
-        case TweenKind::ShakeScale: return "shakeScale";
+        case TweenKind::Move:
+            return "move";
+        case TweenKind::Scale:
+            return "scale";
+        case TweenKind::Rotate:
+            return "rotate";
+        case TweenKind::ShakeScale:
+            return "shakeScale";
     }
     return "?";
 }
 
 std::string_view loopTypeName(LoopType type) {
     switch (type) {
-        case none: return "none";
-        case loop: return "loop";
-        case pingPong: return "pingPong";
+        case none:
+            return "none";
+        case loop:
+            return "loop";
+        case pingPong:
+            return "pingPong";
     }
     return "?";
 }
 
-void TweenSystem::add(ObjectId object, TweenKind kind, TweenParams params, ObjectId completeTarget) {
+void TweenSystem::add(ObjectId object, TweenKind kind, TweenParams params,
+                      ObjectId completeTarget) {
     Run r;
     SceneObject* target = world_.object(object);
     r.transform = target != nullptr ? &target->transform : nullptr;
@@ -57,12 +69,18 @@ void TweenSystem::add(ObjectId object, TweenKind kind, TweenParams params, Objec
     r.delay = params.delay;
     r.ease = params.easetype;
     r.loop = params.looptype;
-    if (kind == TweenKind::ShakeScale) r.write = Write::General;
-    else if (kind == TweenKind::Scale || params.islocal) r.write = Write::Local;
-    else r.write = Write::LocalWhenRoot;
+    if (kind == TweenKind::ShakeScale)
+        r.write = Write::General;
+    else if (kind == TweenKind::Scale || params.islocal)
+        r.write = Write::Local;
+    else
+        r.write = Write::LocalWhenRoot;
     runs_.push_back(r);
     targets_.push_back(target);
-    cold_.push_back({std::move(params), object, completeTarget, {},
+    cold_.push_back({std::move(params),
+                     object,
+                     completeTarget,
+                     {},
                      static_cast<std::uint32_t>(world_.frameIndex())});
 }
 
@@ -144,15 +162,22 @@ void TweenSystem::apply(std::size_t i, float fraction) {
     const bool local = h.write == Write::Local;
     switch (h.kind) {
         case TweenKind::Move:
-            if (local || !t.parent.valid()) t.localPosition = v;
-            else world_.setWorldPosition(*targets_[i], v);
+            if (local || !t.parent.valid())
+                t.localPosition = v;
+            else
+                world_.setWorldPosition(*targets_[i], v);
             break;
-        case TweenKind::Scale: t.localScale = v; break;
+        case TweenKind::Scale:
+            t.localScale = v;
+            break;
         case TweenKind::Rotate:
-            if (local || !t.parent.valid()) t.localEuler = v;
-            else world_.setWorldEuler(*targets_[i], v);
+            if (local || !t.parent.valid())
+                t.localEuler = v;
+            else
+                world_.setWorldEuler(*targets_[i], v);
             break;
-        case TweenKind::ShakeScale: break;
+        case TweenKind::ShakeScale:
+            break;
     }
 }
 
@@ -175,7 +200,7 @@ void TweenSystem::complete(std::size_t i) {
 }
 
 // The value fields a local write goes to, by kind (shake-scale writes through apply()).
-constexpr Vec3 Transform::* kField[] = {&Transform::localPosition, &Transform::localScale,
+constexpr Vec3 Transform::*kField[] = {&Transform::localPosition, &Transform::localScale,
                                        &Transform::localEuler, &Transform::localScale};
 
 // Inlined into update(): the straight run of the common case; the rest calls out.
@@ -219,10 +244,11 @@ constexpr Vec3 Transform::* kField[] = {&Transform::localPosition, &Transform::l
         if (r.loop == pingPong && (r.cycle & 1u) != 0) fraction = 1 - fraction;
     }
     Transform& t = *r.transform;
-    if (r.write == Write::Local || (r.write == Write::LocalWhenRoot && !t.parent.valid())) [[likely]] {
+    if (r.write == Write::Local || (r.write == Write::LocalWhenRoot && !t.parent.valid()))
+        [[likely]] {
         const float e = r.ease == linear ? fraction : ease(r.ease, fraction);
-        t.*kField[static_cast<std::size_t>(r.kind)] = {r.from.x + r.span.x * e, r.from.y + r.span.y * e,
-                                                       r.from.z + r.span.z * e};
+        t.*kField[static_cast<std::size_t>(r.kind)] = {
+            r.from.x + r.span.x * e, r.from.y + r.span.y * e, r.from.z + r.span.z * e};
     } else {
         apply(i, fraction);
     }

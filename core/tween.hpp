@@ -61,7 +61,7 @@ class World;
 // common case (started, not paused, writing a local value) is a short straight run that
 // allocates nothing; everything else leaves it for the general path.
 class TweenSystem {
-public:
+   public:
     explicit TweenSystem(World& world) : world_(world) {}
 
     // Registers a tween; `completeTarget` is the object that receives `oncomplete`.
@@ -81,7 +81,7 @@ public:
     // objects, so that a running tween can keep a plain pointer to its object.
     void dropFreed();
 
-private:
+   private:
     // Flags of a run; none set is the common case.
     enum Flag : std::uint8_t { kDead = 1, kPaused = 2, kWaiting = 4 };
     // How a run writes its value: straight into the transform, into it while the object has
@@ -117,8 +117,8 @@ private:
     // Moves tween i on by `step` seconds and runs it; sets `anyDead` when it ends.
     void visit(std::size_t i, double step, bool& anyDead);
     void apply(std::size_t i, float fraction);  // the general path of every kind
-    void end(std::size_t i);       // marks a tween dead and frees its running slot
-    void complete(std::size_t i);  // the oncomplete call
+    void end(std::size_t i);                    // marks a tween dead and frees its running slot
+    void complete(std::size_t i);               // the oncomplete call
 
     World& world_;
     std::vector<Run> runs_;

@@ -15,8 +15,12 @@ C& need(std::optional<C>& component, const SceneObject& o, const char* kind) {
     return *component;
 }
 
-TraceValue vec(Vec3 v) { return {v.x, v.y, v.z}; }
-TraceValue rgba(Color c) { return {c.r, c.g, c.b, c.a}; }
+TraceValue vec(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+TraceValue rgba(Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 }  // namespace
 
@@ -60,7 +64,9 @@ void World::setActive(SceneObject& o, bool on) {
     if (trace_) emit("active", {{"name", o.name}, {"on", on}});
 }
 
-void World::keepAcrossLoads(SceneObject& o) { o.keepAcrossLoads = true; }
+void World::keepAcrossLoads(SceneObject& o) {
+    o.keepAcrossLoads = true;
+}
 
 void World::log(std::string_view text) {
     if (platform_.log != nullptr) platform_.log->line(LogLevel::Info, text);
@@ -110,8 +116,10 @@ void World::play(SceneObject& o) {
     SoundSource& s = need(o.sound, o, "SoundSource");
     s.playing = true;
     if (platform_.audio != nullptr) {
-        if (s.music) platform_.audio->playMusic(s.clip);
-        else platform_.audio->play(packId(o.id), s.clip, s.loop);
+        if (s.music)
+            platform_.audio->playMusic(s.clip);
+        else
+            platform_.audio->play(packId(o.id), s.clip, s.loop);
     }
     if (trace_) emit("sound", {{"name", o.name}, {"op", "play"}});
 }
@@ -120,8 +128,10 @@ void World::stop(SceneObject& o) {
     SoundSource& s = need(o.sound, o, "SoundSource");
     s.playing = false;
     if (platform_.audio != nullptr) {
-        if (s.music) platform_.audio->stopMusic();
-        else platform_.audio->stop(packId(o.id));
+        if (s.music)
+            platform_.audio->stopMusic();
+        else
+            platform_.audio->stop(packId(o.id));
     }
     if (trace_) emit("sound", {{"name", o.name}, {"op", "stop"}});
 }
@@ -153,8 +163,10 @@ void World::button(SceneObject& o, bool on) {
 
 void World::particles(SceneObject& o, bool play) {
     ParticleEmitter& e = need(o.particles, o, "ParticleEmitter");
-    if (play) particleSystem_.play(o);
-    else e.emitting = false;  // live particles finish their lives
+    if (play)
+        particleSystem_.play(o);
+    else
+        e.emitting = false;  // live particles finish their lives
     if (trace_) emit("particles", {{"name", o.name}, {"op", play ? "play" : "stop"}});
 }
 
@@ -199,8 +211,10 @@ void World::tween(SceneObject& o, TweenKind kind, TweenParams p) {
         if (p.position) f.add("position", vec(*p.position));
         if (p.scale) f.add("scale", vec(*p.scale));
         if (p.islocal) f.add("islocal", true);
-        if (p.speed) f.add("speed", *p.speed);
-        else f.add("time", p.time);
+        if (p.speed)
+            f.add("speed", *p.speed);
+        else
+            f.add("time", p.time);
         if (p.delay != 0) f.add("delay", p.delay);
         f.add("easetype", easeName(p.easetype));
         if (p.looptype != none) f.add("looptype", loopTypeName(p.looptype));

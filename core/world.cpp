@@ -19,7 +19,8 @@ Transform& TransformStore::take() {
         t = free_.back();
         free_.pop_back();
     } else {
-        if (used_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique<Transform[]>(kChunk));
+        if (used_ == chunks_.size() * kChunk)
+            chunks_.push_back(std::make_unique<Transform[]>(kChunk));
         t = &chunks_.back()[used_ % kChunk];
         ++used_;
     }
@@ -27,7 +28,9 @@ Transform& TransformStore::take() {
     return *t;
 }
 
-void TransformStore::give(Transform& t) { free_.push_back(&t); }
+void TransformStore::give(Transform& t) {
+    free_.push_back(&t);
+}
 SceneObject::~SceneObject() = default;
 
 World::World(Platform platform, const BehaviourRegistry& registry, SceneLibrary& scenes,
@@ -61,7 +64,8 @@ void World::launch(int sceneIndex) {
             for (std::size_t i = before; i < objects_.size(); ++i)
                 for (auto& b : objects_[i]->behaviours) created.push_back(b->id());
             for (BehaviourId id : created)
-                if (Behaviour* b = behaviour(id)) guard({b->typeName(), "awake"}, [&] { b->awake(); });
+                if (Behaviour* b = behaviour(id))
+                    guard({b->typeName(), "awake"}, [&] { b->awake(); });
             for (std::size_t i = before; i < objects_.size(); ++i)
                 if (!survivesLoad(*objects_[i])) destroyNow(*objects_[i]);
             compactObjects();
@@ -85,16 +89,16 @@ void World::frame(double dtSeconds) {
     frameServiceTurns_.assign(frameServices_.begin(), frameServices_.end());
     for (FrameService* s : frameServiceTurns_)
         guard({"FrameService", "beginFrame"}, [&] { s->beginFrame(*this); });
-    startPending();             // 1. behaviours attached last frame
-    input_.deliver();           // 2. pointer events and button presses
-    input_.checkTriggers();     // 3. trigger enter events
-    updateBehaviours();         // 4. per-frame work
-    tweens_.update(dtSeconds);  // 5. tweens and their completion calls
+    startPending();                       // 1. behaviours attached last frame
+    input_.deliver();                     // 2. pointer events and button presses
+    input_.checkTriggers();               // 3. trigger enter events
+    updateBehaviours();                   // 4. per-frame work
+    tweens_.update(dtSeconds);            // 5. tweens and their completion calls
     scheduler_.runDueCalls(time_);        // 6. delayed calls
     scheduler_.resumeDueRoutines(time_);  // 7. routine steps
     guard({"ParticleSystem", "update"},   // 8. particles
           [&] { particleSystem_.update(*this, static_cast<float>(dtSeconds)); });
-    endOfFrame();               // 9. removals, destroys, scene load
+    endOfFrame();  // 9. removals, destroys, scene load
 }
 
 void World::startPending() {
@@ -195,7 +199,8 @@ bool World::performLoad(int index) {
 void World::playOnAwake(std::size_t first) {
     for (std::size_t i = first; i < objects_.size(); ++i) {
         SceneObject& o = *objects_[i];
-        if (o.gone || !o.id.valid() || !o.sound || !o.sound->playOnAwake || !activeInHierarchy(o)) continue;
+        if (o.gone || !o.id.valid() || !o.sound || !o.sound->playOnAwake || !activeInHierarchy(o))
+            continue;
         guard({"SoundSource", "playOnAwake"}, [&] { play(o); });
     }
 }
@@ -253,9 +258,13 @@ SceneObject& World::newObject(std::string name) {
     return o;
 }
 
-SceneObject& World::createObject(std::string name) { return newObject(std::move(name)); }
+SceneObject& World::createObject(std::string name) {
+    return newObject(std::move(name));
+}
 
-void World::registerName(SceneObject& o) { byName_[o.name].push_back(o.id); }
+void World::registerName(SceneObject& o) {
+    byName_[o.name].push_back(o.id);
+}
 
 SceneObject* World::findObject(std::string_view name) {
     auto it = byName_.find(name);
@@ -339,8 +348,7 @@ void World::destroyNow(SceneObject& o) {
     o.behaviours.clear();
     if (o.sound && o.sound->playing && platform_.audio != nullptr)
         platform_.audio->stop(packId(o.id));
-    if (SceneObject* p = object(o.transform.parent))
-        std::erase(p->children, o.id);
+    if (SceneObject* p = object(o.transform.parent)) std::erase(p->children, o.id);
     if (auto it = byName_.find(o.name); it != byName_.end()) {
         std::erase(it->second, o.id);
         if (it->second.empty()) byName_.erase(it);
@@ -362,7 +370,9 @@ void World::addFrameService(FrameService& service) {
         frameServices_.push_back(&service);
 }
 
-void World::removeFrameService(FrameService& service) { std::erase(frameServices_, &service); }
+void World::removeFrameService(FrameService& service) {
+    std::erase(frameServices_, &service);
+}
 
 bool World::claimSingleInstance(Behaviour& self, std::type_index type) {
     auto it = singles_.find(type);

@@ -58,7 +58,7 @@ struct WorldSettings {
 };
 
 class World {
-public:
+   public:
     World(Platform platform, const BehaviourRegistry& registry, SceneLibrary& scenes,
           WorldSettings settings = {});
     ~World();
@@ -207,8 +207,10 @@ public:
     // nullptr withdraws it. service<T>() is nullptr when none was provided.
     template <class T>
     void provide(T* service) {
-        if (service == nullptr) services_.erase(std::type_index(typeid(T)));
-        else services_[std::type_index(typeid(T))] = service;
+        if (service == nullptr)
+            services_.erase(std::type_index(typeid(T)));
+        else
+            services_[std::type_index(typeid(T))] = service;
     }
     template <class T>
     T* service() const {
@@ -232,7 +234,7 @@ public:
     const BehaviourRegistry& registry() const { return registry_; }
     const WorldSettings& settings() const { return settings_; }
 
-private:
+   private:
     SceneObject& newObject(std::string name);
     void registerName(SceneObject& o);
     void instantiate(const SceneData& data);

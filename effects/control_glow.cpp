@@ -4,7 +4,9 @@
 
 namespace al {
 
-void ControlGlow::start() { show(pressable()); }
+void ControlGlow::start() {
+    show(pressable());
+}
 
 void ControlGlow::update() {
     const bool now = pressable();

@@ -9,7 +9,8 @@ void SlideEffect::slideEffect(float angle, float time, float speed, std::string 
 }
 
 StepRoutine SlideEffect::slideSteps(float angle, float time, float speed, std::string axis) {
-    TweenParams rotation{.time = time, .oncomplete = std::string(method<&SlideEffect::rotateDone>())};
+    TweenParams rotation{.time = time,
+                         .oncomplete = std::string(method<&SlideEffect::rotateDone>())};
     if (axis == "x")
         rotation.x = angle;
     else if (axis == "y")

@@ -36,7 +36,7 @@ struct PictureRequest {
 
 // Draws frames and reads them back.
 class FrameRenderer {
-public:
+   public:
     virtual ~FrameRenderer() = default;
     virtual void draw(const DrawList& list) = 0;
     // Writes the last drawn frame as a PNG; false with a message in `error` on failure.

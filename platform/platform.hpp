@@ -11,7 +11,7 @@ enum class LogLevel { Info, Error };
 
 // The platform log: one line per call, no trailing newline.
 class LogSink {
-public:
+   public:
     virtual ~LogSink() = default;
     virtual void line(LogLevel level, std::string_view text) = 0;
 };
@@ -19,7 +19,7 @@ public:
 // Sound output. A channel is one SoundSource (keyed by the caller); `play` restarts the clip
 // from the beginning, `stop` silences the channel at once.
 class AudioOut {
-public:
+   public:
     virtual ~AudioOut() = default;
     virtual void play(std::uint64_t channel, std::string_view clip, bool loop) = 0;
     virtual void stop(std::uint64_t channel) = 0;
@@ -37,7 +37,7 @@ public:
 
 // Seeded random numbers; `range` is uniform on the closed range [lo, hi].
 class RandomSource {
-public:
+   public:
     virtual ~RandomSource() = default;
     virtual float range(float lo, float hi) = 0;
 };
@@ -47,9 +47,12 @@ public:
 // only kind of address the game ever hands to the system.
 inline bool isWebAddress(std::string_view url) {
     std::string_view rest;
-    if (url.starts_with("https://")) rest = url.substr(8);
-    else if (url.starts_with("http://")) rest = url.substr(7);
-    else return false;
+    if (url.starts_with("https://"))
+        rest = url.substr(8);
+    else if (url.starts_with("http://"))
+        rest = url.substr(7);
+    else
+        return false;
     if (rest.empty() || rest.front() == '/') return false;
     for (const char c : url)
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
@@ -58,7 +61,7 @@ inline bool isWebAddress(std::string_view url) {
 
 // Opens an address outside the game; implementations open only what isWebAddress accepts.
 class UrlOpener {
-public:
+   public:
     virtual ~UrlOpener() = default;
     virtual bool open(std::string_view url) = 0;
 };

@@ -29,7 +29,8 @@ inline WindowPoint worldToWindow(const Letterbox& box, float wx, float wy) {
 
 inline Letterbox fitDesignScreen(float windowW, float windowH) {
     if (windowW <= 0 || windowH <= 0) return {};
-    const float scale = windowW / windowH > kDesignW / kDesignH ? windowH / kDesignH : windowW / kDesignW;
+    const float scale =
+        windowW / windowH > kDesignW / kDesignH ? windowH / kDesignH : windowW / kDesignW;
     return {(windowW - kDesignW * scale) / 2, (windowH - kDesignH * scale) / 2, scale};
 }
 
@@ -56,7 +57,7 @@ struct PointerSample {
 // its move and release are dropped too; a press inside keeps its finger to the end even if
 // the finger strays into a bar (its position is then clamped to the design screen).
 class PointerFilter {
-public:
+   public:
     struct Raw {
         enum class Source { Mouse, Touch } source = Source::Mouse;
         bool synthesized = false;  // made by the system from the other source
@@ -67,7 +68,7 @@ public:
 
     std::optional<PointerSample> accept(const Raw& raw, const Letterbox& box);
 
-private:
+   private:
     static constexpr int kMaxFingers = 10;
     long long fingers_[kMaxFingers] = {};  // touch id per finger slot (slot + 1 = finger)
     bool used_[kMaxFingers] = {};

@@ -11,7 +11,7 @@
 namespace al {
 
 class BgSoundController final : public Behaviour {
-public:
+   public:
     static constexpr std::string_view kType = "BgSoundController";
 
     // The keeper that owns the music: the first keeper created in the run, its world's

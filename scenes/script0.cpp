@@ -1,7 +1,7 @@
 #include "scenes/script0.hpp"
 
-#include "core/scene_ads.hpp"
 #include "core/game_manager.hpp"
+#include "core/scene_ads.hpp"
 #include "core/world.hpp"
 #include "effects/blink_effect.hpp"
 #include "effects/pulse_effects.hpp"
@@ -50,7 +50,9 @@ void script0::playFunction() {
     CallLater<&script0::loadPlay>(0.5);
 }
 
-void script0::loadPlay() { loadScene(1); }
+void script0::loadPlay() {
+    loadScene(1);
+}
 
 void script0::rateFunction() {
     play("onBtnSound");

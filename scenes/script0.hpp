@@ -10,7 +10,7 @@
 namespace al {
 
 class script0 final : public Behaviour {
-public:
+   public:
     static constexpr std::string_view kType = "script0";
 
     // Banner, adCount 0, the eyes blink, both buttons off, then `main`.

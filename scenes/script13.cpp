@@ -56,14 +56,18 @@ void script13::homeFunction() {
     CallLater<&script13::loadHome>(0.5);
 }
 
-void script13::loadHome() { loadScene(0); }
+void script13::loadHome() {
+    loadScene(0);
+}
 
 void script13::replayFunction() {
     play("onButton");
     CallLater<&script13::loadReplay>(0.5);
 }
 
-void script13::loadReplay() { loadScene(1); }
+void script13::loadReplay() {
+    loadScene(1);
+}
 
 void script13::rateFunction() {
     play("onBtnSound");
@@ -72,9 +76,10 @@ void script13::rateFunction() {
 }
 
 MethodTable script13::methods() const {
-    static const Method table[] = {AL_METHOD(script13, finish),       AL_METHOD(script13, homeFunction),
-                                   AL_METHOD(script13, loadHome),     AL_METHOD(script13, replayFunction),
-                                   AL_METHOD(script13, loadReplay),   AL_METHOD(script13, rateFunction)};
+    static const Method table[] = {
+        AL_METHOD(script13, finish),     AL_METHOD(script13, homeFunction),
+        AL_METHOD(script13, loadHome),   AL_METHOD(script13, replayFunction),
+        AL_METHOD(script13, loadReplay), AL_METHOD(script13, rateFunction)};
     return table;
 }
 

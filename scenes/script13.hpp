@@ -11,7 +11,7 @@
 namespace al {
 
 class script13 final : public Behaviour {
-public:
+   public:
     static constexpr std::string_view kType = "script13";
 
     void start() override;

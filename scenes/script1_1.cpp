@@ -2,14 +2,16 @@
 
 #include <string>
 
-#include "core/scene_ads.hpp"
 #include "core/game_manager.hpp"
+#include "core/scene_ads.hpp"
 #include "core/world.hpp"
 
 namespace al {
 namespace {
 
-std::string dot(int k) { return "dot" + std::to_string(k); }
+std::string dot(int k) {
+    return "dot" + std::to_string(k);
+}
 
 }  // namespace
 
@@ -20,7 +22,9 @@ void script1_1::start() {
     ads().DestroyBannerAd();
 }
 
-void script1_1::light(int k) { colour(dot(k), Color{1, 1, 1, 1}); }
+void script1_1::light(int k) {
+    colour(dot(k), Color{1, 1, 1, 1});
+}
 
 void script1_1::clearDots() {
     for (int k = 1; k <= 3; ++k) colour(dot(k), Color{0, 0, 0, 0});
@@ -57,8 +61,10 @@ StepRoutine script1_1::main() {
     }
     GameManager& game = GameManager::Instance(world());
     game.adCount = game.adCount + 1;
-    if (game.adCount == 1) loadScene(3);
-    else if (game.adCount == 2) loadScene(12);
+    if (game.adCount == 1)
+        loadScene(3);
+    else if (game.adCount == 2)
+        loadScene(12);
 }
 
 MethodTable script1_1::methods() const {

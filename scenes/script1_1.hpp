@@ -10,7 +10,7 @@
 namespace al {
 
 class script1_1 final : public Behaviour {
-public:
+   public:
     static constexpr std::string_view kType = "script1_1";
 
     // The interstitial, the dots cleared, `main`, then the banner removed.
@@ -20,7 +20,7 @@ public:
 
     MethodTable methods() const override;
 
-private:
+   private:
     void light(int k);
     void clearDots();
 };

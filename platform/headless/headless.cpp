@@ -19,7 +19,9 @@ void RecordingAudio::play(std::uint64_t channel, std::string_view clip, bool loo
     calls_.push_back({true, channel, std::string(clip), loop});
 }
 
-void RecordingAudio::stop(std::uint64_t channel) { calls_.push_back({false, channel, {}, false}); }
+void RecordingAudio::stop(std::uint64_t channel) {
+    calls_.push_back({false, channel, {}, false});
+}
 
 float SeededRandom::range(float lo, float hi) {
     // A closed range: the top of the engine's output maps to exactly `hi`.

@@ -14,17 +14,17 @@
 namespace al {
 
 class VirtualClock {
-public:
+   public:
     explicit VirtualClock(int framesPerSecond) : fps_(framesPerSecond > 0 ? framesPerSecond : 60) {}
     double step() const { return 1.0 / fps_; }
     int framesPerSecond() const { return fps_; }
 
-private:
+   private:
     int fps_;
 };
 
 class MemoryLog final : public LogSink {
-public:
+   public:
     // Lines are echoed to `echo`; error lines to `errorEcho` when one is given.
     explicit MemoryLog(std::ostream* echo = nullptr, std::ostream* errorEcho = nullptr)
         : echo_(echo), errorEcho_(errorEcho) {}
@@ -38,14 +38,14 @@ public:
     std::size_t errorCount() const;
     void clear() { lines_.clear(); }
 
-private:
+   private:
     std::ostream* echo_;
     std::ostream* errorEcho_;
     std::vector<Line> lines_;
 };
 
 class RecordingAudio final : public AudioOut {
-public:
+   public:
     struct Call {
         bool play;
         std::uint64_t channel;
@@ -69,31 +69,31 @@ public:
     // Pauses and mutes in order: "pause", "resume", "mute", "unmute".
     const std::vector<std::string>& holds() const { return holds_; }
 
-private:
+   private:
     std::vector<Call> calls_;
     std::vector<std::string> music_;
     std::vector<std::string> holds_;
 };
 
 class SeededRandom final : public RandomSource {
-public:
+   public:
     explicit SeededRandom(std::uint64_t seed) : engine_(seed) {}
     float range(float lo, float hi) override;
 
-private:
+   private:
     std::mt19937_64 engine_;
 };
 
 // Records the addresses it was asked to open; a headless run opens nothing.
 class RecordingUrlOpener final : public UrlOpener {
-public:
+   public:
     bool open(std::string_view url) override {
         opened_.emplace_back(url);
         return true;
     }
     const std::vector<std::string>& opened() const { return opened_; }
 
-private:
+   private:
     std::vector<std::string> opened_;
 };
 

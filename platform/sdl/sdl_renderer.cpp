@@ -1,8 +1,5 @@
 #include "platform/sdl/sdl_renderer.hpp"
 
-#include "platform/sdl/png_io.hpp"
-#include "platform/sdl/svg_check.hpp"
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -12,11 +9,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/sdl/png_io.hpp"
+#include "platform/sdl/svg_check.hpp"
+
 namespace al {
 namespace {
 
 // A tint channel in [0, 1] as a byte.
-Uint8 toByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+Uint8 toByte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 std::string readText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -43,11 +45,13 @@ int SdlFrameRenderer::sizeStep(float pixels) {
     return static_cast<int>(std::ceil(std::exp2(steps / 4)));
 }
 
-SdlFrameRenderer::SdlFrameRenderer(SDL_Renderer* renderer, SdlRendererSettings settings, LogSink* log)
+SdlFrameRenderer::SdlFrameRenderer(SDL_Renderer* renderer, SdlRendererSettings settings,
+                                   LogSink* log)
     : renderer_(renderer), settings_(std::move(settings)), log_(log) {
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) logOnce("ttf", std::string("text is off: ") + TTF_GetError());
+    if (TTF_WasInit() == 0 && TTF_Init() != 0)
+        logOnce("ttf", std::string("text is off: ") + TTF_GetError());
 }
 
 SdlFrameRenderer::~SdlFrameRenderer() {
@@ -81,13 +85,15 @@ SDL_Texture* SdlFrameRenderer::picture(std::string_view image, int w, int h) {
     SDL_Texture* texture = nullptr;
     if (pic.svg.empty()) {
         logOnce("svg:" + it->first, "no picture \"" + it->first + "\" (" +
-                                        (settings_.spritesDir / (it->first + ".svg")).string() + ")");
+                                        (settings_.spritesDir / (it->first + ".svg")).string() +
+                                        ")");
     } else if (!pic.fault.empty()) {
         logOnce("svg:" + it->first, "picture \"" + it->first + "\" cannot be drawn: " + pic.fault);
     } else {
         SDL_Surface* surface = rasterise(pic.svg, w, h);
         if (surface == nullptr) {
-            logOnce("svg:" + it->first, "picture \"" + it->first + "\" cannot be drawn: " + IMG_GetError());
+            logOnce("svg:" + it->first,
+                    "picture \"" + it->first + "\" cannot be drawn: " + IMG_GetError());
         } else {
             texture = SDL_CreateTextureFromSurface(renderer_, surface);
             SDL_FreeSurface(surface);
@@ -127,16 +133,19 @@ SDL_Texture* SdlFrameRenderer::label(std::string_view text, int pixelHeight, int
         it = labels_.end();
     }
     TTF_Font*& font = fonts_[pixelHeight];
-    if (font == nullptr && TTF_WasInit() != 0) font = TTF_OpenFont(settings_.fontFile.string().c_str(), pixelHeight);
+    if (font == nullptr && TTF_WasInit() != 0)
+        font = TTF_OpenFont(settings_.fontFile.string().c_str(), pixelHeight);
     if (font == nullptr) {
         logOnce("font", "no font for labels (" + settings_.fontFile.string() + ")");
         return nullptr;
     }
     const std::string value(text);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, value.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(font, value.c_str(), SDL_Color{255, 255, 255, 255});
     Label made{pixelHeight, nullptr, 0, 0};
     if (surface != nullptr) {
-        made = {pixelHeight, SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h};
+        made = {pixelHeight, SDL_CreateTextureFromSurface(renderer_, surface), surface->w,
+                surface->h};
         SDL_FreeSurface(surface);
     }
     if (it == labels_.end()) it = labels_.emplace(value, std::vector<Label>{}).first;
@@ -147,9 +156,10 @@ SDL_Texture* SdlFrameRenderer::label(std::string_view text, int pixelHeight, int
     return made.texture;
 }
 
-PicturePrefetch::PicturePrefetch(std::filesystem::path spritesDir, std::vector<PictureRequest> wanted,
-                                 int outW, int outH) {
-    worker_ = std::thread([this, dir = std::move(spritesDir), wanted = std::move(wanted), outW, outH] {
+PicturePrefetch::PicturePrefetch(std::filesystem::path spritesDir,
+                                 std::vector<PictureRequest> wanted, int outW, int outH) {
+    worker_ = std::thread([this, dir = std::move(spritesDir), wanted = std::move(wanted), outW,
+                           outH] {
         const Letterbox box = fitDesignScreen(static_cast<float>(outW), static_cast<float>(outH));
         std::map<std::string, std::string, std::less<>> texts;
         for (const PictureRequest& r : wanted) {
@@ -160,7 +170,8 @@ PicturePrefetch::PicturePrefetch(std::filesystem::path spritesDir, std::vector<P
             });
             if (done) continue;
             auto text = texts.find(r.image);
-            if (text == texts.end()) text = texts.emplace(r.image, readText(dir / (r.image + ".svg"))).first;
+            if (text == texts.end())
+                text = texts.emplace(r.image, readText(dir / (r.image + ".svg"))).first;
             Result made{r.image, text->second, w, h, nullptr};
             if (!made.svg.empty()) made.surface = rasterise(made.svg, w, h);
             results_.push_back(std::move(made));
@@ -215,8 +226,9 @@ void SdlFrameRenderer::draw(const DrawList& list) {
                            static_cast<Uint8>(settings_.clearG * 255),
                            static_cast<Uint8>(settings_.clearB * 255), 255);
     SDL_RenderFillRectF(renderer_, &screen);
-    const SDL_Rect clip{static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)),
-                        static_cast<int>(std::ceil(screen.w)), static_cast<int>(std::ceil(screen.h))};
+    const SDL_Rect clip{
+        static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)),
+        static_cast<int>(std::ceil(screen.w)), static_cast<int>(std::ceil(screen.h))};
     SDL_RenderSetClipRect(renderer_, &clip);
 
     // 2. Every item back to front.
@@ -283,8 +295,10 @@ bool SdlFrameRenderer::savePng(const std::string& path, std::string& error) {
 
 bool SdlFrameRenderer::readPixels(RgbaImage& out, std::string& error) {
     SDL_GetRendererOutputSize(renderer_, &out.width, &out.height);
-    out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), out.width * 4) != 0) {
+    out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) *
+                      4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
+                             out.width * 4) != 0) {
         error = SDL_GetError();
         return false;
     }

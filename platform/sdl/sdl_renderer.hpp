@@ -23,17 +23,18 @@ typedef struct _TTF_Font TTF_Font;
 namespace al {
 
 struct SdlRendererSettings {
-    std::filesystem::path spritesDir;  // <image>.svg
-    std::filesystem::path fontFile;    // TrueType font for labels
+    std::filesystem::path spritesDir;                      // <image>.svg
+    std::filesystem::path fontFile;                        // TrueType font for labels
     float clearR = 0.80f, clearG = 0.91f, clearB = 0.98f;  // behind the scene, inside the box
 };
 
 // Rasterises pictures on a worker thread before there is a renderer (while the window
 // opens), so that the first frame finds them ready. Needs SDL_image only, no video.
 class PicturePrefetch {
-public:
+   public:
     // Starts at once. `outW` x `outH` is the expected size of the renderer's output.
-    PicturePrefetch(std::filesystem::path spritesDir, std::vector<PictureRequest> wanted, int outW, int outH);
+    PicturePrefetch(std::filesystem::path spritesDir, std::vector<PictureRequest> wanted, int outW,
+                    int outH);
     ~PicturePrefetch();  // waits for the worker, frees what was not taken
     PicturePrefetch(const PicturePrefetch&) = delete;
     PicturePrefetch& operator=(const PicturePrefetch&) = delete;
@@ -47,13 +48,13 @@ public:
     // Waits for the worker and hands over its results (the caller owns the surfaces).
     std::vector<Result> take();
 
-private:
+   private:
     std::vector<Result> results_;
     std::thread worker_;
 };
 
 class SdlFrameRenderer final : public FrameRenderer {
-public:
+   public:
     // `renderer` stays owned by the caller and must outlive this object.
     SdlFrameRenderer(SDL_Renderer* renderer, SdlRendererSettings settings, LogSink* log);
     ~SdlFrameRenderer() override;
@@ -80,7 +81,7 @@ public:
         return sizeStep(units * kPixelsPerUnit * box.scale);
     }
 
-private:
+   private:
     SDL_Texture* picture(std::string_view image, int w, int h);
     void fillQuad(const DrawItem& item);  // a Rect item
     SDL_Texture* label(std::string_view text, int pixelHeight, int& w, int& h);
@@ -96,7 +97,7 @@ private:
         SDL_Texture* texture;  // nullptr: the picture failed at this size
     };
     struct Picture {
-        std::string svg;  // empty: no such file
+        std::string svg;    // empty: no such file
         std::string fault;  // why the text cannot be drawn (svgTextFault); empty: none
         std::vector<Raster> rasters;
     };

@@ -35,7 +35,8 @@ bool SdlWindow::open(const WindowSettings& s, std::string& error) {
         return false;
     }
     // With no screen SDL may fall back to a driver that shows nothing: that is no display.
-    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    const std::string driver =
+        SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
     if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
         error = "the video driver \"" + driver + "\" shows nothing";
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -57,7 +58,8 @@ bool SdlWindow::open(const WindowSettings& s, std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) {
         error = SDL_GetError();
@@ -86,11 +88,14 @@ void SdlWindow::poll(WindowEvents& out, const Letterbox& drawnBox) {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
         switch (e.type) {
-            case SDL_QUIT: out.quit = true; break;
+            case SDL_QUIT:
+                out.quit = true;
+                break;
             case SDL_KEYDOWN:
                 // A grown-up's way out, also where no window manager draws a close button
                 // (a kiosk, a full screen); no single key a child might hit ends the game.
-                if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL) != 0) out.quit = true;
+                if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL) != 0)
+                    out.quit = true;
                 break;
             case SDL_WINDOWEVENT:
                 // Pointer events after a resize are in the new shape, which the next frame
@@ -99,26 +104,34 @@ void SdlWindow::poll(WindowEvents& out, const Letterbox& drawnBox) {
                     measure();
                     box = fitDesignScreen(static_cast<float>(outW), static_cast<float>(outH));
                 }
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                    e.window.event == SDL_WINDOWEVENT_HIDDEN)
                     hidden_ = true;
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN ||
                     e.window.event == SDL_WINDOWEVENT_EXPOSED)
                     hidden_ = false;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) unfocused_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) unfocused_ = false;
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: hidden_ = true; break;
-            case SDL_APP_DIDENTERFOREGROUND: hidden_ = false; break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                hidden_ = true;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                hidden_ = false;
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button != SDL_BUTTON_LEFT) break;
                 feed({Raw::Source::Mouse, e.button.which == SDL_TOUCH_MOUSEID,
-                      e.type == SDL_MOUSEBUTTONDOWN ? PointerSample::Op::Down : PointerSample::Op::Up,
+                      e.type == SDL_MOUSEBUTTONDOWN ? PointerSample::Op::Down
+                                                    : PointerSample::Op::Up,
                       static_cast<float>(e.button.x) * kx, static_cast<float>(e.button.y) * ky, 0});
                 break;
             case SDL_MOUSEMOTION:
-                feed({Raw::Source::Mouse, e.motion.which == SDL_TOUCH_MOUSEID, PointerSample::Op::Move,
-                      static_cast<float>(e.motion.x) * kx, static_cast<float>(e.motion.y) * ky, 0});
+                feed({Raw::Source::Mouse, e.motion.which == SDL_TOUCH_MOUSEID,
+                      PointerSample::Op::Move, static_cast<float>(e.motion.x) * kx,
+                      static_cast<float>(e.motion.y) * ky, 0});
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
@@ -128,20 +141,26 @@ void SdlWindow::poll(WindowEvents& out, const Letterbox& drawnBox) {
                                                                       : PointerSample::Op::Move;
                 // Touch positions are fractions of the window.
                 feed({Raw::Source::Touch, e.tfinger.touchId == SDL_MOUSE_TOUCHID, op,
-                      e.tfinger.x * static_cast<float>(outW), e.tfinger.y * static_cast<float>(outH),
+                      e.tfinger.x * static_cast<float>(outW),
+                      e.tfinger.y * static_cast<float>(outH),
                       static_cast<long long>(e.tfinger.fingerId)});
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     out.hidden = hidden_;
     out.unfocused = unfocused_;
 }
 
-void SdlWindow::waitForEvent() { SDL_WaitEventTimeout(nullptr, 250); }
+void SdlWindow::waitForEvent() {
+    SDL_WaitEventTimeout(nullptr, 250);
+}
 
-void SdlWindow::present() { SDL_RenderPresent(renderer_); }
+void SdlWindow::present() {
+    SDL_RenderPresent(renderer_);
+}
 
 std::string SdlWindow::rendererName() const {
     SDL_RendererInfo info{};
@@ -149,9 +168,13 @@ std::string SdlWindow::rendererName() const {
     return info.name;
 }
 
-void SdlOffscreen::flush() { SDL_RenderFlush(renderer_); }
+void SdlOffscreen::flush() {
+    SDL_RenderFlush(renderer_);
+}
 
-void SdlWindow::setCursorVisible(bool on) { SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE); }
+void SdlWindow::setCursorVisible(bool on) {
+    SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
+}
 
 SdlOffscreen::~SdlOffscreen() {
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);

@@ -23,12 +23,12 @@ struct WindowSettings {
 struct WindowEvents {
     std::vector<PointerSample> pointers;
     bool quit = false;
-    bool hidden = false;  // minimised or in the background: nothing to draw, sound paused
+    bool hidden = false;     // minimised or in the background: nothing to draw, sound paused
     bool unfocused = false;  // another window took the focus (until this one gets it back)
 };
 
 class SdlWindow {
-public:
+   public:
     SdlWindow() = default;
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
@@ -48,7 +48,7 @@ public:
     std::string rendererName() const;
     void setCursorVisible(bool on);
 
-private:
+   private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     PointerFilter filter_;
@@ -61,7 +61,7 @@ private:
 // A renderer that draws into memory (the software renderer on a surface): frames drawn
 // with the same code as the window's, for screenshots without a display.
 class SdlOffscreen {
-public:
+   public:
     SdlOffscreen() = default;
     ~SdlOffscreen();
     SdlOffscreen(const SdlOffscreen&) = delete;
@@ -71,14 +71,14 @@ public:
     // Carries out every drawing command issued so far.
     void flush();
 
-private:
+   private:
     ::SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
 };
 
 // Opens an address with the system's handler, never through a shell; only http(s).
 class SdlUrlOpener final : public UrlOpener {
-public:
+   public:
     bool open(std::string_view url) override;
 };
 

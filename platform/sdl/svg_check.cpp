@@ -14,7 +14,8 @@ std::string svgTextFault(const std::string& svg) {
     if (open == std::string::npos) return "not an SVG picture (no <svg> element)";
     const std::size_t end = svg.find_last_not_of(" \t\r\n");
     const std::string closing = "</svg>";
-    if (end + 1 < closing.size() || svg.compare(end + 1 - closing.size(), closing.size(), closing) != 0)
+    if (end + 1 < closing.size() ||
+        svg.compare(end + 1 - closing.size(), closing.size(), closing) != 0)
         return "the file is cut short (it does not end with </svg>)";
     return {};
 }

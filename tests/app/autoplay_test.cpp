@@ -26,16 +26,17 @@ struct Tapper : Behaviour {
     void homeFunction() { log("home"); }
     void replayFunction() { log("replay"); }
     MethodTable methods() const override {
-        static const Method table[] = {
-            AL_METHOD(Tapper, tapped), AL_METHOD(Tapper, rateFunction),
-            AL_METHOD(Tapper, homeFunction), AL_METHOD(Tapper, replayFunction)};
+        static const Method table[] = {AL_METHOD(Tapper, tapped), AL_METHOD(Tapper, rateFunction),
+                                       AL_METHOD(Tapper, homeFunction),
+                                       AL_METHOD(Tapper, replayFunction)};
         return table;
     }
 };
 
 std::string button(const char* name, const char* handler, const char* extra) {
     return std::string(R"({"name": ")") + name + R"(", "sprite": {"image": "b"}, "collider": {},
-        "button": {"handler": ")" + handler + "\"}" + extra + "}";
+        "button": {"handler": ")" +
+           handler + "\"}" + extra + "}";
 }
 
 // Plays a one-scene world with `buttons` for `seconds` and returns what was pressed. With
@@ -46,8 +47,8 @@ std::vector<std::string> pressed(const std::string& buttons, int earlierFinishes
     tw.registry.add<Tapper>();
     const int index = earlierFinishes < 0 ? 0 : kFinishScene;
     tw.scene(0, R"({"objects": []})");
-    tw.scene(index, R"({"objects": [{"name": "c", "behaviours": [{"type": "Tapper"}]},)" +
-                        buttons + "]}");
+    tw.scene(index,
+             R"({"objects": [{"name": "c", "behaviours": [{"type": "Tapper"}]},)" + buttons + "]}");
     std::ostringstream log;
     Autoplay child({.seed = 4}, &log);
     child.addFinder(makeButtonFinder());
@@ -69,8 +70,9 @@ TEST(Autoplay, PressesWhatAChildCanSeeAndPressOnlyAndNeverRate) {
         std::vector<std::string> expected;
     } cases[] = {
         {"an enabled button, once", button("a", "tapped", ""), {"tapped"}},
-        {"a disabled button", button("a", "tapped", R"(, "position": [-3, 0, 0])") + "," +
-                                  R"({"name": "d", "position": [3, 0, 0], "sprite": {"image": "b"},
+        {"a disabled button",
+         button("a", "tapped", R"(, "position": [-3, 0, 0])") + "," +
+             R"({"name": "d", "position": [3, 0, 0], "sprite": {"image": "b"},
                                       "collider": {}, "button": {"handler": "tapped",
                                       "enabled": false}})",
          {"tapped"}},
@@ -81,7 +83,8 @@ TEST(Autoplay, PressesWhatAChildCanSeeAndPressOnlyAndNeverRate) {
         {"off the screen", button("a", "tapped", R"(, "position": [0, 7, 0])"), {}},
         {"shrunk to nothing", button("a", "tapped", R"(, "scale": [0, 0, 0])"), {}},
         {"never the store", button("r", "rateFunction", ""), {}},
-        {"the store beside a button", button("r", "rateFunction", "") + "," + button("a", "tapped", ""),
+        {"the store beside a button",
+         button("r", "rateFunction", "") + "," + button("a", "tapped", ""),
          {"tapped"}},
     };
     for (const Case& c : cases) {

@@ -179,10 +179,11 @@ TEST(Options, BadOrMissingValuesAreRefused) {
 
 TEST(Options, UsageListsEveryOption) {
     const std::string text = usage();
-    for (const char* option : {"--headless", "--fps", "--seed", "--scene", "--input", "--trace",
-                               "--watch", "--until-scene", "--max-time", "--settings", "--assets",
-                               "--validate", "--screenshot", "--at", "--fullscreen", "--help",
-                               "--autoplay", "--loops", "--list-controls", "--reload",
+    for (const char* option : {"--headless",      "--fps",      "--seed",          "--scene",
+                               "--input",         "--trace",    "--watch",         "--until-scene",
+                               "--max-time",      "--settings", "--assets",        "--validate",
+                               "--screenshot",    "--at",       "--fullscreen",    "--help",
+                               "--autoplay",      "--loops",    "--list-controls", "--reload",
                                "--autoplay-miss", "--prefs"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(text.find(std::string(option) + " "), std::string::npos);

@@ -3,17 +3,15 @@
 #include "app/runner.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <thread>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
 
 #include "app/list_controls.hpp"
 #include "app/options.hpp"
@@ -105,7 +103,8 @@ TEST_F(RunnerTest, ValidateAndLoadRefuseUnknownHandlersAlike) {
     registry.add<Controller>().add<Part>();
     auto scene = [](std::string_view button, std::string_view partFields) {
         return R"({"objects": [{"name": "Scene", "behaviours": [{"type": "Controller"}]},
-            {"name": "next", "collider": {}, "button": )" + std::string(button) + R"(},
+            {"name": "next", "collider": {}, "button": )" +
+               std::string(button) + R"(},
             {"name": "part", "behaviours": [{"type": "Part", "fields": )" +
                std::string(partFields) + "}]}]}";
     };

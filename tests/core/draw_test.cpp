@@ -1,10 +1,11 @@
 // The frame's draw list: what is drawn and in which order, from scene data.
+#include "core/draw.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/draw.hpp"
 #include "support/test_world.hpp"
 
 namespace al {
@@ -46,8 +47,7 @@ TEST(DrawList, HiddenThingsAreLeftOutButParticlesOfASpritelessObjectAreDrawn) {
     ]})");
     tw.launch(0);
     tw.frames(1);
-    EXPECT_EQ(drawnNames(tw),
-              (std::vector<std::string>{"flipped", "spark", "spark", "spark"}));
+    EXPECT_EQ(drawnNames(tw), (std::vector<std::string>{"flipped", "spark", "spark", "spark"}));
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
 // The easing curves: endpoints, known values, the overshoot of easeOutBack and the names
 // scene data uses.
+#include "core/easing.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/easing.hpp"
-
 namespace al {
 namespace {
 
-constexpr Ease kAll[] = {linear,        easeOutSine,    easeOutBack, easeOutBounce,
+constexpr Ease kAll[] = {linear,         easeOutSine,      easeOutBack, easeOutBounce,
                          easeOutElastic, easeInOutElastic, easeOutExpo};
 
 TEST(Easing, EveryCurveRunsFromZeroToOne) {
@@ -56,7 +56,8 @@ TEST(Easing, KnownValues) {
 TEST(Easing, BackOvershootsByATenthBeforeSettling) {
     for (float t : {0.6f, 0.7f, 0.8f}) EXPECT_GT(ease(easeOutBack, t), 1) << t;
     float peak = 0;
-    for (int i = 0; i <= 1000; ++i) peak = std::max(peak, ease(easeOutBack, static_cast<float>(i) / 1000.0f));
+    for (int i = 0; i <= 1000; ++i)
+        peak = std::max(peak, ease(easeOutBack, static_cast<float>(i) / 1000.0f));
     EXPECT_NEAR(peak, 1.1f, 1e-3);
 }
 

@@ -14,10 +14,13 @@ struct Recorder : Behaviour {
     static inline std::vector<std::string> events;
     void onPointerDown(const PointerEvent&) override { events.push_back(object().name + " down"); }
     void onPointerDrag(const PointerEvent& e) override {
-        events.push_back(object().name + " drag " + std::to_string(static_cast<int>(std::lround(e.world.x))));
+        events.push_back(object().name + " drag " +
+                         std::to_string(static_cast<int>(std::lround(e.world.x))));
     }
     void onPointerUp(const PointerEvent&) override { events.push_back(object().name + " up"); }
-    void onTriggerEnter(SceneObject& other) override { events.push_back(object().name + " enter " + other.name); }
+    void onTriggerEnter(SceneObject& other) override {
+        events.push_back(object().name + " enter " + other.name);
+    }
     void pressed() { events.push_back(object().name + " pressed"); }
     MethodTable methods() const override {
         static const Method table[] = {AL_METHOD(Recorder, pressed)};
@@ -26,7 +29,7 @@ struct Recorder : Behaviour {
 };
 
 class InputTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         Recorder::events.clear();
         tw.registry.add<Recorder>();
@@ -49,8 +52,11 @@ protected:
 TEST(Camera, DesignScreenMapsToTenUnitsHighCentredOnZero) {
     struct Case {
         Vec2 px, world;
-    } cases[] = {{{960, 540}, {0, 0}}, {{960, 0}, {0, 5}}, {{960, 1080}, {0, -5}},
-                 {{0, 540}, {-960.0f / 108, 0}}, {{1920, 1080}, {960.0f / 108, -5}}};
+    } cases[] = {{{960, 540}, {0, 0}},
+                 {{960, 0}, {0, 5}},
+                 {{960, 1080}, {0, -5}},
+                 {{0, 540}, {-960.0f / 108, 0}},
+                 {{1920, 1080}, {960.0f / 108, -5}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.px.x << "," << c.px.y);
         const Vec2 w = Camera::screenToWorld(c.px);
@@ -73,7 +79,8 @@ TEST_F(InputTest, HighestSortingOrderWinsTheHit) {
         EXPECT_EQ(o != nullptr ? o->name : "(none)", c.hit != nullptr ? c.hit : "(none)");
     }
     tw.world->collider(tw.world->require("high"), false);
-    EXPECT_EQ(tw.world->input().hitTest({1, 0})->name, "low") << "a disabled collider takes no hits";
+    EXPECT_EQ(tw.world->input().hitTest({1, 0})->name, "low")
+        << "a disabled collider takes no hits";
 }
 
 TEST_F(InputTest, PressIsARelease_OverThePressedButton) {
@@ -84,7 +91,7 @@ TEST_F(InputTest, PressIsARelease_OverThePressedButton) {
     pointer(PointerOp::Up, {1, 0});
     tw.frames(1);
     const std::vector<std::string> want = {"high down", "high drag 3", "high up",
-                                           "high down", "high up", "high pressed"};
+                                           "high down", "high up",     "high pressed"};
     EXPECT_EQ(Recorder::events, want);
     ASSERT_EQ(tw.trace.of("input").size(), 5u);
     EXPECT_EQ(tw.trace.of("input")[0]["object"], "high");

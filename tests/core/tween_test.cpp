@@ -56,9 +56,12 @@ struct Stage {
 // The value a tween of `kind` changes on a root object.
 Vec3& valueOf(SceneObject& o, TweenKind kind) {
     switch (kind) {
-        case TweenKind::Move: return o.transform.localPosition;
-        case TweenKind::Rotate: return o.transform.localEuler;
-        default: return o.transform.localScale;
+        case TweenKind::Move:
+            return o.transform.localPosition;
+        case TweenKind::Rotate:
+            return o.transform.localEuler;
+        default:
+            return o.transform.localScale;
     }
 }
 
@@ -93,14 +96,30 @@ TEST(TweenTiming, SpeedSetsTheDurationAndTimeIsIgnored) {
         double duration;
         Vec3 end;
     } cases[] = {
-        {"move to a point", TweenKind::Move, {0, 0, 0},
-         {.position = Vec3{3, 4, 0}, .time = 10, .speed = 5}, 1.0, {3, 4, 0}},
-        {"move one axis: held axes add no distance", TweenKind::Move, {2, 7, 1},
-         {.x = 8, .time = 0.1f, .speed = 3}, 2.0, {8, 7, 1}},
-        {"rotate, degrees per second", TweenKind::Rotate, {0, 0, 0},
-         {.z = 90, .speed = 45}, 2.0, {0, 0, 90}},
-        {"scale", TweenKind::Scale, {1, 1, 1}, {.scale = Vec3{1, 3, 1}, .time = 4, .speed = 4},
-         0.5, {1, 3, 1}},
+        {"move to a point",
+         TweenKind::Move,
+         {0, 0, 0},
+         {.position = Vec3{3, 4, 0}, .time = 10, .speed = 5},
+         1.0,
+         {3, 4, 0}},
+        {"move one axis: held axes add no distance",
+         TweenKind::Move,
+         {2, 7, 1},
+         {.x = 8, .time = 0.1f, .speed = 3},
+         2.0,
+         {8, 7, 1}},
+        {"rotate, degrees per second",
+         TweenKind::Rotate,
+         {0, 0, 0},
+         {.z = 90, .speed = 45},
+         2.0,
+         {0, 0, 90}},
+        {"scale",
+         TweenKind::Scale,
+         {1, 1, 1},
+         {.scale = Vec3{1, 3, 1}, .time = 4, .speed = 4},
+         0.5,
+         {1, 3, 1}},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,7 +296,7 @@ TEST(TweenRotate, TargetIsBroughtTheNearWayOnce) {
         float from, target;
         float turned;  // signed total turn, degrees
     } cases[] = {
-        {0, -1500, -1140}, {0, -15000, -14640}, {5, -5, -10}, {0, 1500, 1140},
+        {0, -1500, -1140}, {0, -15000, -14640}, {5, -5, -10},  {0, 1500, 1140},
         {350, 10, 20},     {10, 350, -20},      {0, 180, 180}, {0, 181, -179},
     };
     for (const Case& c : cases) {
@@ -292,7 +311,8 @@ TEST(TweenRotate, TargetIsBroughtTheNearWayOnce) {
         for (int f = 1; f <= 60; ++f) {
             s.tw.frames(1);
             const float z = o.transform.localEuler.z;
-            ASSERT_NEAR(z - last, c.turned / 60, std::fabs(c.turned) * 1e-4f + 1e-3f) << "frame " << f;
+            ASSERT_NEAR(z - last, c.turned / 60, std::fabs(c.turned) * 1e-4f + 1e-3f)
+                << "frame " << f;
             last = z;
         }
         EXPECT_EQ(o.transform.localEuler.z, c.from + c.turned);
@@ -471,9 +491,9 @@ TEST(TweenLoop, LoopStartsOverAndPingPongComesBack) {
         double at;
         float x;
     } cases[] = {
-        {loop, 0.25, 4},     {loop, 1.25, 4},     {loop, 2.5, 6},      {loop, 3.75, 8},
-        {pingPong, 0.25, 4}, {pingPong, 1.25, 8}, {pingPong, 1.5, 6},  {pingPong, 2.25, 4},
-        {pingPong, 3.25, 8},
+        {loop, 0.25, 4},    {loop, 1.25, 4},     {loop, 2.5, 6},
+        {loop, 3.75, 8},    {pingPong, 0.25, 4}, {pingPong, 1.25, 8},
+        {pingPong, 1.5, 6}, {pingPong, 2.25, 4}, {pingPong, 3.25, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << loopTypeName(c.type) << " at " << c.at);

@@ -53,9 +53,9 @@ struct Station : Behaviour {
     }
     void nextAction() { loadScene(nextScene); }
     MethodTable methods() const override {
-        static const Method table[] = {
-            AL_METHOD(Station, main), AL_METHOD(Station, broken), AL_METHOD(Station, ticker),
-            AL_METHOD(Station, nextFunction), AL_METHOD(Station, nextAction)};
+        static const Method table[] = {AL_METHOD(Station, main), AL_METHOD(Station, broken),
+                                       AL_METHOD(Station, ticker), AL_METHOD(Station, nextFunction),
+                                       AL_METHOD(Station, nextAction)};
         return table;
     }
 };
@@ -70,7 +70,8 @@ struct Keeper : Behaviour {
 };
 
 std::string stationScene(int nextScene, bool withKeeper = false) {
-    std::string keeper = withKeeper ? R"({"name": "Music", "behaviours": [{"type": "Keeper"}]},)" : "";
+    std::string keeper =
+        withKeeper ? R"({"name": "Music", "behaviours": [{"type": "Keeper"}]},)" : "";
     return R"({"objects": [)" + keeper + R"(
         {"name": "Scene", "behaviours": [{"type": "Station", "fields": {"nextScene": )" +
            std::to_string(nextScene) + R"(}}]},
@@ -100,7 +101,7 @@ struct Destroyer : Behaviour {
 };
 
 class WorldTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         tw.registry.add<Station>().add<Keeper>();
         Station::classWide = 0;
@@ -180,7 +181,8 @@ TEST_F(WorldTest, FailingStepLogsOnceAndEndsOnlyItsRoutine) {
     Station& s = station();
     tw.world->startRoutine(s, s.broken(), "broken");
     tw.world->startRoutine(s, s.ticker(), "ticker");
-    tw.world->tween(tw.world->require("next"), TweenKind::Move, {.x = 0.0f, .time = 2, .easetype = linear});
+    tw.world->tween(tw.world->require("next"), TweenKind::Move,
+                    {.x = 0.0f, .time = 2, .easetype = linear});
     tw.runFor(1.0);
 
     const auto errors = tw.errors();

@@ -21,7 +21,9 @@ constexpr double kDt = TestWorld::kDt;
 class SlideEffectTest : public ::testing::Test {};
 
 // The flag shared by every slide effect of the stage's run.
-bool slideDone(EffectStage& s) { return s.world.run().slideEffect.isSlideEffectDone; }
+bool slideDone(EffectStage& s) {
+    return s.world.run().slideEffect.isSlideEffectDone;
+}
 
 float axisOf(Vec3 v, const std::string& axis) {
     return axis == "x" ? v.x : axis == "y" ? v.y : v.z;

@@ -1,9 +1,10 @@
 // The letterbox mapping from window pixels to the design screen and world, and the filter
 // that keeps one copy of every mouse or touch event.
+#include "platform/screen_map.hpp"
+
 #include <gtest/gtest.h>
 
 #include "core/input.hpp"
-#include "platform/screen_map.hpp"
 
 namespace al {
 namespace {
@@ -21,7 +22,8 @@ TEST(Letterbox, WindowPixelsMapToWorldPointsInAnyShape) {
         {"tall phone, centre", 1080, 1920, 540, 960, true, 0, 0},
         {"tall phone, top edge of the picture", 1080, 1920, 540, 960 - 303.75f, true, 0, 5},
         {"wide screen, bar at the left", 2560, 1080, 100, 540, false, 0, 0},
-        {"wide screen, right edge of the picture", 2560, 1080, 320 + 1920, 540, true, 960.0f / 108, 0},
+        {"wide screen, right edge of the picture", 2560, 1080, 320 + 1920, 540, true, 960.0f / 108,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -55,9 +57,11 @@ TEST(PointerFilter, KeepsRealEventsAndDropsTheSystemsCopies) {
     auto click = f.accept({Raw::Source::Mouse, false, Op::Down, 10, 10, 0}, box);
     ASSERT_TRUE(click);
     EXPECT_EQ(click->finger, 0);
-    EXPECT_FALSE(f.accept({Raw::Source::Mouse, false, Op::Down, 10, 10, 0}, box)) << "no double down";
+    EXPECT_FALSE(f.accept({Raw::Source::Mouse, false, Op::Down, 10, 10, 0}, box))
+        << "no double down";
     EXPECT_TRUE(f.accept({Raw::Source::Mouse, false, Op::Up, 10, 10, 0}, box));
-    EXPECT_FALSE(f.accept({Raw::Source::Mouse, false, Op::Move, 12, 10, 0}, box)) << "hover is not a drag";
+    EXPECT_FALSE(f.accept({Raw::Source::Mouse, false, Op::Move, 12, 10, 0}, box))
+        << "hover is not a drag";
 }
 
 TEST(PointerFilter, APressInALetterboxBarHitsNothingToTheEnd) {
@@ -80,7 +84,8 @@ TEST(PointerFilter, FingersKeepTheirNumbersWhileDown) {
     EXPECT_EQ(f.accept({Raw::Source::Touch, false, Op::Down, 2, 2, 901}, box)->finger, 2);
     EXPECT_EQ(f.accept({Raw::Source::Touch, false, Op::Up, 1, 1, 900}, box)->finger, 1);
     EXPECT_EQ(f.accept({Raw::Source::Touch, false, Op::Move, 3, 3, 901}, box)->finger, 2);
-    EXPECT_EQ(f.accept({Raw::Source::Touch, false, Op::Down, 4, 4, 902}, box)->finger, 1) << "slot reused";
+    EXPECT_EQ(f.accept({Raw::Source::Touch, false, Op::Down, 4, 4, 902}, box)->finger, 1)
+        << "slot reused";
 }
 
 }  // namespace

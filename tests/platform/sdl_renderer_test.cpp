@@ -1,18 +1,18 @@
 // Drawing: a small fixture scene rendered offscreen with the same code as the window and
 // compared with a checked-in picture, pixel by pixel within a tolerance. On a mismatch the
 // actual and expected pictures are written next to the test binary for a look.
+#include "platform/sdl/sdl_renderer.hpp"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "core/draw.hpp"
 #include "platform/sdl/png_io.hpp"
-#include "platform/sdl/sdl_renderer.hpp"
 #include "platform/sdl/sdl_window.hpp"
 #include "support/test_world.hpp"
 
@@ -32,9 +32,10 @@ RgbaImage renderFixture(int width, int height) {
     SdlOffscreen target;
     std::string error;
     EXPECT_TRUE(target.open(width, height, error)) << error;
-    SdlFrameRenderer renderer(target.renderer(),
-                              {kGolden / "sprites", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
-                              &tw.platform.log);
+    SdlFrameRenderer renderer(
+        target.renderer(),
+        {kGolden / "sprites", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+        &tw.platform.log);
     DrawList list;
     buildDrawList(*tw.world, list);
     renderer.draw(list);
@@ -76,7 +77,9 @@ TEST(SdlFrameRenderer, FixtureSceneMatchesTheGoldenImage) {
 
 TEST(SdlFrameRenderer, LetterboxBarsStayBlackAndTheSceneFillsTheBox) {
     const RgbaImage tall = renderFixture(270, 480);  // a phone held upright
-    auto at = [&](int x, int y) { return &tall.pixels[(static_cast<std::size_t>(y) * 270 + x) * 4]; };
+    auto at = [&](int x, int y) {
+        return &tall.pixels[(static_cast<std::size_t>(y) * 270 + x) * 4];
+    };
     EXPECT_EQ(at(135, 10)[0] + at(135, 10)[1] + at(135, 10)[2], 0) << "bar above";
     EXPECT_EQ(at(135, 470)[0] + at(135, 470)[1] + at(135, 470)[2], 0) << "bar below";
     EXPECT_GT(at(135, 240)[0] + at(135, 240)[1] + at(135, 240)[2], 0) << "the picture";

@@ -33,7 +33,8 @@ const AddressCase kAddresses[] = {
 };
 
 TEST(StoreAddress, OnlyWebAddressesPass) {
-    for (const AddressCase& c : kAddresses) EXPECT_EQ(isWebAddress(c.url), c.opens) << '"' << c.url << '"';
+    for (const AddressCase& c : kAddresses)
+        EXPECT_EQ(isWebAddress(c.url), c.opens) << '"' << c.url << '"';
 }
 
 TEST(StoreAddress, TheSystemOpenerRefusesAnythingElse) {

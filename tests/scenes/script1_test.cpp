@@ -64,10 +64,14 @@ struct Cycle {
 
 // The lines scene 1 logs that are plain numbers: the pass counter of each start.
 std::vector<std::string> passLogs(const Cycle& c) {
-    return c.trace().ev("log").inScene(1).where([](const auto& e) {
-        const std::string text = e["text"];
-        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-    }).strings("text");
+    return c.trace()
+        .ev("log")
+        .inScene(1)
+        .where([](const auto& e) {
+            const std::string text = e["text"];
+            return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        })
+        .strings("text");
 }
 
 TEST(SheetCuttingStation, ThreePassesByReloadingThenNextLeadsToTheInterlude) {

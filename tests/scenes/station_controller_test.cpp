@@ -263,9 +263,9 @@ TEST(StationShape, CelebrationThenTwoNextPressesLoadTheLinesNextSceneOnceASecond
         if (e["ev"] == "sound" || e["ev"] == "particles" || e["ev"] == "attach" ||
             e["ev"] == "button")
             celebration.push_back(e["ev"].get<std::string>() + " " + e["name"].get<std::string>());
-    EXPECT_EQ(celebration, (std::vector<std::string>{"button next", "sound welldone",
-                                                     "particles taskparticles", "sound swish_ding",
-                                                     "attach next", "button next"}));
+    EXPECT_EQ(celebration,
+              (std::vector<std::string>{"button next", "sound welldone", "particles taskparticles",
+                                        "sound swish_ding", "attach next", "button next"}));
 
     tw.tap("next");
     tw.frames(1);

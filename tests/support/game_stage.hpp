@@ -19,7 +19,8 @@
 namespace al::test {
 
 inline std::string shippedScene(int index) {
-    std::ifstream in(std::filesystem::path(AL_ASSETS_DIR) / "scenes" / SceneLibrary::fileName(index));
+    std::ifstream in(std::filesystem::path(AL_ASSETS_DIR) / "scenes" /
+                     SceneLibrary::fileName(index));
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

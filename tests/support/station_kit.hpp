@@ -35,7 +35,7 @@ using TracePred = std::function<bool(const ordered_json&)>;
 
 // A filtered view of trace events, in trace order. Each filter returns a narrower copy.
 class Trace {
-public:
+   public:
     explicit Trace(const std::vector<ordered_json>& events) {
         for (const auto& e : events) events_.push_back(&e);
     }
@@ -104,7 +104,7 @@ public:
         return out;
     }
 
-private:
+   private:
     Trace() = default;
     std::vector<const ordered_json*> events_;
 };
@@ -114,17 +114,27 @@ private:
 inline TracePred is(const char* key, ordered_json value) {
     return [=](const ordered_json& e) { return e.contains(key) && e[key] == value; };
 }
-inline bool on(const ordered_json& e) { return e["on"] == true; }
-inline bool off(const ordered_json& e) { return e["on"] == false; }
-inline bool shown(const ordered_json& e) { return e["rgba"][3] == 1.0; }
-inline bool hidden(const ordered_json& e) { return e["rgba"][3] == 0.0; }
-inline TracePred plays() { return is("op", "play"); }
-inline TracePred stops() { return is("op", "stop"); }
+inline bool on(const ordered_json& e) {
+    return e["on"] == true;
+}
+inline bool off(const ordered_json& e) {
+    return e["on"] == false;
+}
+inline bool shown(const ordered_json& e) {
+    return e["rgba"][3] == 1.0;
+}
+inline bool hidden(const ordered_json& e) {
+    return e["rgba"][3] == 0.0;
+}
+inline TracePred plays() {
+    return is("op", "play");
+}
+inline TracePred stops() {
+    return is("op", "stop");
+}
 // A `set` of the local scale whose y is `y` (a flip of a roller).
 inline TracePred scaleY(double y) {
-    return [=](const ordered_json& e) {
-        return e["what"] == "localScale" && e["value"][1] == y;
-    };
+    return [=](const ordered_json& e) { return e["what"] == "localScale" && e["value"][1] == y; };
 }
 // A tween of `kind` with target `value` on `axis`, lasting `time`, on curve `ease`.
 inline TracePred tween(const char* kind, const char* axis, double value, double time,
@@ -156,8 +166,8 @@ inline void expectTimeline(const Trace& trace, const std::map<std::string, doubl
                      std::to_string(r.offset));
         const auto base = bases.find(r.base);
         ASSERT_NE(base, bases.end()) << "no base time named " << r.base;
-        const std::optional<double> t = trace.ev(r.ev).name(r.name).where(r.pred).firstFrom(
-            base->second);
+        const std::optional<double> t =
+            trace.ev(r.ev).name(r.name).where(r.pred).firstFrom(base->second);
         ASSERT_TRUE(t.has_value());
         EXPECT_NEAR(*t - base->second, r.offset, tolerance);
     }
@@ -188,7 +198,7 @@ inline bool drawnOnTop(World& w, const SceneObject& held) {
 
 // Builds scripted input in the game's own format (README, "Scripted input").
 class Script {
-public:
+   public:
     Script& scene(int index) { return line("scene " + std::to_string(index)); }
     Script& press(double at, std::string_view object) {
         return line(time(at) + " press " + std::string(object));
@@ -204,7 +214,7 @@ public:
     Script& up(double at, int x, int y) { return pointer(at, "up", x, y); }
     const std::string& text() const { return text_; }
 
-private:
+   private:
     static std::string time(double t) {
         std::ostringstream s;
         s << t;

@@ -17,7 +17,7 @@
 namespace al::test {
 
 class MemoryTrace final : public TraceSink {
-public:
+   public:
     void write(const nlohmann::ordered_json& e) override { events.push_back(e); }
     // The events of one kind, in order.
     std::vector<nlohmann::ordered_json> of(std::string_view ev) const {

@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -20,7 +20,9 @@ struct LineError {
     std::string message;
 };
 
-[[noreturn]] void fail(std::string message) { throw LineError{std::move(message)}; }
+[[noreturn]] void fail(std::string message) {
+    throw LineError{std::move(message)};
+}
 
 // Built by appending: GCC 12 gives a false -Wrestrict warning for "'" + std::string(s).
 std::string quoted(std::string_view s) {
@@ -88,9 +90,7 @@ double atLeast(double v, double lo, std::string_view what) {
 }
 
 double within(double v, double lo, double hi, std::string_view what) {
-    if (v < lo || v > hi)
-        fail(std::string(what) + " must be from " + str(lo) + " to " +
-             str(hi));
+    if (v < lo || v > hi) fail(std::string(what) + " must be from " + str(lo) + " to " + str(hi));
     return v;
 }
 
@@ -146,7 +146,7 @@ bool goodName(std::string_view s) {
 using Keys = std::vector<std::pair<std::string, std::string>>;
 
 class Parser {
-public:
+   public:
     Recipes run(std::istream& in) {
         for (const Line& l : readLines(in)) {
             try {
@@ -155,12 +155,12 @@ public:
                 out_.errors.push_back({l.number, e.message});
             }
         }
-        if (clip_) out_.errors.push_back({clip_->line, "clip " + quoted(clip_->name) +
-                                                           " has no 'end'"});
+        if (clip_)
+            out_.errors.push_back({clip_->line, "clip " + quoted(clip_->name) + " has no 'end'"});
         return std::move(out_);
     }
 
-private:
+   private:
     void line(const Line& l) {
         const std::string& word = l.tokens[0];
         if (word == "clip") return clipLine(l);
@@ -176,8 +176,8 @@ private:
     }
 
     // Splits key=value tokens from `first` up to `last`; bare words are flags.
-    static Keys keys(const std::vector<std::string>& tokens, std::size_t first,
-                     std::size_t last, std::set<std::string>* flags = nullptr) {
+    static Keys keys(const std::vector<std::string>& tokens, std::size_t first, std::size_t last,
+                     std::set<std::string>* flags = nullptr) {
         Keys kv;
         std::set<std::string> seen;
         for (std::size_t i = first; i < last; ++i) {
@@ -236,11 +236,12 @@ private:
     void voiceKey(VoiceParams& p, const std::string& k, const std::string& v) const {
         if (k == "wave") {
             static const std::map<std::string, Wave> kWaves = {
-                {"sine", Wave::Sine},   {"square", Wave::Square}, {"triangle", Wave::Triangle},
-                {"saw", Wave::Saw},     {"noise", Wave::Noise},   {"crackle", Wave::Crackle}};
+                {"sine", Wave::Sine}, {"square", Wave::Square}, {"triangle", Wave::Triangle},
+                {"saw", Wave::Saw},   {"noise", Wave::Noise},   {"crackle", Wave::Crackle}};
             auto it = kWaves.find(v);
             if (it == kWaves.end())
-                fail("wave " + quoted(v) + " is none of sine, square, triangle, saw, noise, "
+                fail("wave " + quoted(v) +
+                     " is none of sine, square, triangle, saw, noise, "
                      "crackle");
             p.wave = it->second;
         } else if (k == "freq") {
@@ -323,9 +324,12 @@ private:
         std::set<std::string> flags;
         const Keys kv = keys(l.tokens, 2, l.tokens.size(), &flags);
         for (const std::string& f : flags) {
-            if (f == "loop") c.loop = true;
-            else if (f == "ogg") c.ogg = true;
-            else fail("unknown flag " + quoted(f));
+            if (f == "loop")
+                c.loop = true;
+            else if (f == "ogg")
+                c.ogg = true;
+            else
+                fail("unknown flag " + quoted(f));
         }
         bpm_ = 0;
         for (const auto& [k, v] : kv)
@@ -426,8 +430,8 @@ private:
         auto closeBar = [&] {
             const double n = pos - barStart;
             if (n > 0 && barSteps >= 0 && std::abs(n - barSteps) > 1e-9)
-                fail("bar " + std::to_string(bar) + " has " + str(n) +
-                     " steps, bar 1 has " + str(barSteps));
+                fail("bar " + std::to_string(bar) + " has " + str(n) + " steps, bar 1 has " +
+                     str(barSteps));
             if (n > 0 && barSteps < 0) barSteps = n;
             if (n > 0) ++bar;
             barStart = pos;
@@ -491,8 +495,7 @@ private:
             fail("a sound rings until " + str(end) + " s, past the end of the clip (" +
                  str(c.lengthSeconds) + " s): shorten it or lengthen the clip");
         if (eventTopHz(e) >= c.rateHz / 2.0)
-            fail("a sound reaches " + str(eventTopHz(e)) +
-                 " Hz, more than half the clip's rate");
+            fail("a sound reaches " + str(eventTopHz(e)) + " Hz, more than half the clip's rate");
         c.events.push_back(std::move(e));
     }
 
@@ -507,6 +510,8 @@ private:
 
 }  // namespace
 
-Recipes parseRecipes(std::istream& in) { return Parser().run(in); }
+Recipes parseRecipes(std::istream& in) {
+    return Parser().run(in);
+}
 
 }  // namespace al::soundgen

@@ -37,7 +37,9 @@ constexpr double kPeakToleranceDb = 0.5;
 // most this on average (see compare.hpp); at kOggQuality the shipped clips stay under 0.4 dB.
 constexpr double kMaxBandDifferenceDb = 0.5;
 
-std::string fileOf(const Clip& c) { return c.name + (c.ogg ? ".ogg" : ".wav"); }
+std::string fileOf(const Clip& c) {
+    return c.name + (c.ogg ? ".ogg" : ".wav");
+}
 
 bool load(const std::string& file, Recipes& recipes) {
     std::ifstream in(file);

@@ -34,7 +34,7 @@ double polyBlep(double t, double dt) {
 }
 
 class Oscillator {
-public:
+   public:
     Oscillator(const VoiceParams& v, std::uint64_t seed)
         : wave_(v.wave), duty_(v.duty), density_(v.crackleDensity), rng_(seed) {}
 
@@ -71,7 +71,7 @@ public:
         return 0.0;
     }
 
-private:
+   private:
     Wave wave_;
     double duty_;
     double density_;
@@ -82,7 +82,7 @@ private:
 
 // A second-order low- or high-pass (the usual cookbook biquad), transposed direct form II.
 class Biquad {
-public:
+   public:
     explicit Biquad(bool highPass) : highPass_(highPass) {}
 
     void tune(double cutoffHz, double q, double rateHz) {
@@ -106,13 +106,15 @@ public:
         return y;
     }
 
-private:
+   private:
     bool highPass_;
     double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
     double z1_ = 0, z2_ = 0;
 };
 
-bool active(const Path& p) { return p.highest() > 0.0; }
+bool active(const Path& p) {
+    return p.highest() > 0.0;
+}
 
 int echoCount(const VoiceParams& v) {
     if (v.echoSeconds <= 0.0 || v.echoFeedback <= 0.0) return 0;
@@ -135,7 +137,9 @@ std::uint64_t Rng::next() {
     return z ^ (z >> 31);
 }
 
-double Rng::uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+double Rng::uniform() {
+    return static_cast<double>(next() >> 11) * 0x1.0p-53;
+}
 
 double Path::at(double u, bool linear) const {
     if (points.size() == 1) return points.front();
@@ -147,7 +151,9 @@ double Path::at(double u, bool linear) const {
     return a * std::pow(b / a, f);
 }
 
-double Path::highest() const { return *std::max_element(points.begin(), points.end()); }
+double Path::highest() const {
+    return *std::max_element(points.begin(), points.end());
+}
 
 double Envelope::level(double t, double gate) const {
     auto fall = [this](double u) {  // 1 at u = 0, 0 at u = 1
@@ -252,8 +258,8 @@ std::vector<double> renderClip(const Clip& clip) {
     const double scale = std::pow(10.0, clip.peakDb / 20.0) / peak;
     for (double& x : mix) x *= scale;
     if (!clip.loop) {
-        const auto fade = std::min(mix.size(), static_cast<std::size_t>(
-                                                   std::ceil(kEndFadeSeconds * clip.rateHz)));
+        const auto fade = std::min(
+            mix.size(), static_cast<std::size_t>(std::ceil(kEndFadeSeconds * clip.rateHz)));
         for (std::size_t i = 0; i < fade; ++i)
             mix[mix.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(fade);
     }
@@ -273,6 +279,8 @@ double rmsOf(const std::vector<double>& samples) {
     return std::sqrt(sum / static_cast<double>(samples.size()));
 }
 
-double toDb(double amplitude) { return amplitude > 0.0 ? 20.0 * std::log10(amplitude) : -999.0; }
+double toDb(double amplitude) {
+    return amplitude > 0.0 ? 20.0 * std::log10(amplitude) : -999.0;
+}
 
 }  // namespace al::soundgen

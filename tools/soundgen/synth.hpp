@@ -14,13 +14,13 @@ enum class Wave { Sine, Square, Triangle, Saw, Noise, Crackle };
 
 // splitmix64: tiny, fast and the same everywhere (unlike the standard distributions).
 class Rng {
-public:
+   public:
     explicit Rng(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next();
     double uniform();  // [0, 1)
     double bipolar() { return 2.0 * uniform() - 1.0; }
 
-private:
+   private:
     std::uint64_t state_;
 };
 
@@ -28,7 +28,7 @@ private:
 // Between breakpoints the value moves along a straight line, or an exponential one (equal
 // ratios in equal times, which is how pitch and cutoff sweeps sound even).
 struct Path {
-    std::vector<double> points{440.0};  // never empty
+    std::vector<double> points{440.0};       // never empty
     double at(double u, bool linear) const;  // u in [0, 1]
     double highest() const;
 };
@@ -49,15 +49,15 @@ struct Envelope {
 // One voice's sound: what a recipe's `voice` line sets. Defaults are the recipe defaults.
 struct VoiceParams {
     Wave wave = Wave::Sine;
-    Path freqHz;                  // pitch path; ignored by noise and crackle
-    bool linearGlide = false;     // pitch and cutoff paths move in Hz, not in ratios
-    double duty = 0.5;            // square: share of the cycle spent high; centred on 0
+    Path freqHz;               // pitch path; ignored by noise and crackle
+    bool linearGlide = false;  // pitch and cutoff paths move in Hz, not in ratios
+    double duty = 0.5;         // square: share of the cycle spent high; centred on 0
     double transposeSemitones = 0;
     Envelope env;
     double gain = 1.0;
-    Path lowpassHz{{0.0}};        // 0: no low-pass
-    Path highpassHz{{0.0}};       // 0: no high-pass
-    double q = 0.707;             // resonance of both filters
+    Path lowpassHz{{0.0}};   // 0: no low-pass
+    Path highpassHz{{0.0}};  // 0: no high-pass
+    double q = 0.707;        // resonance of both filters
     double vibratoHz = 0, vibratoSemitones = 0;
     double tremoloHz = 0, tremoloDepth = 0;  // depth 1: the level dips to silence
     double echoSeconds = 0, echoFeedback = 0;
@@ -73,7 +73,7 @@ struct Event {
     double pitchScale = 1.0;   // the pitch path is multiplied by this (a note of a melody)
     double velocity = 1.0;
     std::uint64_t seed = 1;
-    int line = 0;              // recipe line, for messages
+    int line = 0;  // recipe line, for messages
 };
 
 struct Clip {

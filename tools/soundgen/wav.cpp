@@ -25,7 +25,9 @@ void put32(std::vector<char>& b, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-void putTag(std::vector<char>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+void putTag(std::vector<char>& b, const char* tag) {
+    b.insert(b.end(), tag, tag + 4);
+}
 
 std::uint32_t get(const std::vector<unsigned char>& b, std::size_t at, int bytes) {
     std::uint32_t v = 0;
