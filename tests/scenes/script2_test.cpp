@@ -12,6 +12,7 @@
 namespace al {
 namespace {
 
+using test::crossed;
 using test::on;
 using test::ScriptedRun;
 using test::TestWorld;
@@ -62,9 +63,6 @@ struct Visit {
         }
     }
     // True in the one frame that starts at or after `at` (the run steps 1/60 s).
-    static bool crossed(double t, double at) {
-        return t >= at - 1e-9 && t < at + TestWorld::kDt - 1e-9;
-    }
     Trace trace() const { return run.trace().inScene(3); }
     std::vector<double> times(std::string_view ev, std::string_view name,
                               const test::TracePred& pred = {}) const {
@@ -72,14 +70,9 @@ struct Visit {
     }
 };
 
-// "name alpha" of every tint in the visit, in order.
+// "name alpha" of every tint of the controller's own (not the glows), in order.
 std::vector<std::string> tints(const Trace& trace) {
-    std::vector<std::string> out;
-    const Trace t = trace.ev("tint").withoutGlows();  // the controller's own
-    for (std::size_t i = 0; i < t.size(); ++i)
-        out.push_back(t[i]["name"].get<std::string>() + " " +
-                      std::to_string(t[i]["rgba"][3].get<int>()));
-    return out;
+    return trace.withoutGlows().tintSummary();
 }
 
 TEST(LeverPressStation, ThreePullsEachSwapOneSheetThenNextLeadsToBodyPicking) {

@@ -14,6 +14,7 @@
 namespace al {
 namespace {
 
+using test::crossed;
 using test::on;
 using test::ScriptedRun;
 using test::TestWorld;
@@ -74,9 +75,6 @@ struct Visit {
             nextAngles = w.worldEuler(w.require("next"));
         }
     }
-    static bool crossed(double t, double at) {
-        return t >= at - 1e-9 && t < at + TestWorld::kDt - 1e-9;
-    }
     Trace trace() const { return run.trace().inScene(5); }
     std::vector<double> times(std::string_view ev, std::string_view name,
                               const test::TracePred& pred = {}) const {
@@ -84,13 +82,9 @@ struct Visit {
     }
 };
 
+// "name alpha" of every tint of the controller's own (not the glows), in order.
 std::vector<std::string> tints(const Trace& trace) {
-    std::vector<std::string> out;
-    const Trace t = trace.ev("tint").withoutGlows();  // the controller's own
-    for (std::size_t i = 0; i < t.size(); ++i)
-        out.push_back(t[i]["name"].get<std::string>() + " " +
-                      std::to_string(t[i]["rgba"][3].get<int>()));
-    return out;
+    return trace.withoutGlows().tintSummary();
 }
 
 TEST(WheelStation, TwoTurnsEachPrintOneBoardThenNextLeadsToTheCircuitGame) {

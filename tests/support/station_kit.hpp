@@ -98,6 +98,15 @@ class Trace {
         for (const ordered_json* e : events_) out.push_back((*e)[field].get<std::string>());
         return out;
     }
+    // "name alpha" of every tint, in order ("hand 0", "cutout 1"): what was shown and hidden.
+    std::vector<std::string> tintSummary() const {
+        std::vector<std::string> out;
+        for (const ordered_json* e : events_)
+            if ((*e)["ev"] == "tint")
+                out.push_back((*e)["name"].get<std::string>() + " " +
+                              std::to_string((*e)["rgba"][3].get<int>()));
+        return out;
+    }
     std::vector<int> ints(const char* field) const {
         std::vector<int> out;
         for (const ordered_json* e : events_) out.push_back((*e)[field].get<int>());
@@ -179,6 +188,12 @@ inline std::vector<long> offsetsMs(const Trace& events, double base) {
     std::vector<long> out;
     for (double t : events.times()) out.push_back(std::lround((t - base) * 1000));
     return out;
+}
+
+// Whether the frame ending at game time `t` (frames of TestWorld::kDt) is the first at or past
+// `at`: for sampling the world once at a moment of a timeline.
+inline bool crossed(double t, double at) {
+    return t >= at - 1e-9 && t < at + TestWorld::kDt - 1e-9;
 }
 
 // ---- Drawing order ---------------------------------------------------------------------
