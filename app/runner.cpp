@@ -435,7 +435,10 @@ class GameRun {
         if (!openBackEnd(options_, assets, *scenes_, *headless_, backEnd_, logStream, err_))
             return 1;
 
-        ads_.emplace(settings_.settings.ads, AdNetworkOptions{.headless = !backEnd_.window});
+        // Full-screen ads close themselves after their time headless, and for the autoplay,
+        // which plays on past them in a window too (it has no eye for the ad's close button).
+        ads_.emplace(settings_.settings.ads,
+                     AdNetworkOptions{.headless = !backEnd_.window || options_.autoplay});
         world_.emplace(
             backEnd_.platform(*headless_), registry_, *scenes_,
             WorldSettings{settings_.settings.storePageUrl, settings_.settings.parentalGate});
