@@ -6,7 +6,7 @@
 #   make bench                      build, run every bench/bench_* binary, print the table of
 #                                   every figure beside its anchor
 #   make package                    the shippable folder build/package/assemblyline, and its size
-#   make debug | asan | tsan        configure, build and test that preset
+#   make debug | asan | tsan        configure, build and test that preset (TEST_ARGS as for test)
 #   make fuzz [FUZZ_SECONDS=60]     the libFuzzer targets (clang), each FUZZ_SECONDS long; crashes
 #                                   kept under build/fuzz/crashes/, figures printed
 #   make deps                       install the missing Debian packages
@@ -148,7 +148,7 @@ play: build
 debug asan tsan: deps
 	$(CMAKE) --preset $@
 	$(CMAKE) --build --preset $@ -j $(JOBS)
-	$(CTEST) --preset $@ -j $(JOBS)
+	$(CTEST) --preset $@ -j $(JOBS) $(TEST_ARGS)
 
 # The scene reader (with the game's behaviours), the settings reader and the input-script
 # parser under libFuzzer, seeded with the shipped files (tools/fuzz.sh).

@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/autoplay.hpp"
@@ -226,48 +227,134 @@ TEST(WholeLine, TheSameSeedPlaysTheSameRun) {
     EXPECT_NE(text(other), a);
 }
 
-// The game itself, as its command line runs it: `--autoplay --loops 2` exits 0 with one summary
-// line per loop, and the trace file of a second run with the same seed is the same, byte for
-// byte. Needs every scene of the line to ship.
-TEST(WholeLine, TheGameAutoplaysTwoLoopsAndWritesTheSameTraceTwice) {
-    if (const std::vector<int> missing = missingScenes(); !missing.empty()) {
-        std::string list;
-        for (int i : missing) list += " " + std::to_string(i);
-        GTEST_SKIP() << "scenes that do not ship yet:" << list;
-    }
+// The game itself, as its command line runs it, headless with the autoplay for `loops` loops.
+struct GameRunResult {
+    int exitCode = -1;
+    std::vector<std::string> summaries;  // the autoplay's loop lines
+    std::string trace;                   // the trace file, as written
+    std::string err;
+};
+
+GameRunResult playTheGame(int loops, int fps, std::uint64_t seed) {
     const fs::path dir =
         fs::temp_directory_path() /
         ("al_whole_line_" +
          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     fs::create_directories(dir);
-    std::string traces[2];
-    for (int run = 0; run < 2; ++run) {
-        const std::string file = (dir / ("trace" + std::to_string(run) + ".jsonl")).string();
-        const std::vector<std::string_view> args{"--headless", "--autoplay", "--loops", "2",
-                                                 "--seed",     "5",          "--trace", file};
-        const OptionsResult parsed = parseOptions(args);
-        ASSERT_TRUE(parsed.options) << parsed.error;
-        std::ostringstream out, err;
-        ASSERT_EQ(runGame(*parsed.options, out, err), 0) << err.str();
-        std::istringstream lines(out.str());
-        std::vector<std::string> summaries;
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("autoplay: loop ", 0) == 0) summaries.push_back(line);
-        ASSERT_EQ(summaries.size(), 2u) << out.str();
-        for (std::size_t n = 0; n < 2; ++n) {
-            EXPECT_EQ(summaries[n].rfind("autoplay: loop " + std::to_string(n + 1) + ": ", 0), 0u);
-            EXPECT_NE(summaries[n].find("19 scenes visited (0 1 1 1 2 3 4 5 15 6 7 8 9 10 11 2 "
-                                        "12 13 14), 0 errors"),
-                      std::string::npos)
-                << summaries[n];
-        }
+    const std::string file = (dir / "trace.jsonl").string();
+    const std::string loopsText = std::to_string(loops), fpsText = std::to_string(fps),
+                      seedText = std::to_string(seed);
+    const std::vector<std::string_view> args{"--headless", "--autoplay", "--loops", loopsText,
+                                             "--fps",      fpsText,      "--seed",  seedText,
+                                             "--trace",    file};
+    const OptionsResult parsed = parseOptions(args);
+    GameRunResult r;
+    if (!parsed.options) {
+        ADD_FAILURE() << parsed.error;
+        return r;
+    }
+    std::ostringstream out, err;
+    r.exitCode = runGame(*parsed.options, out, err);
+    r.err = err.str();
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("autoplay: loop ", 0) == 0) r.summaries.push_back(line);
+    {
         std::ifstream in(file, std::ios::binary);
-        traces[run].assign(std::istreambuf_iterator<char>(in), {});
-        EXPECT_EQ(traces[run].find("\"ev\":\"error\""), std::string::npos);
+        r.trace.assign(std::istreambuf_iterator<char>(in), {});
     }
     fs::remove_all(dir);
-    EXPECT_FALSE(traces[0].empty());
-    EXPECT_TRUE(traces[0] == traces[1]) << "the two traces differ";
+    return r;
+}
+
+// What happened on each visit to a scene, in order: the scene, and how many times each event
+// happened there, leaving out when (the time and frame), where a finger or a moving object was
+// at a moment (positions), and the finger's moves, of which there is one every frame.
+using Visit = std::pair<int, std::map<std::string, int>>;
+std::vector<Visit> visits(const std::string& trace) {
+    std::vector<Visit> out;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        nlohmann::ordered_json e = nlohmann::ordered_json::parse(line);
+        if (e["ev"] == "load") {
+            out.push_back({e["index"].get<int>(), {}});
+            continue;
+        }
+        if (e["ev"] == "input" && e.value("op", "") == "move") continue;
+        for (const char* key : {"t", "f", "x", "y", "position"}) e.erase(key);
+        if (out.empty()) {
+            ADD_FAILURE() << "an event before the first load: " << line;
+            continue;
+        }
+        ++out.back().second[e.dump()];
+    }
+    return out;
+}
+
+// `--autoplay --loops 3` exits 0 with one summary line per loop, and a second run with the same
+// seed writes the same trace file, byte for byte. Needs every scene of the line to ship.
+TEST(WholeLine, TheGameAutoplaysThreeLoopsAndWritesTheSameTraceTwice) {
+    if (const std::vector<int> missing = missingScenes(); !missing.empty()) {
+        std::string list;
+        for (int i : missing) list += " " + std::to_string(i);
+        GTEST_SKIP() << "scenes that do not ship yet:" << list;
+    }
+    const GameRunResult runs[2] = {playTheGame(3, 60, 5), playTheGame(3, 60, 5)};
+    for (const GameRunResult& r : runs) {
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_EQ(r.summaries.size(), 3u);
+        for (std::size_t n = 0; n < 3; ++n) {
+            SCOPED_TRACE(r.summaries[n]);
+            EXPECT_EQ(r.summaries[n].rfind("autoplay: loop " + std::to_string(n + 1) + ": ", 0),
+                      0u);
+            // Home after the first loop, replay after the second: the third starts on the first
+            // station.
+            EXPECT_NE(r.summaries[n].find(n < 2 ? "19 scenes visited (0 1 1 1 2 3 4 5 15 6 7 8 9 "
+                                                  "10 11 2 12 13 14), 0 errors"
+                                                : "18 scenes visited (1 1 1 2 3 4 5 15 6 7 8 9 10 "
+                                                  "11 2 12 13 14), 0 errors"),
+                      std::string::npos);
+        }
+        EXPECT_EQ(r.trace.find("\"ev\":\"error\""), std::string::npos);
+    }
+    EXPECT_FALSE(runs[0].trace.empty());
+    EXPECT_TRUE(runs[0].trace == runs[1].trace)
+        << "the two traces part at byte "
+        << std::mismatch(runs[0].trace.begin(), runs[0].trace.end(), runs[1].trace.begin(),
+                         runs[1].trace.end())
+                   .first -
+               runs[0].trace.begin();
+}
+
+// The frame rate changes when things happen by at most a frame, never what happens: at 30 and
+// 144 frames a second the same three loops visit the same scenes in the same order, with the
+// same events on every visit as at 60.
+TEST(WholeLine, AtThirtySixtyAndAHundredFortyFourFramesASecondTheLinePlaysTheSameEvents) {
+    if (!missingScenes().empty()) GTEST_SKIP() << "not every scene ships yet";
+    const std::vector<Visit> at60 = visits(playTheGame(3, 60, 3).trace);
+    ASSERT_EQ(at60.size(), 56u) << "19 + 19 + 18 scene loads";
+    for (const int fps : {30, 144}) {
+        SCOPED_TRACE(std::to_string(fps) + " fps");
+        const GameRunResult r = playTheGame(3, fps, 3);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::vector<Visit> got = visits(r.trace);
+        ASSERT_EQ(got.size(), at60.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i].first, at60[i].first) << "visit " << i;
+            if (got[i].second == at60[i].second) continue;
+            std::string diff;
+            for (const auto& [event, n] : at60[i].second)
+                if (const auto it = got[i].second.find(event);
+                    it == got[i].second.end() || it->second != n)
+                    diff += "\n  60 fps " + std::to_string(n) + "x, here " +
+                            std::to_string(it == got[i].second.end() ? 0 : it->second) +
+                            "x: " + event;
+            for (const auto& [event, n] : got[i].second)
+                if (!at60[i].second.contains(event))
+                    diff += "\n  only here, " + std::to_string(n) + "x: " + event;
+            ADD_FAILURE() << "visit " << i << " (scene " << got[i].first << ")" << diff;
+        }
+    }
 }
 
 }  // namespace
