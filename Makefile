@@ -9,6 +9,9 @@
 #   make debug | asan | tsan        configure, build and test that preset (TEST_ARGS as for test)
 #   make fuzz [FUZZ_SECONDS=60]     the libFuzzer targets (clang), each FUZZ_SECONDS long; crashes
 #                                   kept under build/fuzz/crashes/, figures printed
+#   make mutants                    every scene-data mutant (one object, component or behaviour
+#                                   taken out, the scene played) with the asan build; prints the
+#                                   count, passed, time, and lists each one that failed
 #   make deps                       install the missing Debian packages
 #   make web                        the browser build into build/web/ (sets itself up)
 #   make web-test                   the browser test: the page in headless Chromium
@@ -36,7 +39,7 @@ WEB_ENV     := NODE_PATH=/usr/share/nodejs
 PACKAGE_DIR := build/package/assemblyline
 BENCH_OUT   := $(RELEASE_DIR)/bench/results
 
-.PHONY: all build play test bench bench-deps package deps clean debug asan tsan fuzz web web-test web-test-if-possible
+.PHONY: all build play test bench bench-deps package deps clean debug asan tsan fuzz mutants web web-test web-test-if-possible
 
 all: build
 
@@ -155,6 +158,13 @@ debug asan tsan: deps
 fuzz:
 	@tools/deps.sh --fuzz
 	@JOBS=$(JOBS) tools/fuzz.sh $(FUZZ_SECONDS)
+
+# Every mutant of the scene data (tools/mutants.py), played by the asan preset's game: only
+# that program is built, the tests of the preset are `make asan`'s.
+mutants: deps
+	$(CMAKE) --preset asan
+	$(CMAKE) --build --preset asan --target assemblyline -j $(JOBS)
+	python3 tools/mutants.py --game build/asan/assemblyline --jobs $(JOBS)
 
 clean:
 	rm -rf build

@@ -19,7 +19,7 @@ packages=(
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
     libvorbis-dev
     nlohmann-json3-dev libgtest-dev libbenchmark-dev
-    fonts-dejavu-core xvfb xauth
+    fonts-dejavu-core xvfb xauth python3
 )
 # The browser build: emscripten and what builds its libraries from Debian's source packages
 # (tools/web_deps.sh), and the browser test's Chromium and Node.js.

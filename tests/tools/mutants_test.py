@@ -1,0 +1,105 @@
+"""The judging of tools/mutants.py on small made-up runs: each fault it exists to catch makes a
+mutant fail, and what the failure rule allows passes. Run by CTest (mutants_judging)."""
+
+import importlib.util
+import os
+import sys
+import unittest
+
+sys.dont_write_bytecode = True  # nothing left in the source tree
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location(
+    "mutants", os.path.join(HERE, "..", "..", "tools", "mutants.py"))
+mutants = importlib.util.module_from_spec(spec)
+sys.modules["mutants"] = mutants  # its dataclasses look their module up
+spec.loader.exec_module(mutants)
+
+SCENE = 3
+DATA = {"objects": [
+    {"name": "GameController", "behaviours": [{"type": "script2"}]},
+    {"name": "hand", "sprite": {"image": "hand"}},
+    {"name": "onLever", "sprite": {"image": "lever"}, "collider": {},
+     "button": {"handler": "onLeverFunction"}},
+]}
+HAND = mutants.Mutant(SCENE, 'object "hand"', "hand", removed=["hand"])
+LEVER_SPRITE = mutants.Mutant(SCENE, '"onLever" sprite', "onLever", key="sprite")
+
+
+def ev(frame, kind, **fields):
+    return {"t": round(frame / 60, 6), "f": frame, "scene": SCENE, "ev": kind, **fields}
+
+
+def error(frame, text):
+    return ev(frame, "error", text=text)
+
+
+MISSING_HAND = 'NullReferenceException: no active object named "hand" (in script2.foreplay at ' \
+    'scenes/script2.cpp:20)'
+# The unmutated scene: the controller shows the hand at frame 10, the child presses at 40.
+BASELINE = [ev(0, "load", index=SCENE), ev(0, "button", name="onLever", on=False),
+            ev(10, "tint", name="hand", rgba=[1, 1, 1, 1]),
+            ev(10, "button", name="onLever", on=True),
+            ev(40, "input", op="down", x=1, y=1, object="onLever"),
+            ev(41, "tint", name="onLever", rgba=[1, 1, 1, 0])]
+# The hand mutant as the failure rule has it: the routine stops at the hand, at frame 10.
+STUCK = BASELINE[:2] + [error(10, MISSING_HAND)]
+
+
+def run(events, code=0, stderr="", hung=False):
+    return mutants.Run(code=code, hung=hung, stderr=stderr, events=events)
+
+
+class Judging(unittest.TestCase):
+    def test_table(self):
+        refusal = ('scene03.json: /objects/2/button/target: no object named "hand" in this '
+                   'scene; scene 3 refused')
+        cases = [
+            # (what, mutant, run, the start of the one reason, or "" for a pass)
+            ("the failure rule's line where the hand was needed", HAND, run(STUCK), ""),
+            ("stuck, ended by the autoplay", HAND,
+             run(STUCK, code=1, stderr="assemblyline: autoplay: nothing to press for 90 s\n"), ""),
+            ("exit 1 without the autoplay's word", HAND, run(STUCK, code=1),
+             "exit 1 without"),
+            ("a crash", HAND, run(STUCK, code=-11), "crash"),
+            ("a hang", HAND, run([], hung=True), "hang"),
+            ("a sanitizer report", HAND,
+             run(STUCK, stderr="==1==ERROR: AddressSanitizer: heap-use-after-free\n"),
+             "sanitizer report"),
+            ("another kind of error", HAND,
+             run(STUCK + [error(12, "exception: bad_alloc (in script2.start)")]),
+             "not a failure-rule line"),
+            ("a failure on an object that is still there", HAND,
+             run(STUCK + [error(12, 'NullReferenceException: no active object named "onLever" '
+                                    '(in script2.foreplay)')]),
+             "collateral"),
+            ("the wrong kind for the component taken", LEVER_SPRITE,
+             run(BASELINE[:1] + [error(0, 'NullReferenceException: "onLever" has no PushButton '
+                                          '(in script2.start)')]),
+             "collateral"),
+            ("a line twice in one frame", HAND, run(STUCK + [error(10, MISSING_HAND)]),
+             "the same failure line twice"),
+            ("a line in the next frame with nothing new", HAND,
+             run(STUCK + [error(11, MISSING_HAND)]), "the same failure line in frames"),
+            ("a line in the next frame as the finger moves", HAND,
+             run(STUCK + [ev(11, "input", op="move", x=2, y=2, object=""),
+                          error(11, MISSING_HAND)]), ""),
+            ("the action that needed the hand went on without a line", HAND,
+             run([e for e in BASELINE if e.get("name") != "hand"]), "played as unmutated"),
+            ("another way before the hand was needed", HAND,
+             run(BASELINE[:1] + [ev(5, "button", name="onLever", on=True)]), ""),
+            ("refused with its one message", HAND, run([error(0, refusal)], code=1), ""),
+            ("refused with a second line", HAND,
+             run([error(0, refusal), error(0, refusal)], code=1), "refused scene, but 2"),
+        ]
+        for what, mutant, result, reason in cases:
+            with self.subTest(what):
+                why = mutants.judge(mutant, DATA, BASELINE, result).why
+                if reason:
+                    self.assertEqual(len(why), 1, why)
+                    self.assertTrue(why[0].startswith(reason), why)
+                else:
+                    self.assertEqual(why, [])
+
+
+if __name__ == "__main__":
+    unittest.main()
