@@ -12,6 +12,10 @@
 #   make mutants                    every scene-data mutant (one object, component or behaviour
 #                                   taken out, the scene played) with the asan build; prints the
 #                                   count, passed, time, and lists each one that failed
+#   make soak [HOURS=10]            HOURS hours of game time headless, the monkey on top of the
+#                                   autoplay, in one run; reports crashes, error lines and the
+#                                   resident memory after loop 1 and at the end (SOAK_PRESET=asan
+#                                   for the sanitizer build, SOAK_SEED=N for another run)
 #   make deps                       install the missing Debian packages
 #   make web                        the browser build into build/web/ (sets itself up)
 #   make web-test                   the browser test: the page in headless Chromium
@@ -23,6 +27,9 @@
 JOBS ?= 2
 ARGS ?=
 FUZZ_SECONDS ?= 60
+HOURS ?= 10
+SOAK_PRESET ?= release
+SOAK_SEED ?= 1
 # More ctest arguments for `make test`: TEST_ARGS="-LE format" leaves out the format check.
 TEST_ARGS ?=
 
@@ -39,7 +46,7 @@ WEB_ENV     := NODE_PATH=/usr/share/nodejs
 PACKAGE_DIR := build/package/assemblyline
 BENCH_OUT   := $(RELEASE_DIR)/bench/results
 
-.PHONY: all build play test bench bench-deps package deps clean debug asan tsan fuzz mutants web web-test web-test-if-possible
+.PHONY: all build play test bench bench-deps package deps clean debug asan tsan fuzz mutants soak web web-test web-test-if-possible
 
 all: build
 
@@ -165,6 +172,11 @@ mutants: deps
 	$(CMAKE) --preset asan
 	$(CMAKE) --build --preset asan --target assemblyline -j $(JOBS)
 	python3 tools/mutants.py --game build/asan/assemblyline --jobs $(JOBS)
+# The soak: the game of the chosen preset, built, then tools/soak.sh.
+soak: deps
+	$(CMAKE) --preset $(SOAK_PRESET)
+	$(CMAKE) --build --preset $(SOAK_PRESET) --target assemblyline -j $(JOBS)
+	@tools/soak.sh $(HOURS) $(SOAK_PRESET) $(SOAK_SEED)
 
 clean:
 	rm -rf build

@@ -12,6 +12,7 @@ SimulatedAdNetworks::SimulatedAdNetworks(const AdSettings& settings, AdNetworkOp
                                                              options.headless)),
       services_{primary_, secondary_, settings.ids, settings.childDirected} {
     primary_->requireChildDirected(settings.childDirected);
+    primary_->keepRequests(options.keepRequests);
     secondary_->requireChildDirected(settings.childDirected);
 }
 
@@ -50,6 +51,11 @@ void SimulatedAdNetworks::beginFrame(World& world) {
 void SimulatedAdNetworks::drawOver(DrawList& out) const {
     primary_->draw(out);
     secondary_->draw(out);  // drawn last, so it is on top and offered touches first
+}
+
+void SimulatedAdNetworks::cancelPointers() {
+    secondary_->cancelPointers();
+    primary_->cancelPointers();
 }
 
 std::string_view SimulatedAdNetworks::takePointer(const PointerInput& event) {

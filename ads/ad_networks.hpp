@@ -28,6 +28,9 @@ struct AdServices {
 
 struct AdNetworkOptions {
     bool headless = true;  // full-screen ads close themselves after autoCloseSeconds
+    // The primary network keeps every request it was asked (requests(), for tests); false
+    // keeps none, for a long run that never reads them back.
+    bool keepRequests = true;
 };
 
 // The two simulated networks and the one queue they deliver through, joined to a world as a
@@ -54,6 +57,7 @@ class SimulatedAdNetworks final : public FrameService {
     void beginFrame(World& world) override;
     void drawOver(DrawList& out) const override;
     std::string_view takePointer(const PointerInput& event) override;
+    void cancelPointers() override;
 
    private:
     std::shared_ptr<GameThreadQueue> queue_;

@@ -12,19 +12,19 @@
 #include "platform/screen_map.hpp"
 
 namespace al {
-namespace {
 
-bool onScreen(Vec2 s) {
+bool onDesignScreen(Vec2 s) {
     return s.x >= 0 && s.x <= kDesignW && s.y >= 0 && s.y <= kDesignH;
 }
 
-// Shown as a child sees it: no hidden sprite, no vanished scale, no invisible renderer.
-bool seen(World& world, const SceneObject& o) {
+bool shownToAChild(World& world, const SceneObject& o) {
     if (o.sprite && o.sprite->tint.a <= 0) return false;
     if (o.renderer && !o.renderer->visible) return false;
     const Vec3 s = world.worldScale(o);
     return s.x != 0 && s.y != 0;
 }
+
+namespace {
 
 class ButtonFinder final : public AffordanceFinder {
    public:
@@ -33,13 +33,13 @@ class ButtonFinder final : public AffordanceFinder {
             const SceneObject& o = *owned;
             if (o.gone || o.destroyPending || !o.button || !o.button->enabled) continue;
             if (!o.collider || !o.collider->enabled || !world.activeInHierarchy(o)) continue;
-            if (!seen(world, o)) continue;
+            if (!shownToAChild(world, o)) continue;
             const std::optional<int> preference = preferenceOf(o.button->handler, view);
             if (!preference) continue;
             const World::Bounds b = world.colliderBounds(o);
             const Vec2 at =
                 Camera::worldToScreen({(b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2});
-            if (!onScreen(at)) continue;
+            if (!onDesignScreen(at)) continue;
             out.push_back({.kind = Affordance::Kind::Press,
                            .object = o.id,
                            .name = o.name,
@@ -69,7 +69,7 @@ class DragFinder final : public AffordanceFinder {
         for (const auto& owned : world.objects()) {
             const SceneObject& o = *owned;
             if (o.gone || o.destroyPending || !o.collider || !o.collider->enabled) continue;
-            if (!world.activeInHierarchy(o) || !seen(world, o)) continue;
+            if (!world.activeInHierarchy(o) || !shownToAChild(world, o)) continue;
             const Drag* drag = dragOf(o);
             if (drag == nullptr || drag->fitted()) continue;
             const std::optional<World::Bounds> zone = targetOf(world, scene, o.name);
@@ -80,7 +80,7 @@ class DragFinder final : public AffordanceFinder {
             const Vec3 pivot = world.worldPosition(o);
             const Vec2 middle{(zone->min.x + zone->max.x) / 2, (zone->min.y + zone->max.y) / 2};
             Vec2 release{middle.x - (pivot.x - press.x), middle.y - (pivot.y - press.y)};
-            const Plan& plan = planFor(drag->id());
+            const Plan& plan = planFor(world, drag->id());
             if (plan.dropShort && drag->holds() == 0) {
                 // Stop well before the pivot would enter the zone; no short try when it would
                 // start inside.
@@ -90,7 +90,7 @@ class DragFinder final : public AffordanceFinder {
                                press.y + (release.y - press.y) * 0.6f * enter};
             }
             const Vec2 at = Camera::worldToScreen(press), to = Camera::worldToScreen(release);
-            if (!onScreen(at) || !onScreen(to)) continue;
+            if (!onDesignScreen(at) || !onDesignScreen(to)) continue;
             const double distance = std::hypot(to.x - at.x, to.y - at.y);
             out.push_back({.kind = Affordance::Kind::Drag,
                            .object = o.id,
@@ -105,6 +105,7 @@ class DragFinder final : public AffordanceFinder {
     struct Plan {
         bool dropShort = false;
         double pixelsPerSecond = 1000;
+        BehaviourId drag;
     };
 
     static const Drag* dragOf(const SceneObject& o) {
@@ -139,13 +140,16 @@ class DragFinder final : public AffordanceFinder {
         }
         return lo <= hi ? lo : 1;
     }
-    // One plan per Drag instance, drawn when the child first sees it.
-    const Plan& planFor(BehaviourId id) {
+    // One plan per Drag instance, drawn when the child first sees it. The plans of instances
+    // that are gone are let go then, so a long run keeps only those of its scene.
+    const Plan& planFor(World& world, BehaviourId id) {
         auto [it, fresh] = plans_.try_emplace(packId(id));
         if (fresh) {
             std::bernoulli_distribution dropShort(shortShare_);
             std::uniform_real_distribution<double> speed(700, 1400);  // design px per second
-            it->second = {dropShort(random_), speed(random_)};
+            it->second = {dropShort(random_), speed(random_), id};
+            std::erase_if(plans_,
+                          [&](const auto& p) { return world.behaviour(p.second.drag) == nullptr; });
         }
         return it->second;
     }

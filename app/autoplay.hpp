@@ -29,6 +29,12 @@
 namespace al {
 
 class World;
+class SceneObject;
+
+// On the design screen (1920 x 1080 px), edges included.
+bool onDesignScreen(Vec2 screen);
+// Shown as a child sees it: no hidden sprite, no vanished scale, no invisible renderer.
+bool shownToAChild(World& world, const SceneObject& o);
 
 struct AutoplaySettings {
     std::uint64_t seed = 1;

@@ -101,6 +101,9 @@ ScriptResult parseInputScript(std::string_view text, const std::string& file) {
 }
 
 void InputPlayer::sceneLoaded(int index, double timeSeconds) {
+    // Once every action has been played no `scene` line is left to read the loads (and a run
+    // without a script, or one that goes on long after it, would keep every one of them).
+    if (next_ >= actions_.size()) return;
     loads_.push_back({index, timeSeconds, loads_.size() + 1});
 }
 

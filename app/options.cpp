@@ -32,6 +32,9 @@ std::string usage() {
            "  --input FILE                    scripted input\n"
            "  --autoplay [--loops N]          play the whole line as a careful child would\n"
            "  --autoplay-miss P               with --autoplay: looks away at a share P of moments\n"
+           "  --monkey [--monkey-rate N]      with --autoplay: random touches and pauses on top, "
+           "N a second (4)\n"
+           "  --report-memory                 log the resident memory after loop 1 and at the end\n"
            "  --trace FILE                    write the trace; '-' for stdout\n"
            "  --watch NAME[,NAME...]          add per-frame transform/tint samples of these "
            "objects\n"
@@ -55,6 +58,7 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
     Options o;
     bool sawAt = false;
     bool sawMiss = false;
+    bool sawMonkeyRate = false;
     auto fail = [](std::string message) { return OptionsResult{std::nullopt, std::move(message)}; };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
@@ -79,6 +83,15 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
             o.autoplay = true;
         } else if (a == "--reload") {
             o.reload = true;
+        } else if (a == "--monkey") {
+            o.monkey = true;
+        } else if (a == "--report-memory") {
+            o.reportMemory = true;
+        } else if (a == "--monkey-rate") {
+            if (!value(v) || !parseNumber(v, o.monkeyRate) || !(o.monkeyRate >= 0.1) ||
+                o.monkeyRate > 60)
+                return fail(needs("actions per second from 0.1 to 60"));
+            sawMonkeyRate = true;
         } else if (a == "--loops") {
             int n = 0;
             if (!value(v) || !parseNumber(v, n) || n < 1)
@@ -140,6 +153,9 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
     if (sawAt != !o.screenshotFile.empty()) return fail("--screenshot FILE and --at S go together");
     if (o.loops && !o.autoplay) return fail("--loops N goes with --autoplay");
     if (sawMiss && !o.autoplay) return fail("--autoplay-miss P goes with --autoplay");
+    // The monkey only bangs on the screen; the autoplay is what takes the line on meanwhile.
+    if (o.monkey && !o.autoplay) return fail("--monkey goes with --autoplay");
+    if (sawMonkeyRate && !o.monkey) return fail("--monkey-rate N goes with --monkey");
     if (!o.screenshotFile.empty() && o.maxTimeSeconds && o.screenshotAt > *o.maxTimeSeconds)
         return fail("--at S lies after --max-time: the run ends before the screenshot");
     if (o.autoplay && !o.inputFile.empty())

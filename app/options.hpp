@@ -32,10 +32,13 @@ struct Options {
     bool fullscreen = false;
     std::string screenshotFile;  // PNG of the frame at `screenshotAt`, then exit
     double screenshotAt = 0;
-    bool autoplay = false;     // play the line as a careful child would
-    std::optional<int> loops;  // with autoplay: title to finish this many times, then exit
-    bool reload = false;       // watch the scene files and pictures, show their changes
-    double autoplayMiss = 0;   // with autoplay: share of moments it looks away, 0 to 1
+    bool autoplay = false;      // play the line as a careful child would
+    std::optional<int> loops;   // with autoplay: title to finish this many times, then exit
+    bool reload = false;        // watch the scene files and pictures, show their changes
+    double autoplayMiss = 0;    // with autoplay: share of moments it looks away, 0 to 1
+    bool monkey = false;        // with autoplay: seeded random input on top (app/monkey.hpp)
+    double monkeyRate = 4;      // with monkey: its actions per second on the run's clock
+    bool reportMemory = false;  // log the resident memory once warmed up and at the end
 };
 
 struct OptionsResult {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -17,8 +19,10 @@
 #include "app/input_script.hpp"
 #include "app/list_controls.hpp"
 #include "app/live_reload.hpp"
+#include "app/monkey.hpp"
 #include "app/prefs.hpp"
 #include "app/read_file.hpp"
+#include "app/resident_memory.hpp"
 #include "app/settings.hpp"
 #include "app/trace_writer.hpp"
 #include "app/validate.hpp"
@@ -281,11 +285,14 @@ bool endless(const Options& o, const BackEnd& b) {
 // files between frames.
 class FrameLoop {
    public:
+    // `keepsPrefs`: the run writes the player's preferences back (the monkey then spares the
+    // sound button too).
     FrameLoop(const Options& options, World& world, BackEnd& b, std::vector<ScriptAction> script,
-              LiveReload* reload, std::ostream& log, std::ostream& err)
+              LiveReload* reload, bool keepsPrefs, std::ostream& log, std::ostream& err)
         : options_(options),
           world_(world),
           b_(b),
+          log_(log),
           err_(err),
           reload_(reload),
           pause_(world),
@@ -299,6 +306,11 @@ class FrameLoop {
                 &log);
             autoplay_->addFinder(makeButtonFinder());
             autoplay_->addFinder(makeDragFinder(options.seed));
+        }
+        if (options.monkey) {
+            MonkeySettings monkey{.seed = options.seed, .actionsPerSecond = options.monkeyRate};
+            if (keepsPrefs) monkey.spared.emplace_back("soundFunction");
+            monkey_.emplace(std::move(monkey));
         }
         world.onSceneLoaded = [this](int index) {
             player_.sceneLoaded(index, pause_.runSeconds());
@@ -342,6 +354,7 @@ class FrameLoop {
         if (reload_ != nullptr) reload_->poll(world_, std::chrono::steady_clock::now());
         player_.beforeFrame(world_, pause_.runSeconds() + dt);
         if (autoplay_ && !pause_.paused()) autoplay_->beforeFrame(world_, world_.time() + dt);
+        if (monkey_) monkey_->beforeFrame(world_, pause_, pause_.runSeconds() + dt);
         if (!pause_.step(dt)) {
             // Paused: the picture stays (unless hidden); the desktop waits for the window's
             // events, the browser's loop must not block (the page would never hear it shows
@@ -351,7 +364,7 @@ class FrameLoop {
 #if !defined(__EMSCRIPTEN__)
                 b_.window->waitForEvent();
 #endif
-            } else if (player_.finished()) {
+            } else if (player_.finished() && !pause_.pausedFor(PauseControl::Cause::Monkey)) {
                 err_ << "assemblyline: the input script ends with the game paused\n";
                 return false;
             }
@@ -361,6 +374,9 @@ class FrameLoop {
         if (!options_.watch.empty()) sampleWatched(world_, options_.watch);
         running_ = showFrame(options_, world_, b_, s_, err_);
         if (paced_) sleepUntil(start_, pause_.runSeconds());
+        // Warmed up: the first loop played (without the autoplay, the first frame).
+        if (options_.reportMemory && !warmKilobytes_ && (!autoplay_ || !autoplay_->loops().empty()))
+            warmKilobytes_ = reportMemory(autoplay_ ? "after loop 1" : "after the first frame");
         return true;
     }
 
@@ -368,6 +384,8 @@ class FrameLoop {
     int finish() {
         unhook();
         if (!launched_) return 1;
+        if (monkey_) log_ << monkey_->summary() << '\n';
+        if (options_.reportMemory) reportMemory("at the end");
         if (StopSignals::exitStatus() != 0) return StopSignals::exitStatus();
         if (autoplay_ && autoplay_->done() && autoplay_->exitCode() != 0) {
             err_ << "assemblyline: autoplay: " << autoplay_->outcome() << '\n';
@@ -377,6 +395,27 @@ class FrameLoop {
     }
 
    private:
+    // One `memory:` line with the resident memory now (and, at the end, how much it grew since
+    // the warm figure). Returns the figure in kB (0 where the system does not tell it).
+    std::uint64_t reportMemory(const char* when) {
+        const std::optional<std::uint64_t> kb = residentKilobytes();
+        log_ << "memory: ";
+        if (!kb) {
+            log_ << "resident size not available here\n";
+            return 0;
+        }
+        log_ << *kb << " kB resident " << when << " (" << std::fixed << std::setprecision(2)
+             << world_.time() << " s of game time)";
+        if (warmKilobytes_ && *warmKilobytes_ > 0) {
+            const auto grown =
+                static_cast<std::int64_t>(*kb) - static_cast<std::int64_t>(*warmKilobytes_);
+            log_ << ", " << (grown >= 0 ? "+" : "") << grown << " kB since "
+                 << (autoplay_ ? "loop 1" : "the first frame");
+        }
+        log_ << '\n';
+        return *kb;
+    }
+
     void unhook() {  // the world's hooks refer to this loop
         world_.onSceneLoaded = nullptr;
         world_.onLoadRefused = nullptr;
@@ -385,11 +424,14 @@ class FrameLoop {
     const Options& options_;
     World& world_;
     BackEnd& b_;
+    std::ostream& log_;
     std::ostream& err_;
     LiveReload* reload_;
     PauseControl pause_;
     InputPlayer player_;
     std::optional<Autoplay> autoplay_;
+    std::optional<Monkey> monkey_;
+    std::optional<std::uint64_t> warmKilobytes_;  // --report-memory: the figure once warmed up
     LoopState s_;
     const VirtualClock clock_;
     bool launched_ = false;
@@ -424,6 +466,10 @@ class GameRun {
         const bool traceToStdout = options_.traceFile == "-";
         std::ostream& logStream = traceToStdout ? err_ : out_;
         headless_.emplace(options_.seed, &logStream, &err_);
+        // The run reads back none of what the headless platform records (the log is echoed
+        // to the streams as it comes): kept, it would grow all along a long run.
+        headless_->log.keepLines(false);
+        headless_->audio.keepCalls(false);
 
         const std::string settingsPath = options_.settingsFile.empty()
                                              ? (assets / "settings.json").string()
@@ -438,7 +484,8 @@ class GameRun {
         // Full-screen ads close themselves after their time headless, and for the autoplay,
         // which plays on past them in a window too (it has no eye for the ad's close button).
         ads_.emplace(settings_.settings.ads,
-                     AdNetworkOptions{.headless = !backEnd_.window || options_.autoplay});
+                     AdNetworkOptions{.headless = !backEnd_.window || options_.autoplay,
+                                      .keepRequests = false});
         world_.emplace(
             backEnd_.platform(*headless_), registry_, *scenes_,
             WorldSettings{settings_.settings.storePageUrl, settings_.settings.parentalGate});
@@ -460,13 +507,14 @@ class GameRun {
             reload_.emplace(*scenes_, backEnd_.renderer ? &*backEnd_.renderer : nullptr,
                             LiveReloadSettings{.spritesDir = assets / "sprites"});
         // The sound setting, from the player's preferences and back to them.
-        sound_.emplace(*world_,
-                       prefsFolder(options_.prefsDir, backEnd_.window.has_value(), headless_->log),
-                       headless_->log);
+        std::optional<std::filesystem::path> prefs =
+            prefsFolder(options_.prefsDir, backEnd_.window.has_value(), headless_->log);
+        const bool keepsPrefs = prefs.has_value();
+        sound_.emplace(*world_, std::move(prefs), headless_->log);
 
         stopSignals_.emplace();
         loop_.emplace(options_, *world_, backEnd_, std::move(script), reload_ ? &*reload_ : nullptr,
-                      logStream, err_);
+                      keepsPrefs, logStream, err_);
         return 0;
     }
 

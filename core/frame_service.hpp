@@ -31,6 +31,9 @@ class FrameService {
         (void)event;
         return {};
     }
+
+    // Forgets the fingers it holds: their releases will not come (the game went away).
+    virtual void cancelPointers() {}
 };
 
 }  // namespace al

@@ -59,9 +59,11 @@ void InputRouter::handle(const PointerInput& e) {
     auto traceInput = [&](TraceValue taker) {
         if (!world_.tracing()) return;
         const char* op = e.op == PointerOp::Down ? "down" : e.op == PointerOp::Up ? "up" : "move";
-        world_.emit(
-            "input",
-            {{"op", op}, {"x", e.screen.x}, {"y", e.screen.y}, {"object", std::move(taker)}});
+        TraceFields fields{
+            {"op", op}, {"x", e.screen.x}, {"y", e.screen.y}, {"object", std::move(taker)}};
+        // Touches other than the first finger (the mouse) name their finger.
+        if (e.finger != 0) fields.add("finger", e.finger);
+        world_.emit("input", std::move(fields));
     };
     auto nameOf = [](const SceneObject* o) {
         return o != nullptr ? TraceValue(o->name) : TraceValue();
@@ -80,7 +82,7 @@ void InputRouter::handle(const PointerInput& e) {
             if (press != presses_.end() || (!multiTouch_ && !presses_.empty())) return;
             SceneObject* hit = hitTest(worldPoint);
             traceInput(nameOf(hit));
-            presses_.push_back({e.finger, hit != nullptr ? hit->id : ObjectId{}});
+            presses_.push_back({e.finger, hit != nullptr ? hit->id : ObjectId{}, e.screen});
             if (hit != nullptr)
                 toBehaviours(world_, *hit, "onPointerDown",
                              [&](Behaviour& b) { b.onPointerDown(ev); });
@@ -88,6 +90,7 @@ void InputRouter::handle(const PointerInput& e) {
         }
         case PointerOp::Move: {
             if (press == presses_.end()) return;
+            press->last = e.screen;
             SceneObject* pressed = world_.object(press->object);
             traceInput(nameOf(pressed));
             if (pressed != nullptr)
@@ -120,6 +123,27 @@ void InputRouter::handle(const PointerInput& e) {
                 if (world_.callMethod(*b, binding.handler)) return;
             return;
         }
+    }
+}
+
+void InputRouter::cancelPresses() {
+    for (FrameService* service : world_.frameServices()) service->cancelPointers();
+    std::vector<Press> presses;
+    presses.swap(presses_);
+    for (const Press& p : presses) {
+        SceneObject* pressed = world_.object(p.object);
+        if (world_.tracing()) {
+            TraceFields fields{
+                {"op", "cancel"},
+                {"x", p.last.x},
+                {"y", p.last.y},
+                {"object", pressed != nullptr ? TraceValue(pressed->name) : TraceValue()}};
+            if (p.finger != 0) fields.add("finger", p.finger);
+            world_.emit("input", std::move(fields));
+        }
+        if (pressed == nullptr) continue;
+        const PointerEvent ev{p.last, Camera::screenToWorld(p.last)};
+        toBehaviours(world_, *pressed, "onPointerUp", [&](Behaviour& b) { b.onPointerUp(ev); });
     }
 }
 

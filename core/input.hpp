@@ -49,6 +49,13 @@ class InputRouter {
     void push(const PointerInput& e) { queue_.push_back(e); }
     // Forgets the events queued and not yet delivered (a pause).
     void dropQueued() { queue_.clear(); }
+    // Lets go of every touch that is down, now: when the game goes away their releases may
+    // never come, and a press left held would, with multi-touch off, keep every other finger
+    // out. Each pressed object hears onPointerUp at its finger's last point (a held part goes
+    // back, as when let go), but no push button is pressed: a cancelled touch presses nothing.
+    // The frame services forget theirs too. Later events of those fingers are ignored until
+    // they come down again. Trace: `input {op: "cancel", ...}` for each.
+    void cancelPresses();
     // Input stage: delivers the queued events in order.
     void deliver();
     // Trigger stage: enter events for pairs of enabled colliders, at least one a trigger,
@@ -75,6 +82,7 @@ class InputRouter {
     struct Press {
         int finger = 0;
         ObjectId object;
+        Vec2 last;  // design-screen px of the finger's last event
     };
     void handle(const PointerInput& e);
 

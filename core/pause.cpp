@@ -10,6 +10,8 @@ std::string_view PauseControl::nameOf(Cause cause) {
             return "away";
         case Cause::Script:
             return "script";
+        case Cause::Monkey:
+            return "monkey";
     }
     return "?";
 }
@@ -22,6 +24,7 @@ void PauseControl::set(Cause cause, bool on) {
     AudioOut* audio = world_.platform().audio;
     if (paused()) {
         world_.input().dropQueued();
+        world_.input().cancelPresses();
         if (audio != nullptr) audio->pause(true);
         world_.emit("pause", {{"cause", nameOf(cause)}});
     } else {

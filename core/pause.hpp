@@ -25,16 +25,20 @@ class PauseControl {
     enum class Cause : std::uint8_t {
         Away = 1,    // the window lost the focus or was hidden, or the app went away
         Script = 2,  // `T pause` of scripted input
+        Monkey = 4,  // the monkey's app-away moments (app/monkey.hpp)
     };
 
     explicit PauseControl(World& world) : world_(world) {}
     PauseControl(const PauseControl&) = delete;
     PauseControl& operator=(const PauseControl&) = delete;
 
-    // Sets or clears one cause. A pause holds the sound and drops the pointer events queued
-    // for the next frame (a paused game takes no touches); the resume lets the sound go on.
+    // Sets or clears one cause. A pause holds the sound, drops the pointer events queued for
+    // the next frame (a paused game takes no touches) and lets go of the touches that are
+    // down (InputRouter::cancelPresses: their releases would be dropped); the resume lets the
+    // sound go on.
     void set(Cause cause, bool on);
     bool paused() const { return causes_ != 0; }
+    bool pausedFor(Cause cause) const { return (causes_ & static_cast<std::uint8_t>(cause)) != 0; }
 
     // One step of the run's clock: a world frame of `dtSeconds` when running; while paused
     // only the time paused grows. Returns true when the world ran a frame.

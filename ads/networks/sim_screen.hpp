@@ -57,6 +57,7 @@ class Fingers {
     void hold(const Held& h);
     const Held* find(int finger) const;
     std::optional<Held> release(int finger);
+    void releaseAll() { held_.clear(); }
 
    private:
     std::vector<Held> held_;

@@ -282,7 +282,7 @@ T* SimulatedPrimaryNetwork::find(std::uint64_t id) const {
 
 void SimulatedPrimaryNetwork::record(const char* kind, const std::string& adUnitId,
                                      const AdRequest& request) {
-    requests_.push_back({kind, adUnitId, request.testDevices, now_, request});
+    if (keepRequests_) requests_.push_back({kind, adUnitId, request.testDevices, now_, request});
 }
 
 std::unique_ptr<BannerView> SimulatedPrimaryNetwork::createBanner(const std::string& adUnitId,

@@ -84,6 +84,7 @@ class SimulatedPrimaryNetwork final : public PrimarySdk {
     void runDue(double nowSeconds) { worker_.runDue(nowSeconds); }
     void draw(DrawList& out) const;
     std::string_view takePointer(const PointerInput& e);
+    void cancelPointers() { fingers_.releaseAll(); }
 
     // ---- What it was asked and what it shows (tests, diagnostics) ------------------------
     struct Request {
@@ -95,6 +96,9 @@ class SimulatedPrimaryNetwork final : public PrimarySdk {
         AdRequest request;  // the whole request, its audience flags included
     };
     const std::vector<Request>& requests() const { return requests_; }
+    // Off: requests() stays empty (a long run would otherwise grow by every request). On by
+    // default.
+    void keepRequests(bool on) { keepRequests_ = on; }
     const std::string& appId() const { return appId_; }
     bool appPauseOnFullScreenAds() const { return appPause_; }
     const RequestConfiguration& requestConfiguration() const { return configuration_; }
@@ -154,6 +158,7 @@ class SimulatedPrimaryNetwork final : public PrimarySdk {
     bool appPause_ = false;
     RequestConfiguration configuration_;
     std::vector<Request> requests_;
+    bool keepRequests_ = true;
     std::string bannerText_, subtitle_;
 
     std::uint64_t nextId_ = 1;

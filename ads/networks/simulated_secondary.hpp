@@ -43,6 +43,7 @@ class SimulatedSecondaryNetwork final : public SecondarySdk {
     void runDue(double nowSeconds) { worker_.runDue(nowSeconds); }
     void draw(DrawList& out) const;
     std::string_view takePointer(const PointerInput& e);
+    void cancelPointers() { fingers_.releaseAll(); }
 
     // ---- Diagnostics and tests ----------------------------------------------------------
     const std::string& gameId() const { return gameId_; }

@@ -5,22 +5,18 @@
 namespace al {
 
 void MemoryLog::line(LogLevel level, std::string_view text) {
-    lines_.push_back({level, std::string(text)});
+    if (level == LogLevel::Error) ++errors_;
+    if (keep_) lines_.push_back({level, std::string(text)});
     std::ostream* to = level == LogLevel::Error && errorEcho_ != nullptr ? errorEcho_ : echo_;
     if (to != nullptr) *to << (level == LogLevel::Error ? "error: " : "") << text << '\n';
 }
 
-std::size_t MemoryLog::errorCount() const {
-    return static_cast<std::size_t>(std::count_if(
-        lines_.begin(), lines_.end(), [](const Line& l) { return l.level == LogLevel::Error; }));
-}
-
 void RecordingAudio::play(std::uint64_t channel, std::string_view clip, bool loop) {
-    calls_.push_back({true, channel, std::string(clip), loop});
+    if (keep_) calls_.push_back({true, channel, std::string(clip), loop});
 }
 
 void RecordingAudio::stop(std::uint64_t channel) {
-    calls_.push_back({false, channel, {}, false});
+    if (keep_) calls_.push_back({false, channel, {}, false});
 }
 
 float SeededRandom::range(float lo, float hi) {

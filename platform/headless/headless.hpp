@@ -35,13 +35,21 @@ class MemoryLog final : public LogSink {
         std::string text;
     };
     const std::vector<Line>& lines() const { return lines_; }
-    std::size_t errorCount() const;
-    void clear() { lines_.clear(); }
+    std::size_t errorCount() const { return errors_; }
+    void clear() {
+        lines_.clear();
+        errors_ = 0;
+    }
+    // Off: lines are echoed and counted but not kept (a long run whose lines nobody reads
+    // back would otherwise grow by every one of them). On by default.
+    void keepLines(bool on) { keep_ = on; }
 
    private:
     std::ostream* echo_;
     std::ostream* errorEcho_;
     std::vector<Line> lines_;
+    std::size_t errors_ = 0;
+    bool keep_ = true;
 };
 
 class RecordingAudio final : public AudioOut {
@@ -54,10 +62,18 @@ class RecordingAudio final : public AudioOut {
     };
     void play(std::uint64_t channel, std::string_view clip, bool loop) override;
     void stop(std::uint64_t channel) override;
-    void playMusic(std::string_view clip) override { music_.emplace_back(clip); }
-    void stopMusic() override { music_.emplace_back(); }
-    void pause(bool paused) override { holds_.push_back(paused ? "pause" : "resume"); }
-    void mute(bool muted) override { holds_.push_back(muted ? "mute" : "unmute"); }
+    void playMusic(std::string_view clip) override {
+        if (keep_) music_.emplace_back(clip);
+    }
+    void stopMusic() override {
+        if (keep_) music_.emplace_back();
+    }
+    void pause(bool paused) override {
+        if (keep_) holds_.push_back(paused ? "pause" : "resume");
+    }
+    void mute(bool muted) override {
+        if (keep_) holds_.push_back(muted ? "mute" : "unmute");
+    }
     const std::vector<Call>& calls() const { return calls_; }
     // Music requests in order; an empty name is a stop.
     const std::vector<std::string>& music() const { return music_; }
@@ -68,11 +84,15 @@ class RecordingAudio final : public AudioOut {
     }
     // Pauses and mutes in order: "pause", "resume", "mute", "unmute".
     const std::vector<std::string>& holds() const { return holds_; }
+    // Off: nothing is recorded (a run nobody reads it back from, which would otherwise grow
+    // by every sound it plays). On by default.
+    void keepCalls(bool on) { keep_ = on; }
 
    private:
     std::vector<Call> calls_;
     std::vector<std::string> music_;
     std::vector<std::string> holds_;
+    bool keep_ = true;
 };
 
 class SeededRandom final : public RandomSource {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/networks/sim_screen.hpp"
+#include "core/pause.hpp"
 #include "tests/ads/ad_stage.hpp"
 
 namespace al {
@@ -169,6 +170,33 @@ TEST_F(NetworkScreenTest, FullScreenAdCoversTheSceneAndTakesItsTouchesUntilClose
     stage.tap({0, 0});
     stage.tw.frames(2);
     EXPECT_EQ(presses(), 1u) << "the scene has its touches back";
+}
+
+// A finger on the ad when the game goes away, lifted while away (the release is dropped): the
+// pause lets go of it, so the ad does not take that finger's next release from the scene.
+TEST_F(NetworkScreenTest, APauseLetsGoOfAFingerOnTheAd) {
+    stage.options.headless = false;
+    stage.launch(0);
+    stage.tw.runFor(1.0);
+    stage.controller().ShowInterstitialAd();
+    stage.tw.runFor(1.0);
+    ASSERT_TRUE(stage.primary().fullScreenShowing());
+    InputRouter& input = stage.tw.world->input();
+    const Vec2 middle = Camera::worldToScreen({0, 0});
+    input.push({PointerOp::Down, middle, 2});
+    stage.tw.frames(1);
+    PauseControl pause(*stage.tw.world);
+    pause.set(PauseControl::Cause::Away, true);
+    input.push({PointerOp::Up, middle, 2});  // while away
+    pause.set(PauseControl::Cause::Away, false);
+    stage.tap(sim::closeButtonBox().centre);
+    stage.tw.frames(2);
+    ASSERT_FALSE(stage.primary().fullScreenShowing());
+
+    input.push({PointerOp::Down, middle, 2});  // the same finger, on the scene's button
+    input.push({PointerOp::Up, middle, 2});
+    stage.tw.frames(1);
+    EXPECT_EQ(presses(), 1u);
 }
 
 TEST_F(NetworkScreenTest, HeadlessFullScreenAdClosesItselfWhileGameTimeRunsOn) {

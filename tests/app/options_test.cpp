@@ -46,6 +46,9 @@ TEST(Options, DefaultsWithoutArguments) {
     EXPECT_FALSE(o.fullscreen);
     EXPECT_EQ(o.screenshotFile, "");
     EXPECT_FALSE(o.reload);
+    EXPECT_FALSE(o.monkey);
+    EXPECT_EQ(o.monkeyRate, 4.0);
+    EXPECT_FALSE(o.reportMemory);
 }
 
 TEST(Options, EachOptionParses) {
@@ -96,6 +99,13 @@ TEST(Options, EachOptionParses) {
          [](const Options& o) { return o.autoplayMiss == 1.0; }},
         {{"--watch", "part1"},
          [](const Options& o) { return o.watch == std::vector<std::string>{"part1"}; }},
+        {{"--monkey", "--autoplay"},
+         [](const Options& o) { return o.monkey && o.autoplay && o.monkeyRate == 4.0; }},
+        {{"--autoplay", "--monkey", "--monkey-rate", "0.1"},
+         [](const Options& o) { return o.monkeyRate == 0.1; }},
+        {{"--monkey-rate", "60", "--autoplay", "--monkey"},
+         [](const Options& o) { return o.monkeyRate == 60.0; }},
+        {{"--report-memory"}, [](const Options& o) { return o.reportMemory; }},
         // A later value wins; options combine in any order.
         {{"--fps", "30", "--fps", "50"}, [](const Options& o) { return o.fps == 50; }},
         {{"--trace", "-", "--headless", "--scene", "2", "--max-time", "3", "--input", "in"},
@@ -168,6 +178,19 @@ TEST(Options, BadOrMissingValuesAreRefused) {
          "option --autoplay-miss needs a share from 0 to 1"},
         {{"--autoplay", "--autoplay-miss"}, "option --autoplay-miss needs a share from 0 to 1"},
         {{"--autoplay", "--input", "in.txt"}, "--autoplay and --input exclude each other"},
+        {{"--monkey"}, "--monkey goes with --autoplay"},
+        {{"--monkey", "--monkey-rate", "2"}, "--monkey goes with --autoplay"},
+        {{"--autoplay", "--monkey-rate", "2"}, "--monkey-rate N goes with --monkey"},
+        {{"--autoplay", "--monkey", "--monkey-rate"},
+         "option --monkey-rate needs actions per second from 0.1 to 60"},
+        {{"--autoplay", "--monkey", "--monkey-rate", "0"},
+         "option --monkey-rate needs actions per second from 0.1 to 60"},
+        {{"--autoplay", "--monkey", "--monkey-rate", "60.5"},
+         "option --monkey-rate needs actions per second from 0.1 to 60"},
+        {{"--autoplay", "--monkey", "--monkey-rate", "nan"},
+         "option --monkey-rate needs actions per second from 0.1 to 60"},
+        {{"--autoplay", "--monkey", "--monkey-rate", "4/s"},
+         "option --monkey-rate needs actions per second from 0.1 to 60"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joined(c.args));
@@ -184,7 +207,8 @@ TEST(Options, UsageListsEveryOption) {
                                "--max-time",      "--settings", "--assets",        "--validate",
                                "--screenshot",    "--at",       "--fullscreen",    "--help",
                                "--autoplay",      "--loops",    "--list-controls", "--reload",
-                               "--autoplay-miss", "--prefs"}) {
+                               "--autoplay-miss", "--prefs",    "--monkey",        "--monkey-rate",
+                               "--report-memory"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(text.find(std::string(option) + " "), std::string::npos);
     }

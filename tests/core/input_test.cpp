@@ -2,6 +2,9 @@
 // trigger contacts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "core/pause.hpp"
 #include "support/test_world.hpp"
 
 namespace al {
@@ -114,6 +117,37 @@ TEST_F(InputTest, MultiTouchOffFollowsTheFirstFingerOnly) {
     tw.frames(1);
     EXPECT_EQ(Recorder::events, (std::vector<std::string>{"high down", "later down", "later up",
                                                           "high up", "high pressed"}));
+}
+
+// The game goes away with a finger down and its release comes while away (dropped, as every
+// touch of a paused game is): the pause lets go of the touch, so the next finger is followed
+// again. The pressed object hears the release, but its button is not pressed.
+TEST_F(InputTest, APauseLetsGoOfTheTouchesThatAreDown) {
+    for (const PauseControl::Cause cause :
+         {PauseControl::Cause::Away, PauseControl::Cause::Monkey}) {
+        SCOPED_TRACE(static_cast<int>(cause));
+        Recorder::events.clear();
+        PauseControl pause(*tw.world);
+        pointer(PointerOp::Down, {1, 0}, 3);
+        pointer(PointerOp::Move, {1.2f, 0}, 3);
+        tw.frames(1);
+        pause.set(cause, true);
+        pointer(PointerOp::Up, {1.2f, 0}, 3);  // while away
+        pause.set(cause, false);
+        pointer(PointerOp::Down, {1, 0}, 0);  // the next touch
+        pointer(PointerOp::Up, {1, 0}, 0);
+        tw.frames(1);
+        EXPECT_EQ(Recorder::events,
+                  (std::vector<std::string>{"high down", "high drag 1", "high up", "high down",
+                                            "high up", "high pressed"}));
+    }
+    const auto inputs = tw.trace.of("input");
+    const auto cancel = std::find_if(inputs.begin(), inputs.end(),
+                                     [](const auto& e) { return e["op"] == "cancel"; });
+    ASSERT_NE(cancel, inputs.end());
+    EXPECT_EQ((*cancel)["object"], "high");
+    EXPECT_EQ((*cancel)["finger"], 3);
+    EXPECT_FLOAT_EQ((*cancel)["x"].get<float>(), Camera::worldToScreen({1.2f, 0}).x);
 }
 
 TEST_F(InputTest, TriggerEnterFiresOnceWhenContactBegins) {
