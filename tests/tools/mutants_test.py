@@ -1,18 +1,14 @@
 """The judging of tools/mutants.py on small made-up runs: each fault it exists to catch makes a
 mutant fail, and what the failure rule allows passes. Run by CTest (mutants_judging)."""
 
-import importlib.util
 import os
 import sys
 import unittest
 
 sys.dont_write_bytecode = True  # nothing left in the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location(
-    "mutants", os.path.join(HERE, "..", "..", "tools", "mutants.py"))
-mutants = importlib.util.module_from_spec(spec)
-sys.modules["mutants"] = mutants  # its dataclasses look their module up
-spec.loader.exec_module(mutants)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+import mutants  # noqa: E402  (tools/mutants.py, found through the path above)
 
 SCENE = 3
 DATA = {"objects": [
