@@ -162,8 +162,9 @@ TEST(MonkeySoak, ThreeSeedsPlayTheWholeLineWithNoErrorLine) {
                 ++loops;
                 EXPECT_NE(line.find(" 12 13 14), 0 errors"), std::string::npos) << line;
             }
-            if (line.rfind("monkey: ", 0) == 0)
+            if (line.rfind("monkey: ", 0) == 0) {
                 EXPECT_EQ(line.find(" 0 pauses)"), std::string::npos) << line;
+            }
         }
         EXPECT_GE(loops, 1);
         EXPECT_NE(out.find("\nmonkey: "), std::string::npos);
