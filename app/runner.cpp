@@ -159,8 +159,7 @@ void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererS
 // Fills `b`: 1. the window, 2. its sound, 3. the drawing, the window's renderer or an
 // offscreen one when a screenshot is asked for. False: no offscreen renderer (told on `err`).
 bool openBackEnd(const Options& options, const std::filesystem::path& assets, SceneLibrary& scenes,
-                 HeadlessPlatform& headless, BackEnd& b, std::ostream& logStream,
-                 std::ostream& err) {
+                 HeadlessPlatform& headless, BackEnd& b, std::ostream& err) {
     std::optional<PicturePrefetch> prefetch;  // taken by the window's renderer, else dropped
     const SdlRendererSettings drawing{assets / "sprites", defaultFontFile()};
     openWindow(options, scenes, drawing, b, prefetch, err);  // its notice goes with the errors
@@ -478,8 +477,7 @@ class GameRun {
         scenes_.emplace(assets / "scenes", registry_);
         // The shipped scenes follow the scene line; a folder of one's own (--assets) need not.
         scenes_->holdToSceneLine(options_.assetsDir.empty());
-        if (!openBackEnd(options_, assets, *scenes_, *headless_, backEnd_, logStream, err_))
-            return 1;
+        if (!openBackEnd(options_, assets, *scenes_, *headless_, backEnd_, err_)) return 1;
 
         // Full-screen ads close themselves after their time headless, and for the autoplay,
         // which plays on past them in a window too (it has no eye for the ad's close button).

@@ -285,7 +285,7 @@ TEST_F(RunnerTest, AnEndlessRunKeepsRealTimeAndEndsCleanlyOnSigterm) {
     while (std::getline(in, line)) {
         ++lines;
         last = line;
-        EXPECT_NO_THROW((void)nlohmann::json::parse(line)) << line;
+        EXPECT_TRUE(nlohmann::json::accept(line)) << line;
     }
     ASSERT_GT(lines, 0);
     // Paced: the game's clock did not run ahead of the wall clock.

@@ -21,7 +21,9 @@ TEST(SceneLine, EveryIndexOnceAndTheStationsChainFromEachHalfToWhereTheLineGoesO
     for (const SceneEntry& e : kSceneLine) {
         indices.insert(e.index);
         controllers.insert(e.controller);
-        if (e.next) EXPECT_NE(sceneEntry(*e.next), nullptr) << e.controller;
+        if (e.next) {
+            EXPECT_NE(sceneEntry(*e.next), nullptr) << e.controller;
+        }
     }
     EXPECT_EQ(indices.size(), 16u);
     EXPECT_EQ(*indices.begin(), 0);
