@@ -18,6 +18,7 @@
 #include "app/options.hpp"
 #include "app/runner.hpp"
 #include "core/pause.hpp"
+#include "support/game_stage.hpp"
 #include "support/station_kit.hpp"
 #include "support/test_world.hpp"
 
@@ -125,6 +126,57 @@ TEST(Monkey, PausesTheGameAsAnAppAwayAndAlwaysResumesIt) {
     EXPECT_GT(run.monkey->pausedSeconds(), 1.0);
     EXPECT_NEAR(run.tw.world->time() + run.monkey->pausedSeconds(), 120, 1.5)
         << "game time stands still while away";
+}
+
+// On the shipped title (play spared, so it stays there) it presses rate again and again where
+// the grown-ups' gate asks first, and answers wrong or closes every question, at a rate that
+// puts its other fingers on the gate's buttons too, the right answer among them, and on play
+// in the frame the gate goes: nothing opens, play is never pressed. Without the gate it never
+// presses rate at all.
+TEST(Monkey, PressesRateOnlyBehindTheGateAndNeverOpensTheStorePage) {
+    for (const bool gate : {true, false}) {
+        SCOPED_TRACE(gate ? "gate" : "no gate");
+        test::GameStage stage({0}, {1});
+        stage.tw.parentalGate = gate;
+        World& w = stage.make();
+        w.launch(0);
+        Monkey monkey({.seed = 11,
+                       .actionsPerSecond = 20,
+                       .spared = {"rateFunction", "playFunction"},
+                       .pauseMaxSeconds = 0.5});
+        PauseControl pause(w);
+        while (pause.runSeconds() < 300) {
+            monkey.beforeFrame(w, pause, pause.runSeconds() + TestWorld::kDt);
+            pause.step(TestWorld::kDt);
+        }
+        const Trace trace(stage.tw.trace.events);
+        const std::vector<std::string> pressed = trace.ev("press").strings("name");
+        const auto count = [&](const char* name) {
+            return std::count(pressed.begin(), pressed.end(), name);
+        };
+        EXPECT_TRUE(stage.tw.platform.urls.opened().empty());
+        EXPECT_TRUE(trace.ev("open_url").empty());
+        EXPECT_TRUE(trace.ev("gate").where(test::is("op", "passed")).empty());
+        EXPECT_TRUE(stage.tw.errors().empty()) << stage.tw.errors().front();
+        EXPECT_EQ(count("playButton"), 0);
+        EXPECT_EQ(w.currentSceneIndex(), 0);
+        if (!gate) {
+            EXPECT_EQ(monkey.ratePresses(), 0u);
+            EXPECT_EQ(count("rateButton"), 0);
+            continue;
+        }
+        EXPECT_GE(count("rateButton"), 20);
+        EXPECT_GE(monkey.ratePresses(), static_cast<std::size_t>(count("rateButton")));
+        const std::size_t shown = trace.ev("gate").where(test::is("op", "shown")).size();
+        EXPECT_EQ(shown, static_cast<std::size_t>(count("rateButton")));
+        EXPECT_EQ(trace.ev("gate").where(test::is("op", "failed")).size() +
+                      trace.ev("gate").where(test::is("op", "closed")).size(),
+                  shown)
+            << "every question answered wrong or closed";
+        EXPECT_GT(count("gateClose"), 0);
+        EXPECT_GT(monkey.gateAnswers(), 0u);
+        EXPECT_GT(monkey.spared(), 0u) << "touches that would have come down on the right answer";
+    }
 }
 
 // The game itself, as `--headless --autoplay --monkey --loops 1 --seed S` runs it: the line is
