@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "app/autoplay.hpp"
-#include "core/pause.hpp"
 #include "core/exit_gate.hpp"
+#include "core/pause.hpp"
 #include "core/world.hpp"
 #include "scenes/parental_gate.hpp"
 
@@ -179,8 +179,8 @@ void Monkey::act(World& world, PauseControl& pause, double now) {
             rateWanted_ = true;
             return;
         }
-        drawn = std::discrete_distribution<int>(std::begin(kWeights),
-                                                std::end(kWeights) - 1)(random_);
+        drawn =
+            std::discrete_distribution<int>(std::begin(kWeights), std::end(kWeights) - 1)(random_);
     }
     const auto kind = static_cast<Kind>(drawn);
     auto jitter = [&](Vec2 p, double by) {
@@ -304,8 +304,8 @@ std::string Monkey::summary() const {
          << count(Kind::Pause) << " pauses), " << std::fixed << std::setprecision(2)
          << pausedSeconds_ << " s paused, " << ratePresses_
          << (ratePresses_ == 1 ? " press" : " presses") << " on rate, " << gateAnswers_
-         << " on the gate's close or wrong answers, " << spared_ << (spared_ == 1 ? " stroke" : " strokes")
-         << " left out on spared buttons";
+         << " on the gate's close or wrong answers, " << spared_
+         << (spared_ == 1 ? " stroke" : " strokes") << " left out on spared buttons";
     return line.str();
 }
 
