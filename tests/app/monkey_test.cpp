@@ -181,8 +181,8 @@ TEST(Monkey, PressesRateOnlyBehindTheGateAndNeverOpensTheStorePage) {
 
 // The game itself, as `--headless --autoplay --monkey --loops 1 --seed S` runs it: the line is
 // played to its end (exit 0) with no error line at all (the shipped scenes have every object
-// they name, so any is a fault), whatever the monkey did meanwhile; one seed twice writes the
-// same trace.
+// they name, so any is a fault), whatever the monkey did meanwhile, rate pressed among it, and
+// nothing leaves the game; one seed twice writes the same trace.
 TEST(MonkeySoak, ThreeSeedsPlayTheWholeLineWithNoErrorLine) {
     namespace fs = std::filesystem;
     const fs::path dir =
@@ -202,6 +202,7 @@ TEST(MonkeySoak, ThreeSeedsPlayTheWholeLineWithNoErrorLine) {
         EXPECT_EQ(err.str(), "") << "seed " << seed;
         return code;
     };
+    std::size_t ratePresses = 0;
     for (const char* seed : {"1", "2", "3"}) {
         SCOPED_TRACE(std::string("seed ") + seed);
         std::string out;
@@ -216,11 +217,15 @@ TEST(MonkeySoak, ThreeSeedsPlayTheWholeLineWithNoErrorLine) {
             }
             if (line.rfind("monkey: ", 0) == 0) {
                 EXPECT_EQ(line.find(" 0 pauses)"), std::string::npos) << line;
+                const std::size_t on = line.find(" on rate, ");
+                ASSERT_NE(on, std::string::npos) << line;
+                ratePresses += std::stoul(line.substr(line.rfind(", ", on) + 2));
             }
         }
         EXPECT_GE(loops, 1);
         EXPECT_NE(out.find("\nmonkey: "), std::string::npos);
     }
+    EXPECT_GT(ratePresses, 0u) << "the soak presses rate (behind the grown-ups' gate)";
     std::string traces[2], out;
     for (int run = 0; run < 2; ++run) {
         const std::string file = (dir / ("trace" + std::to_string(run) + ".jsonl")).string();
@@ -230,6 +235,7 @@ TEST(MonkeySoak, ThreeSeedsPlayTheWholeLineWithNoErrorLine) {
     }
     fs::remove_all(dir);
     EXPECT_NE(traces[0].find("\"cause\":\"monkey\""), std::string::npos);
+    EXPECT_EQ(traces[0].find("\"ev\":\"open_url\""), std::string::npos) << "nothing left the game";
     EXPECT_TRUE(traces[0] == traces[1]) << "the same seed plays the same run";
 }
 
