@@ -25,9 +25,9 @@ bool shownToAChild(World& world, const SceneObject& o) {
     return s.x != 0 && s.y != 0;
 }
 
-bool gateAsking(const World& world) {
+const ParentalGate* askingGate(const World& world) {
     const ParentalGate* gate = ParentalGate::Instance(world);
-    return gate != nullptr && gate->shown();
+    return gate != nullptr && gate->shown() ? gate : nullptr;
 }
 
 namespace {
@@ -249,7 +249,7 @@ void Autoplay::beforeFrame(World& world, double now) {
     }
     // 2. A careful child lets what it did take effect before it does anything else, and
     //    leaves the grown-ups' question to a grown-up.
-    if (now - lastPressedAt_ < settings_.settleSeconds || gateAsking(world)) return;
+    if (now - lastPressedAt_ < settings_.settleSeconds || askingGate(world) != nullptr) return;
     // 3. Look.
     const AutoplayView view{.loop = finishes_ + (scene_ == kFinishScene ? 0 : 1),
                             .lastLoop = settings_.loops && finishes_ >= *settings_.loops};

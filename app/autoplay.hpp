@@ -33,13 +33,14 @@ namespace al {
 
 class World;
 class SceneObject;
+class ParentalGate;
 
 // On the design screen (1920 x 1080 px), edges included.
 bool onDesignScreen(Vec2 screen);
 // Shown as a child sees it: no hidden sprite, no vanished scale, no invisible renderer.
 bool shownToAChild(World& world, const SceneObject& o);
-// The grown-ups' gate (scenes/parental_gate.hpp) is asking its question.
-bool gateAsking(const World& world);
+// The grown-ups' gate (scenes/parental_gate.hpp) while it asks its question, else nullptr.
+const ParentalGate* askingGate(const World& world);
 
 struct AutoplaySettings {
     std::uint64_t seed = 1;

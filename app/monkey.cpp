@@ -32,12 +32,6 @@ Vec2 clampToScreen(Vec2 p) {
 constexpr std::string_view kRate = "rateFunction";
 constexpr double kRateWeight = 30;
 
-// The gate while it asks, else nullptr.
-const ParentalGate* askingGate(const World& world) {
-    const ParentalGate* gate = ParentalGate::Instance(world);
-    return gate != nullptr && gate->shown() ? gate : nullptr;
-}
-
 bool partOf(const World& world, const SceneObject& o, ObjectId root) {
     for (const SceneObject* p = &o; p != nullptr; p = world.object(p->transform.parent))
         if (p->id == root) return true;
