@@ -10,6 +10,7 @@
 #include "core/world.hpp"
 #include "drag/drag.hpp"
 #include "platform/screen_map.hpp"
+#include "scenes/parental_gate.hpp"
 
 namespace al {
 
@@ -22,6 +23,11 @@ bool shownToAChild(World& world, const SceneObject& o) {
     if (o.renderer && !o.renderer->visible) return false;
     const Vec3 s = world.worldScale(o);
     return s.x != 0 && s.y != 0;
+}
+
+const ParentalGate* askingGate(const World& world) {
+    const ParentalGate* gate = ParentalGate::Instance(world);
+    return gate != nullptr && gate->shown() ? gate : nullptr;
 }
 
 namespace {
@@ -241,8 +247,9 @@ void Autoplay::beforeFrame(World& world, double now) {
         }
         return;
     }
-    // 2. A careful child lets what it did take effect before it does anything else.
-    if (now - lastPressedAt_ < settings_.settleSeconds) return;
+    // 2. A careful child lets what it did take effect before it does anything else, and
+    //    leaves the grown-ups' question to a grown-up.
+    if (now - lastPressedAt_ < settings_.settleSeconds || askingGate(world) != nullptr) return;
     // 3. Look.
     const AutoplayView view{.loop = finishes_ + (scene_ == kFinishScene ? 0 : 1),
                             .lastLoop = settings_.loops && finishes_ >= *settings_.loops};

@@ -4,6 +4,9 @@
 // path as a finger. It knows no scene: what it looks at comes from finders, one per kind of
 // control, so a new kind of station plugs in by describing what a child sees.
 //
+// While the grown-ups' gate asks (the monkey pressed rate), it waits for a grown-up: it cannot
+// read the question, and a press meant for the scene would land on the gate.
+//
 // It ends itself: after the finish has played `loops` times (exit 0); when the line leads
 // to a scene that does not exist (exit 1, naming it); when nothing can be done for a long
 // time (exit 1). Without `loops` it plays on, loop after loop.
@@ -30,11 +33,14 @@ namespace al {
 
 class World;
 class SceneObject;
+class ParentalGate;
 
 // On the design screen (1920 x 1080 px), edges included.
 bool onDesignScreen(Vec2 screen);
 // Shown as a child sees it: no hidden sprite, no vanished scale, no invisible renderer.
 bool shownToAChild(World& world, const SceneObject& o);
+// The grown-ups' gate (scenes/parental_gate.hpp) while it asks its question, else nullptr.
+const ParentalGate* askingGate(const World& world);
 
 struct AutoplaySettings {
     std::uint64_t seed = 1;

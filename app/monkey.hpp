@@ -14,7 +14,18 @@
 //
 // It never touches a button whose handler is `spared` (the rate button leaves the game for the
 // store): a touch that would come down on one is left out, with all of its stroke. That is
-// decided by the hit test when the finger would go down.
+// decided by the hit test when the finger would go down; and since what covered the button
+// may go away in the very frame the finger goes down (the gate answered by an earlier touch),
+// a finger that would be lifted over a spared button is lifted at a corner of the screen
+// instead, where it presses nothing.
+//
+// Rate is the one spared button it does press, now and then and on purpose, and only where the
+// press opens nothing: when the run asks the grown-ups' question first and the gate is there
+// and not asking yet. Making for rate it starts nothing else, and presses it once its fingers
+// are off the screen (with multi-touch off, one left down would swallow the press), or gives
+// up when rate goes (the scene leaves) or the gate asks meanwhile. A drawn moment after the
+// gate asks (whoever made it ask), and again while it still asks, it presses the gate's close
+// or a wrong answer. The right answer it treats as a spared button, both ways.
 //
 // It draws from its own random stream, made from the run's seed, so the autoplay's own draws
 // are the same with it or without it; the same seed plays the same run.
@@ -35,12 +46,14 @@ namespace al {
 
 class World;
 class PauseControl;
+class SceneObject;
 
 struct MonkeySettings {
     std::uint64_t seed = 1;       // the run's seed; the monkey's stream is its own
     double actionsPerSecond = 4;  // on the run's clock (game time plus the time paused)
-    // Handlers of the buttons it never touches: rate always (it leaves the game); the sound
-    // button too when the run keeps the player's preferences (its setting outlives the run).
+    // Handlers of the buttons it never touches by chance: rate always (it leaves the game;
+    // pressed on purpose only behind the grown-ups' gate, see above); the sound button too when
+    // the run keeps the player's preferences (its setting outlives the run).
     std::vector<std::string> spared = {"rateFunction"};
     double pauseMinSeconds = 0.2;  // how long the game stays away, drawn each time
     double pauseMaxSeconds = 3;
@@ -64,8 +77,13 @@ class Monkey {
     // Strokes left out because they would have come down on a spared button.
     std::size_t spared() const { return spared_; }
     double pausedSeconds() const { return pausedSeconds_; }
+    // Presses put on rate (counted among the presses too), and on the gate's close or wrong
+    // answers.
+    std::size_t ratePresses() const { return ratePresses_; }
+    std::size_t gateAnswers() const { return gateAnswers_; }
     // One line for the end of the run:
-    //   monkey: 1520 actions (456 taps, 380 presses, ...), 41.20 s paused, 3 touches spared
+    //   monkey: 1520 actions (456 taps, 380 presses, ...), 41.20 s paused, 4 presses on rate,
+    //   3 on the gate's close or wrong answers, 3 strokes left out on spared buttons
     std::string summary() const;
 
    private:
@@ -76,18 +94,28 @@ class Monkey {
         Vec2 from, to;
         double start = 0, end = 0;
         bool down = false;
+        bool onRate = false;  // a press on rate made on purpose, which its spare lets through
     };
     static constexpr int kFingers = 10;  // ids 1..kFingers-1
 
     void act(World& world, PauseControl& pause, double now);
-    // A stroke on a free finger; none is free when every finger is busy then (it is left out).
-    void stroke(Vec2 from, Vec2 to, double start, double seconds);
+    // A stroke on a free finger; none is free when every finger is busy then (it is left out,
+    // and false is returned).
+    bool stroke(Vec2 from, Vec2 to, double start, double seconds, bool onRate = false);
     void play(World& world, Stroke& s, double now);
     Vec2 anywhere();
     // The centre of a control it can see (any object with a usable collider on the screen, lit
     // or not, but no spared button), or anywhere when there is none.
     Vec2 someControl(World& world);
-    bool spares(World& world, Vec2 screen) const;
+    // Where rate can be pressed with nothing opened (see above), or none.
+    std::optional<Vec2> rateButton(World& world) const;
+    // Presses rate once none of its fingers is down; gives up when rate cannot be pressed.
+    void pressRate(World& world, double now);
+    // Presses the gate's close or one of its wrong answers.
+    void answerGate(World& world, double now);
+    // A spared button (but rate when `letRateThrough`), or the gate's right answer.
+    bool sparedControl(World& world, const SceneObject& o, bool letRateThrough) const;
+    bool spares(World& world, Vec2 screen, bool letRateThrough) const;
     double uniform(double lo, double hi);
 
     MonkeySettings settings_;
@@ -96,10 +124,14 @@ class Monkey {
     std::vector<Stroke> strokes_;
     std::array<double, kFingers> fingerFreeAt_{};
     std::optional<double> resumeAt_;  // the monkey's pause under way ends then
+    bool rateWanted_ = false;         // it makes for rate
+    std::optional<double> answerAt_;  // the gate asks: it is answered then
     double pausedAt_ = 0;
     std::vector<Vec2> controls_;  // scratch, reused
     std::array<std::size_t, kKinds> counts_{};
     std::size_t spared_ = 0;
+    std::size_t ratePresses_ = 0;
+    std::size_t gateAnswers_ = 0;
     double pausedSeconds_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/exit_gate.hpp"
 #include "core/frame_service.hpp"
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
@@ -172,7 +173,10 @@ bool World::performLoad(int index) {
         if (onLoadRefused) onLoadRefused(index, error);
         return false;
     }
-    // 1. The old scene goes, with its routines, calls, tweens and sounds; kept objects stay.
+    // 1. The old scene goes, with its routines, calls, tweens and sounds, and the grown-ups'
+    //    question asked over it; kept objects stay.
+    if (ExitGate* gate = service<ExitGate>())
+        guard({"ExitGate", "dismiss"}, [&] { gate->dismiss(); });
     for (auto& o : objects_)
         if (o->id.valid() && !survivesLoad(*o)) destroyNow(*o);
     compactObjects();

@@ -65,14 +65,22 @@ void ParentalGate::ask(std::string address) {
     address_ = std::move(address);
     shown_ = true;
     text("gateQuestion", question);
-    int right = 0;
-    for (int i = 0; i < 4; ++i) {
-        text(buttonName(i) + "Label", answers_[i]);
-        if (answers_[i] == sum_) right = i;
-    }
+    for (int i = 0; i < 4; ++i) text(buttonName(i) + "Label", answers_[i]);
     world().emit(
         "gate",
-        {{"op", "shown"}, {"answer", sum_}, {"button", buttonName(right)}, {"question", question}});
+        {{"op", "shown"}, {"answer", sum_}, {"button", rightButton()}, {"question", question}});
+}
+
+std::string ParentalGate::rightButton() const {
+    if (!shown_) return "";
+    const auto right = std::find(answers_.begin(), answers_.end(), sum_);
+    return buttonName(static_cast<int>(right - answers_.begin()));
+}
+
+void ParentalGate::dismiss() {
+    if (!shown_) return;
+    hide();
+    world().emit("gate", {{"op", "dismissed"}, {"answer", sum_}});
 }
 
 void ParentalGate::hide() {

@@ -14,11 +14,14 @@
 // The question is drawn from the world's seeded random source: two numbers from 2 to 9, the
 // place of the right sum among the four (each place as likely) and three wrong sums within 3
 // of it, below and above it as its place asks. The right answer opens the address
-// (World::openAddress); a wrong one or close returns to the game with nothing opened.
+// (World::openAddress); a wrong one or close returns to the game with nothing opened. The
+// question belongs to the scene it was asked over: when that scene is unloaded (a load asked
+// for just before rate was pressed, say) it is taken down with nothing opened, so it never
+// stands over the next scene.
 //
 // Trace: `gate` {op: "shown", answer, button, question}, then {op: "passed" | "failed",
-// answer, chosen} or {op: "closed", answer}; `answer` is always the right sum, `button` the
-// answer button that shows it.
+// answer, chosen}, {op: "closed", answer} or {op: "dismissed", answer}; `answer` is always the
+// right sum, `button` the answer button that shows it.
 #pragma once
 
 #include <array>
@@ -41,7 +44,11 @@ class ParentalGate final : public Behaviour, public ExitGate {
     void awake() override;
 
     void ask(std::string address) override;
+    void dismiss() override;
     bool shown() const { return shown_; }
+    // While it asks: the answer button that shows the right sum, the one press on the gate
+    // that opens the address (players that must never leave the game keep off it); else "".
+    std::string rightButton() const;
 
     // Press handlers of the gate's buttons.
     void answer1();

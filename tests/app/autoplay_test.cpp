@@ -120,6 +120,38 @@ TEST(Autoplay, WaitsAHumanMomentBeforeEachPress) {
     }
 }
 
+// While the grown-ups' gate asks (the monkey pressed rate, say), the careful child waits: it
+// cannot read the question, and a press meant for the title would land on the gate. Closed,
+// the child goes on with the title.
+TEST(Autoplay, WaitsWhileTheGrownUpsGateAsks) {
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        test::GameStage stage({0}, {1});
+        Autoplay child({.seed = seed}, nullptr);
+        child.addFinder(makeButtonFinder());
+        World& w = stage.make();
+        w.onSceneLoaded = [&](int index) { child.sceneLoaded(w, index); };
+        w.launch(0);
+        auto play = [&](double until) {
+            while (w.time() < until) {
+                child.beforeFrame(w, w.time() + TestWorld::kDt);
+                w.frame(TestWorld::kDt);
+            }
+        };
+        play(4.2);  // the title's buttons work from now on
+        w.leaveGame("https://apps.example.com/assemblyline");
+        play(20);
+        const Trace trace(stage.tw.trace.events);
+        EXPECT_TRUE(trace.ev("press").empty()) << trace.ev("press").strings("name").front();
+        EXPECT_TRUE(stage.tw.platform.urls.opened().empty());
+        stage.tw.tap("gateClose");
+        play(22);
+        EXPECT_EQ(Trace(stage.tw.trace.events).ev("press").strings("name"),
+                  (std::vector<std::string>{"gateClose", "playButton"}));
+        EXPECT_EQ(w.currentSceneIndex(), 1);
+    }
+}
+
 // The order in which a run passes the scenes, title to finish.
 std::vector<int> lineOrder() {
     std::vector<int> order{0, 1, 1, 1};

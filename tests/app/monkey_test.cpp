@@ -18,6 +18,7 @@
 #include "app/options.hpp"
 #include "app/runner.hpp"
 #include "core/pause.hpp"
+#include "support/game_stage.hpp"
 #include "support/station_kit.hpp"
 #include "support/test_world.hpp"
 
@@ -127,10 +128,61 @@ TEST(Monkey, PausesTheGameAsAnAppAwayAndAlwaysResumesIt) {
         << "game time stands still while away";
 }
 
+// On the shipped title (play spared, so it stays there) it presses rate again and again where
+// the grown-ups' gate asks first, and answers wrong or closes every question, at a rate that
+// puts its other fingers on the gate's buttons too, the right answer among them, and on play
+// in the frame the gate goes: nothing opens, play is never pressed. Without the gate it never
+// presses rate at all.
+TEST(Monkey, PressesRateOnlyBehindTheGateAndNeverOpensTheStorePage) {
+    for (const bool gate : {true, false}) {
+        SCOPED_TRACE(gate ? "gate" : "no gate");
+        test::GameStage stage({0}, {1});
+        stage.tw.parentalGate = gate;
+        World& w = stage.make();
+        w.launch(0);
+        Monkey monkey({.seed = 11,
+                       .actionsPerSecond = 20,
+                       .spared = {"rateFunction", "playFunction"},
+                       .pauseMaxSeconds = 0.5});
+        PauseControl pause(w);
+        while (pause.runSeconds() < 300) {
+            monkey.beforeFrame(w, pause, pause.runSeconds() + TestWorld::kDt);
+            pause.step(TestWorld::kDt);
+        }
+        const Trace trace(stage.tw.trace.events);
+        const std::vector<std::string> pressed = trace.ev("press").strings("name");
+        const auto count = [&](const char* name) {
+            return std::count(pressed.begin(), pressed.end(), name);
+        };
+        EXPECT_TRUE(stage.tw.platform.urls.opened().empty());
+        EXPECT_TRUE(trace.ev("open_url").empty());
+        EXPECT_TRUE(trace.ev("gate").where(test::is("op", "passed")).empty());
+        EXPECT_TRUE(stage.tw.errors().empty()) << stage.tw.errors().front();
+        EXPECT_EQ(count("playButton"), 0);
+        EXPECT_EQ(w.currentSceneIndex(), 0);
+        if (!gate) {
+            EXPECT_EQ(monkey.ratePresses(), 0u);
+            EXPECT_EQ(count("rateButton"), 0);
+            continue;
+        }
+        EXPECT_GE(count("rateButton"), 20);
+        EXPECT_GE(monkey.ratePresses(), static_cast<std::size_t>(count("rateButton")));
+        const std::size_t shown = trace.ev("gate").where(test::is("op", "shown")).size();
+        EXPECT_EQ(shown, static_cast<std::size_t>(count("rateButton")));
+        EXPECT_EQ(trace.ev("gate").where(test::is("op", "failed")).size() +
+                      trace.ev("gate").where(test::is("op", "closed")).size(),
+                  shown)
+            << "every question answered wrong or closed";
+        EXPECT_GT(count("gateClose"), 0);
+        EXPECT_GT(monkey.gateAnswers(), 0u);
+        EXPECT_GT(monkey.spared(), 0u) << "touches that would have come down on the right answer";
+    }
+}
+
 // The game itself, as `--headless --autoplay --monkey --loops 1 --seed S` runs it: the line is
 // played to its end (exit 0) with no error line at all (the shipped scenes have every object
-// they name, so any is a fault), whatever the monkey did meanwhile; one seed twice writes the
-// same trace.
+// they name, so any is a fault), whatever the monkey did meanwhile, rate pressed among it, and
+// nothing leaves the game; one seed twice writes the same trace.
 TEST(MonkeySoak, ThreeSeedsPlayTheWholeLineWithNoErrorLine) {
     namespace fs = std::filesystem;
     const fs::path dir =
@@ -150,6 +202,7 @@ TEST(MonkeySoak, ThreeSeedsPlayTheWholeLineWithNoErrorLine) {
         EXPECT_EQ(err.str(), "") << "seed " << seed;
         return code;
     };
+    std::size_t ratePresses = 0;
     for (const char* seed : {"1", "2", "3"}) {
         SCOPED_TRACE(std::string("seed ") + seed);
         std::string out;
@@ -164,11 +217,15 @@ TEST(MonkeySoak, ThreeSeedsPlayTheWholeLineWithNoErrorLine) {
             }
             if (line.rfind("monkey: ", 0) == 0) {
                 EXPECT_EQ(line.find(" 0 pauses)"), std::string::npos) << line;
+                const std::size_t on = line.find(" on rate, ");
+                ASSERT_NE(on, std::string::npos) << line;
+                ratePresses += std::stoul(line.substr(line.rfind(", ", on) + 2));
             }
         }
         EXPECT_GE(loops, 1);
         EXPECT_NE(out.find("\nmonkey: "), std::string::npos);
     }
+    EXPECT_GT(ratePresses, 0u) << "the soak presses rate (behind the grown-ups' gate)";
     std::string traces[2], out;
     for (int run = 0; run < 2; ++run) {
         const std::string file = (dir / ("trace" + std::to_string(run) + ".jsonl")).string();
@@ -178,6 +235,7 @@ TEST(MonkeySoak, ThreeSeedsPlayTheWholeLineWithNoErrorLine) {
     }
     fs::remove_all(dir);
     EXPECT_NE(traces[0].find("\"cause\":\"monkey\""), std::string::npos);
+    EXPECT_EQ(traces[0].find("\"ev\":\"open_url\""), std::string::npos) << "nothing left the game";
     EXPECT_TRUE(traces[0] == traces[1]) << "the same seed plays the same run";
 }
 

@@ -1,7 +1,7 @@
 // The grown-ups' gate: rate on the title and the finish writes "rate" and plays its sound at
 // once, then asks; only a right answer opens the store page. Every way out goes through it;
-// the scene behind it takes no touches and goes on; the question comes from the seeded
-// random source.
+// the scene behind it takes no touches and goes on; a question goes with the scene it was
+// asked over; the question comes from the seeded random source.
 #include "scenes/parental_gate.hpp"
 
 #include <gtest/gtest.h>
@@ -141,11 +141,86 @@ TEST(ParentalGate, TheSceneBehindTakesNoTouchesAndGoesOn) {
 
     s.tw.runFor(0.5);
     EXPECT_EQ(s.world().currentSceneIndex(), 1) << "the delayed load went on";
-    EXPECT_TRUE(gateUp(s)) << "the gate is kept across the load, still asking";
-    s.tw.tap("gateClose");
-    s.tw.frames(1);
-    EXPECT_FALSE(gateUp(s));
     EXPECT_TRUE(s.tw.platform.urls.opened().empty());
+}
+
+// Rate pressed while its scene is already leaving (Play on the title, home on the finish, then
+// rate within the half second): rate is taken as always, and the question goes with the scene
+// it was asked over, so the child can play the next one. Without the gate the store page opens
+// at the press, as before.
+TEST(ParentalGate, GoesWithItsSceneWhenThatSceneIsUnloaded) {
+    struct Case {
+        int scene;
+        double ready;       // its buttons work from here
+        const char* leave;  // the press that loads the next scene half a second later
+        int next;
+        const char* control;  // a control of the next scene, and when it works there
+        double controlReady;
+        bool gate;  // the run asks the grown-ups' question
+    };
+    const Case cases[] = {
+        {0, 4.3, "playButton", 1, "buttonOn", 3.8, true},
+        {14, 5.8, "homeBtn", 0, "playButton", 4.3, true},
+        {0, 4.3, "playButton", 1, "buttonOn", 3.8, false},
+        {14, 5.8, "homeBtn", 0, "playButton", 4.3, false},
+    };
+    // One row; a failed ASSERT ends only its own row.
+    auto row = [](const Case& c) {
+        GameStage s({0, 1, 14}, {2});
+        s.tw.parentalGate = c.gate;
+        s.launch(c.scene);
+        s.tw.runUntil(c.ready);
+        s.tw.tap(c.leave);
+        s.tw.runFor(0.3);
+        s.tw.tap("rateButton");
+        s.tw.frames(1);
+        const double pressed = named(s, "press", "rateButton").at(0)["t"];
+        EXPECT_EQ(events(s, "log").back()["text"], "rate");
+        EXPECT_EQ(gateUp(s), c.gate);
+
+        s.tw.runFor(0.5);
+        ASSERT_EQ(s.world().currentSceneIndex(), c.next);
+        const double loaded = s.loadTimes(c.next).at(0);
+        const auto gate = events(s, "gate");
+        if (c.gate) {
+            ASSERT_EQ(gate.size(), 2u);
+            EXPECT_EQ(gate[0]["op"], "shown");
+            EXPECT_EQ(gate[1]["op"], "dismissed");
+            EXPECT_EQ(gate[1]["answer"], gate[0]["answer"]);
+            EXPECT_EQ(gate[1]["t"], loaded) << "at the load";
+            EXPECT_EQ(gate[1]["scene"], c.scene) << "as its scene goes, before the next comes";
+            EXPECT_FALSE(gateUp(s));
+            EXPECT_TRUE(s.tw.platform.urls.opened().empty());
+        } else {
+            EXPECT_TRUE(gate.empty());
+            ASSERT_EQ(events(s, "open_url").size(), 1u);
+            EXPECT_EQ(events(s, "open_url")[0]["t"], pressed) << "at the press, as before";
+        }
+
+        // The next scene takes the child's press.
+        s.tw.runUntil(loaded + c.controlReady);
+        s.tw.tap(c.control);
+        s.tw.frames(1);
+        ASSERT_EQ(named(s, "press", c.control).size(), 1u);
+        EXPECT_EQ(named(s, "press", c.control).back()["scene"], c.next);
+        EXPECT_TRUE(s.tw.errors().empty()) << s.tw.errors().front();
+        if (!c.gate) return;
+
+        // A later way out asks afresh, and closing it still works.
+        s.world().leaveGame(kStore);
+        s.tw.frames(1);
+        ASSERT_EQ(events(s, "gate").size(), 3u) << "the dismissed question is not still asking";
+        EXPECT_TRUE(gateUp(s));
+        s.tw.tap("gateClose");
+        s.tw.frames(1);
+        EXPECT_EQ(events(s, "gate").back()["op"], "closed");
+        EXPECT_FALSE(gateUp(s));
+        EXPECT_TRUE(s.tw.platform.urls.opened().empty());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("scene " + std::to_string(c.scene) + (c.gate ? ", gate" : ", no gate"));
+        row(c);
+    }
 }
 
 TEST(ParentalGate, ItsControlsAreBigAndOutOfTheBannerStrip) {
