@@ -1,6 +1,7 @@
 // The mixer under pause and mute (on SDL's dummy sound device, which mixes without a sound
 // card): each holds the music; only both let go let it go on; a mute silences every sound,
-// also one started while muted; a pause holds every channel.
+// also one started while muted; a pause holds every channel. And the loop marks of a
+// compressed clip, as read and as played.
 #include "platform/sdl/sdl_audio.hpp"
 
 #include <gtest/gtest.h>
@@ -146,27 +147,34 @@ TEST(SdlAudio, LoopMarksOutsideTheClipAreRefusedWithTheClipsName) {
     const fs::path source = defaultSoundsDir() / "railsSound.ogg";
     const long total = samplesOf(source);
     ASSERT_GT(total, 8192) << source;
-    const std::string end = std::to_string(total);
+    const auto at = [](long sample) { return std::to_string(sample); };
     struct Case {
         const char* name;
-        std::string start, length;
-        bool refused;
+        std::vector<std::string> marks;
+        long fromSample = -1, lengthSamples = 0;  // the loop; -1: refused
     } cases[] = {
-        {"wraps32", "1073741823", "2", true},
-        {"length4g", "4096", "4294967295", true},
-        {"digits26", "12345678901234567890123456", "100", true},
-        {"negative", "-1", "100", true},
-        {"nondigit", "4x", "100", true},
-        {"empty", "", "100", true},
-        {"emptyloop", "4096", "0", true},
-        {"startsatend", end, "1", true},
-        {"endsatend", std::to_string(total - 4096), "4096", false},
-        {"good", "4096", std::to_string(total - 8192), false},
+        {"wraps32", {"LOOPSTART=1073741823", "LOOPLENGTH=2"}},
+        {"length4g", {"LOOPSTART=4096", "LOOPLENGTH=4294967295"}},
+        {"digits26", {"LOOPSTART=12345678901234567890123456", "LOOPLENGTH=100"}},
+        {"negative", {"LOOPSTART=-1", "LOOPLENGTH=100"}},
+        {"nondigit", {"LOOPSTART=4x", "LOOPLENGTH=100"}},
+        {"empty", {"LOOPSTART=", "LOOPLENGTH=100"}},
+        {"emptyloop", {"LOOPSTART=4096", "LOOPLENGTH=0"}},
+        {"startsatend", {"LOOPSTART=" + at(total), "LOOPLENGTH=1"}},
+        {"endspast", {"LOOPSTART=4096", "LOOPEND=" + at(total + 1)}},
+        {"endsatend", {"LOOPSTART=" + at(total - 4096), "LOOPLENGTH=4096"}, total - 4096, 4096},
+        {"good", {"LOOPSTART=4096", "LOOPLENGTH=" + at(total - 8192)}, 4096, total - 8192},
+        // The other spellings the mixer reads for music, and the later of length and end.
+        {"spelt", {"Loop_Start=4096", "loop-end=" + at(total - 4096)}, 4096, total - 8192},
+        {"startonly", {"LOOPSTART=4096"}, 4096, total - 4096},
+        {"laterwins", {"LOOPLENGTH=5", "LOOPEND=8192", "LOOPSTART=4096"}, 4096, 4096},
     };
     SoundsDir dir;
     for (const Case& c : cases) {
-        std::ofstream(dir.path / (std::string(c.name) + ".ogg"), std::ios::binary) << doctoredOgg(
-            source, {"ENCODER=test", "LOOPSTART=" + c.start, "LOOPLENGTH=" + c.length});
+        std::vector<std::string> comments = {"ENCODER=test"};
+        comments.insert(comments.end(), c.marks.begin(), c.marks.end());
+        std::ofstream(dir.path / (std::string(c.name) + ".ogg"), std::ios::binary)
+            << doctoredOgg(source, comments);
     }
     // The reading itself, on the decoded buffer of a mono clip at the device's rate.
     for (const Case& c : cases) {
@@ -176,14 +184,11 @@ TEST(SdlAudio, LoopMarksOutsideTheClipAreRefusedWithTheClipsName) {
                                 std::istreambuf_iterator<char>());
         const auto bufferBytes = static_cast<std::uint32_t>(total * 4);
         const ClipLoop loop = clipLoop(bytes, bufferBytes, {.rateHz = 44100, .frameBytes = 4});
-        EXPECT_EQ(loop.refused.empty(), !c.refused) << loop.refused;
-        EXPECT_EQ(loop.bytes > 0, !c.refused);
-        EXPECT_LE(std::uint64_t{loop.fromBytes} + loop.bytes, bufferBytes);
-        EXPECT_EQ(musicLoopFault(bytes).empty(), !c.refused) << musicLoopFault(bytes);
-        if (!c.refused) {
-            EXPECT_EQ(loop.fromBytes, std::stoul(c.start) * 4);
-            EXPECT_EQ(loop.bytes, std::stoul(c.length) * 4);
-        }
+        const bool refused = c.fromSample < 0;
+        EXPECT_EQ(loop.refused.empty(), !refused) << loop.refused;
+        EXPECT_EQ(musicLoopFault(bytes).empty(), !refused) << musicLoopFault(bytes);
+        EXPECT_EQ(loop.fromBytes, refused ? 0 : c.fromSample * 4);
+        EXPECT_EQ(loop.bytes, c.lengthSamples * 4);
     }
     MemoryLog log;
     SdlAudio audio(dir.path, &log);
@@ -199,7 +204,7 @@ TEST(SdlAudio, LoopMarksOutsideTheClipAreRefusedWithTheClipsName) {
         audio.playMusic(c.name);
         audio.playMusic(c.name);
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        ASSERT_EQ(log.errorCount(), c.refused ? 2u : 0u);
+        ASSERT_EQ(log.errorCount(), c.fromSample < 0 ? 2u : 0u);
         for (const MemoryLog::Line& line : log.lines()) {
             EXPECT_NE(line.text.find(std::string("\"") + c.name + "\""), std::string::npos)
                 << line.text;
