@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the fuzz preset, clang) and runs them on their corpora.
 #
-#   tools/fuzz.sh [SECONDS] [TARGET...]   each target SECONDS long (default 60); all three
-#                                         by default: scene, settings, input_script
+#   tools/fuzz.sh [SECONDS] [TARGET...]   each target SECONDS long (default 60); all four
+#                                         by default: scene, settings, input_script, sound
 #   tools/fuzz.sh --can                   exit 0 when clang with libFuzzer is here, else 1
 #
 # Corpora grow in build/fuzz/corpus/TARGET (seeded each run with the shipped files); a crash
@@ -22,7 +22,7 @@ if [[ ${1:-} == --can ]]; then have_fuzzer; exit; fi
 seconds=60
 if [[ ${1:-} =~ ^[0-9]+$ ]]; then seconds=$1; shift; fi
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(scene settings input_script)
+[[ ${#targets[@]} -gt 0 ]] || targets=(scene settings input_script sound)
 
 if ! have_fuzzer; then
     echo "fuzz: clang++ with libFuzzer is missing (Debian: clang libclang-rt-14-dev;" \
@@ -52,10 +52,17 @@ seeds() {
         scene) echo assets/scenes/*.json tests/fixtures/*/scenes/*.json tests/fixtures/golden/*.json ;;
         settings) echo assets/settings.json ;;
         input_script) echo tests/fuzz/seeds/input/*.txt ;;
+        sound) echo tests/fuzz/seeds/sound/*.ogg ;;
     esac
 }
-# The words of the shipped files as a dictionary: keys, behaviour types, handlers, names.
+# The words of the shipped files as a dictionary: keys, behaviour types, handlers, names. The
+# sound files are binary: their words are the Ogg and Vorbis markers and the loop marks' keys.
 dictionary() {
+    if [[ $1 == sound ]]; then
+        printf '"%s"\n' OggS '\x01vorbis' '\x03vorbis' '\x05vorbis' LOOPSTART= LOOPLENGTH= \
+            LOOPEND= LOOP_START= loop-end= 4294967295 4294967296 '\xff\xff\xff\xff'
+        return
+    fi
     local files
     files=$(seeds "$1")
     # shellcheck disable=SC2086

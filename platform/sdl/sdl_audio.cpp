@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <cmath>
+#include <cctype>
 #include <condition_variable>
 #include <fstream>
 #include <future>
@@ -145,37 +145,226 @@ PendingClose& pendingClose() {
     return *p;
 }
 
-// LOOPSTART and LOOPLENGTH (in samples) and the rate of an Ogg Vorbis file written by soundgen
-// for a loop: its comments are plain text in the first pages.
-struct OggLoop {
-    long start = 0, length = 0;
-    int rateHz = 0;
+// The headers of an Ogg Vorbis file as far as its loop needs them: the first logical stream's
+// rate and comments, and its length in samples (the position of its last page that has one).
+// The pages' checksums are not checked: a file whose pages are damaged does not decode, and a
+// loop is only ever cut from what the mixer decoded.
+struct VorbisHeaders {
+    std::uint32_t rateHz = 0;
+    std::vector<std::string> comments;
+    std::optional<std::uint64_t> samples;
 };
-std::optional<OggLoop> oggLoop(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string head(16384, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    auto number = [&](std::string_view key) -> std::optional<long> {
-        const std::size_t at = head.find(key);
-        if (at == std::string::npos) return std::nullopt;
-        long v = 0;
-        std::size_t i = at + key.size();
-        if (i >= head.size() || head[i] < '0' || head[i] > '9') return std::nullopt;
-        for (; i < head.size() && head[i] >= '0' && head[i] <= '9'; ++i)
-            v = v * 10 + (head[i] - '0');
-        return v;
+
+std::uint32_t le32(std::string_view b, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 4; i-- > 0;) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+// One page of an Ogg stream, its bounds checked against the bytes it lies in.
+struct OggPage {
+    std::uint64_t granule = 0;
+    std::uint32_t serial = 0;
+    std::string_view lacing, body;
+    std::size_t end = 0;  // where the next page may start
+};
+std::optional<OggPage> pageAt(std::string_view b, std::size_t at) {
+    constexpr std::size_t kHeader = 27;
+    if (b.size() - at < kHeader || b.substr(at, 4) != "OggS" || b[at + 4] != 0) return std::nullopt;
+    OggPage p;
+    p.granule = le32(b, at + 6) | (std::uint64_t{le32(b, at + 10)} << 32);
+    p.serial = le32(b, at + 14);
+    const auto segments = static_cast<unsigned char>(b[at + 26]);
+    if (b.size() - at - kHeader < segments) return std::nullopt;
+    p.lacing = b.substr(at + kHeader, segments);
+    std::size_t bodyBytes = 0;
+    for (const char c : p.lacing) bodyBytes += static_cast<unsigned char>(c);
+    const std::size_t bodyAt = at + kHeader + segments;
+    if (b.size() - bodyAt < bodyBytes) return std::nullopt;
+    p.body = b.substr(bodyAt, bodyBytes);
+    p.end = bodyAt + bodyBytes;
+    return p;
+}
+
+// The comment packet's fields, each bounded by the packet.
+std::optional<std::vector<std::string>> commentsOf(std::string_view packet) {
+    if (packet.size() < 11 || packet.substr(0, 7) != "\x03vorbis") return std::nullopt;
+    std::size_t at = 7;
+    auto field = [&]() -> std::optional<std::string_view> {
+        if (packet.size() - at < 4) return std::nullopt;
+        const std::uint32_t n = le32(packet, at);
+        at += 4;
+        if (packet.size() - at < n) return std::nullopt;
+        const std::string_view f = packet.substr(at, n);
+        at += n;
+        return f;
     };
-    const auto start = number("LOOPSTART="), length = number("LOOPLENGTH=");
-    const std::size_t id = head.find("\x01vorbis");
-    if (!start || !length || id == std::string::npos || id + 16 > head.size()) return std::nullopt;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(head[id + i]); };
-    const int rate =
-        static_cast<int>(byte(12) | (byte(13) << 8) | (byte(14) << 16) | (byte(15) << 24));
-    return OggLoop{*start, *length, rate};
+    if (!field()) return std::nullopt;  // the vendor
+    if (packet.size() - at < 4) return std::nullopt;
+    const std::uint32_t count = le32(packet, at);
+    at += 4;
+    std::vector<std::string> out;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::optional<std::string_view> f = field();
+        if (!f) return std::nullopt;
+        out.emplace_back(*f);
+    }
+    return out;
+}
+
+std::optional<VorbisHeaders> vorbisHeaders(std::string_view b) {
+    std::optional<std::uint32_t> serial;
+    std::string packets[2];  // identification, comments
+    std::size_t done = 0;    // packets complete
+    VorbisHeaders h;
+    for (std::size_t at = 0; at < b.size();) {
+        const std::optional<OggPage> p = pageAt(b, at);
+        if (!p) {  // not a page here: on to the next capture pattern, as a reader resyncs
+            const std::size_t next = b.find("OggS", at + 1);
+            if (next == std::string_view::npos) break;
+            at = next;
+            continue;
+        }
+        at = p->end;
+        if (!serial) serial = p->serial;
+        if (p->serial != *serial) continue;
+        if (p->granule != ~std::uint64_t{0}) h.samples = p->granule;  // -1: no packet ends here
+        std::size_t from = 0;
+        for (const char c : p->lacing) {
+            const auto n = static_cast<unsigned char>(c);
+            if (done < 2) packets[done].append(p->body.substr(from, n));
+            from += n;
+            if (n < 255 && done < 2) ++done;
+        }
+    }
+    const std::string& id = packets[0];
+    if (done < 2 || id.size() < 16 || id.substr(0, 7) != "\x01vorbis") return std::nullopt;
+    h.rateHz = le32(id, 12);
+    std::optional<std::vector<std::string>> comments = commentsOf(packets[1]);
+    if (!comments) return std::nullopt;
+    h.comments = std::move(*comments);
+    return h;
+}
+
+// The largest mark: what a 32-bit count of samples holds (27 hours at 44.1 kHz). Below it a
+// mark, the sum of two and their product with a rate up to kMaxRateHz all fit in 64 bits.
+constexpr std::uint64_t kMaxMark = 0xFFFFFFFF;
+constexpr std::uint64_t kMaxRateHz = 1 << 20;
+
+// The loop a file's marks ask for, in its samples, or why they are refused. No marks: no loop.
+struct LoopMarks {
+    bool any = false;
+    std::string said;  // the marks as the file has them, for a message
+    std::uint64_t start = 0;
+    std::optional<std::uint64_t> end;  // none: the stream's end
+    std::uint32_t rateHz = 0;
+    std::optional<std::uint64_t> streamSamples;
+    std::string refused;
+};
+
+LoopMarks loopMarks(std::string_view fileBytes) {
+    LoopMarks m;
+    const std::optional<VorbisHeaders> h = vorbisHeaders(fileBytes);
+    if (!h) return m;
+    m.rateHz = h->rateHz;
+    m.streamSamples = h->samples;
+    std::optional<std::uint64_t> length, end;
+    for (const std::string& c : h->comments) {
+        const std::size_t eq = c.find('=');
+        std::string key = c.substr(0, eq);
+        if (key.size() > 4 && (key[4] == '_' || key[4] == '-')) key.erase(4, 1);
+        for (char& k : key) k = static_cast<char>(std::toupper(static_cast<unsigned char>(k)));
+        if (key != "LOOPSTART" && key != "LOOPLENGTH" && key != "LOOPEND") continue;
+        const std::string_view value =
+            eq == std::string::npos ? std::string_view() : std::string_view(c).substr(eq + 1);
+        if (m.any) m.said += ", ";
+        m.any = true;
+        // What the message quotes of a value: enough to see it, not a whole doctored comment.
+        constexpr std::size_t kQuoted = 24;
+        m.said += key + "=" + std::string(value.substr(0, kQuoted)) +
+                  (value.size() > kQuoted ? "..." : "");
+        std::uint64_t v = 0;
+        bool number = !value.empty();
+        for (const char d : value) {
+            if (d < '0' || d > '9' || v > (kMaxMark - static_cast<std::uint64_t>(d - '0')) / 10) {
+                number = false;
+                break;
+            }
+            v = v * 10 + static_cast<std::uint64_t>(d - '0');
+        }
+        if (!number) {
+            m.refused =
+                key + " is not a whole number of samples from 0 to " + std::to_string(kMaxMark);
+            continue;
+        }
+        if (key == "LOOPSTART") {
+            m.start = v;
+        } else if (key == "LOOPLENGTH") {
+            length = v;
+            end.reset();
+        } else {
+            end = v;
+            length.reset();
+        }
+    }
+    if (!m.any || !m.refused.empty()) return m;
+    if (length) end = m.start + *length;
+    m.end = end;
+    if (end && *end <= m.start)
+        m.refused = "the loop holds no sound";
+    else if (m.rateHz == 0 || m.rateHz > kMaxRateHz)
+        m.refused = "the stream's rate of " + std::to_string(m.rateHz) + " Hz is out of range";
+    return m;
+}
+
+std::string refusal(const LoopMarks& m) {
+    return "its loop marks (" + m.said + ") are refused: ";
 }
 
 }  // namespace
+
+ClipLoop clipLoop(std::string_view fileBytes, std::uint32_t bufferBytes, MixFormat mix) {
+    const LoopMarks m = loopMarks(fileBytes);
+    ClipLoop out;
+    if (!m.any) return out;
+    if (!m.refused.empty()) {
+        out.refused = refusal(m) + m.refused;
+        return out;
+    }
+    if (mix.rateHz <= 0 || static_cast<std::uint64_t>(mix.rateHz) > kMaxRateHz ||
+        mix.frameBytes <= 0) {
+        out.refused = refusal(m) + "the device's format is out of range";
+        return out;
+    }
+    const auto frameBytes = static_cast<std::uint64_t>(mix.frameBytes);
+    const auto mixRate = static_cast<std::uint64_t>(mix.rateHz);
+    const std::uint64_t frames = bufferBytes / frameBytes;
+    // The buffer is at the device's rate: a mark moves to the nearest frame of it.
+    const auto toFrames = [&](std::uint64_t samples) {
+        return (samples * mixRate + m.rateHz / 2) / m.rateHz;
+    };
+    const std::uint64_t from = toFrames(m.start);
+    const std::uint64_t to = m.end ? toFrames(*m.end) : frames;
+    if (to > frames || from >= to) {
+        const std::uint64_t clipSamples = (frames * m.rateHz + mixRate / 2) / mixRate;
+        out.refused = refusal(m) + "the clip ends at sample " + std::to_string(clipSamples);
+        return out;
+    }
+    out.fromBytes = static_cast<std::uint32_t>(from * frameBytes);
+    out.bytes = static_cast<std::uint32_t>((to - from) * frameBytes);
+    return out;
+}
+
+std::string musicLoopFault(std::string_view fileBytes) {
+    const LoopMarks m = loopMarks(fileBytes);
+    if (!m.any) return {};
+    if (!m.refused.empty()) return refusal(m) + m.refused;
+    if (!m.streamSamples) return refusal(m) + "the stream's length is unknown";
+    const std::uint64_t end = m.end.value_or(*m.streamSamples);
+    if (end > *m.streamSamples || m.start >= end)
+        return refusal(m) + "the stream ends at sample " + std::to_string(*m.streamSamples);
+    return {};
+}
 
 void SdlAudio::preload() {
     std::lock_guard lock(gMixerMutex);
@@ -242,6 +431,13 @@ SdlAudio::~SdlAudio() {
 #endif
 }
 
+namespace {
+std::string fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+}  // namespace
+
 std::filesystem::path SdlAudio::fileOf(std::string_view clip) const {
     // The music and the long loops ship compressed (tools/soundgen), the rest as PCM.
     std::filesystem::path ogg = dir_ / (std::string(clip) + ".ogg");
@@ -262,26 +458,23 @@ Mix_Chunk* SdlAudio::chunk(std::string_view clip) {
         s.buffer = s.chunk->abuf;
         s.bufferBytes = s.chunk->alen;
         // A compressed loop carries the sound around its loop on both sides; a channel loops the
-        // whole buffer, so it is cut to the loop.
-        if (path.extension() == ".ogg")
-            if (const std::optional<OggLoop> loop = oggLoop(path); loop && loop->rateHz > 0) {
-                int rate = 0, channels = 0;
-                Uint16 format = 0;
-                mix_->QuerySpec(&rate, &format, &channels);
-                const double scale = static_cast<double>(rate) / loop->rateHz;
-                const auto frameBytes =
-                    static_cast<Uint32>(channels * (SDL_AUDIO_BITSIZE(format) / 8));
-                const auto from =
-                    static_cast<Uint32>(std::lround(static_cast<double>(loop->start) * scale)) *
-                    frameBytes;
-                const auto bytes =
-                    static_cast<Uint32>(std::lround(static_cast<double>(loop->length) * scale)) *
-                    frameBytes;
-                if (frameBytes > 0 && from + bytes <= s.bufferBytes) {
-                    s.chunk->abuf = s.buffer + from;
-                    s.chunk->alen = bytes;
-                }
+        // whole buffer, so it is cut to the loop. Refused marks leave the clip whole.
+        if (path.extension() == ".ogg") {
+            int rate = 0, channels = 0;
+            Uint16 format = 0;
+            mix_->QuerySpec(&rate, &format, &channels);
+            const ClipLoop loop = clipLoop(
+                fileBytes(path), s.bufferBytes,
+                {.rateHz = rate, .frameBytes = channels * (SDL_AUDIO_BITSIZE(format) / 8)});
+            if (!loop.refused.empty() && log_ != nullptr)
+                log_->line(LogLevel::Error, "sound \"" + std::string(clip) + "\" (" +
+                                                path.string() + "): " + loop.refused +
+                                                "; it plays whole");
+            if (loop.bytes > 0) {
+                s.chunk->abuf = s.buffer + loop.fromBytes;
+                s.chunk->alen = loop.bytes;
             }
+        }
     }
     chunks_.emplace(std::string(clip), s);  // a missing clip is reported once
     return s.chunk;
@@ -316,11 +509,23 @@ void SdlAudio::stop(std::uint64_t channel) {
 
 void SdlAudio::playMusic(std::string_view clip) {
     if (!open_) return;
-    if (musicName_ != clip || music_ == nullptr) {
+    if (musicName_ == clip && music_ == nullptr) return;  // refused, or missing: said once
+    if (musicName_ != clip) {
         if (music_ != nullptr) mix_->FreeMusic(music_);
         const std::filesystem::path path = fileOf(clip);
-        music_ = mix_->LoadMUS(path.string().c_str());  // loops by the file's own loop marks
         musicName_ = clip;
+        music_ = nullptr;
+        // The mixer loops the music by the file's own marks, which the game cannot set aside:
+        // music whose marks are refused does not play.
+        if (const std::string fault =
+                path.extension() == ".ogg" ? musicLoopFault(fileBytes(path)) : std::string();
+            !fault.empty()) {
+            if (log_ != nullptr)
+                log_->line(LogLevel::Error,
+                           "no music \"" + musicName_ + "\" (" + path.string() + "): " + fault);
+            return;
+        }
+        music_ = mix_->LoadMUS(path.string().c_str());
         if (music_ == nullptr) {
             if (log_ != nullptr)
                 log_->line(LogLevel::Error,

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.hpp"
 
@@ -16,6 +17,35 @@ typedef struct _Mix_Music Mix_Music;
 namespace al {
 
 struct MixerApi;
+
+// The loop marks of a compressed clip. A looped Ogg Vorbis file carries the sound around its
+// loop on both sides, and its LOOPSTART, LOOPLENGTH or LOOPEND comments say where the loop lies,
+// in the file's samples (the key read as the mixer reads it for music: any case, with an
+// optional '_' or '-' after "LOOP"; a later comment wins). A mark is a plain decimal number of
+// samples from 0 to 4294967295; the loop must hold at least one sample and lie inside the clip.
+
+// The decoded buffer's format: the device's rate and the bytes of one frame.
+struct MixFormat {
+    int rateHz = 44100;
+    int frameBytes = 4;
+};
+
+// Where a sound's loop lies in the buffer the mixer decoded the file into.
+struct ClipLoop {
+    std::uint32_t fromBytes = 0;  // from the buffer's start
+    std::uint32_t bytes = 0;      // 0: the clip plays whole (no marks, or refused ones)
+    std::string refused;          // why the marks were refused; empty when read or absent
+};
+
+// The loop of the clip whose file holds `fileBytes`, decoded into `bufferBytes` of `mix`. A
+// loop it gives lies inside the buffer and is a whole number of frames. Any bytes are read
+// without fault: what is not an Ogg Vorbis stream with loop marks has none.
+ClipLoop clipLoop(std::string_view fileBytes, std::uint32_t bufferBytes, MixFormat mix);
+
+// Music loops by the file's own marks, which the mixer reads as it streams: why they would be
+// refused (read as clipLoop reads them, against the stream's length in its last page); empty
+// when they lie inside it or there are none.
+std::string musicLoopFault(std::string_view fileBytes);
 
 class SdlAudio final : public AudioOut {
    public:

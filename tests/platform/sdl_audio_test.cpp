@@ -1,12 +1,19 @@
 // The mixer under pause and mute (on SDL's dummy sound device, which mixes without a sound
 // card): each holds the music; only both let go let it go on; a mute silences every sound,
-// also one started while muted; a pause holds every channel.
+// also one started while muted; a pause holds every channel. And the loop marks of a
+// compressed clip, as read and as played.
 #include "platform/sdl/sdl_audio.hpp"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
+#include <unistd.h>
+#include <vorbis/codec.h>
+#include <vorbis/vorbisfile.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +63,153 @@ TEST(SdlAudio, PauseAndMuteHoldTheMusicTogetherAndMuteSilencesEverySound) {
         EXPECT_EQ(h.silent, s.silent);
     }
     EXPECT_EQ(log.errorCount(), 0u);
+}
+
+namespace fs = std::filesystem;
+
+// A shipped loop (railsSound.ogg, made by the build) with its comment header replaced by one
+// holding `comments` ("KEY=VALUE" each): the audio packets and their positions are kept, so
+// the file decodes as the original does.
+std::string doctoredOgg(const fs::path& source, const std::vector<std::string>& comments) {
+    std::ifstream in(source, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(file.size()));
+    std::copy(file.begin(), file.end(), buffer);
+    ogg_sync_wrote(&sync, static_cast<long>(file.size()));
+    ogg_stream_state from, to;
+    bool started = false;
+    std::string out;
+    auto put = [&](const ogg_page& page) {
+        out.append(reinterpret_cast<const char*>(page.header),
+                   static_cast<std::size_t>(page.header_len));
+        out.append(reinterpret_cast<const char*>(page.body),
+                   static_cast<std::size_t>(page.body_len));
+    };
+    ogg_page page;
+    ogg_packet packet;
+    while (ogg_sync_pageout(&sync, &page) == 1) {
+        if (!started) {
+            ogg_stream_init(&from, ogg_page_serialno(&page));
+            ogg_stream_init(&to, ogg_page_serialno(&page));
+            started = true;
+        }
+        ogg_stream_pagein(&from, &page);
+        while (ogg_stream_packetout(&from, &packet) == 1) {
+            if (packet.packetno == 1) {
+                vorbis_comment vc;
+                vorbis_comment_init(&vc);
+                for (const std::string& c : comments) vorbis_comment_add(&vc, c.c_str());
+                ogg_packet header;
+                vorbis_commentheader_out(&vc, &header);
+                header.packetno = 1;
+                ogg_stream_packetin(&to, &header);
+                ogg_packet_clear(&header);
+                vorbis_comment_clear(&vc);
+            } else {
+                ogg_stream_packetin(&to, &packet);
+            }
+            // The headers end on pages of their own, as an encoder writes them.
+            if (packet.packetno == 2)
+                while (ogg_stream_flush(&to, &page) != 0) put(page);
+            while (ogg_stream_pageout(&to, &page) != 0) put(page);
+        }
+    }
+    while (ogg_stream_flush(&to, &page) != 0) put(page);
+    if (started) {
+        ogg_stream_clear(&from);
+        ogg_stream_clear(&to);
+    }
+    ogg_sync_clear(&sync);
+    return out;
+}
+
+long samplesOf(const fs::path& file) {
+    OggVorbis_File vf;
+    if (ov_fopen(file.string().c_str(), &vf) != 0) return -1;
+    const long n = static_cast<long>(ov_pcm_total(&vf, -1));
+    ov_clear(&vf);
+    return n;
+}
+
+struct SoundsDir {
+    fs::path path = fs::temp_directory_path() / ("al_loop_marks_" + std::to_string(::getpid()));
+    SoundsDir() { fs::create_directories(path); }
+    ~SoundsDir() { fs::remove_all(path); }
+};
+
+// Loop marks the file could carry, through the window's sound path on the dummy device (which
+// mixes as a sound card would): a loop inside the clip plays, anything else is one error line
+// naming the clip, and no mark makes the mixer read outside the clip while it plays.
+TEST(SdlAudio, LoopMarksOutsideTheClipAreRefusedWithTheClipsName) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const fs::path source = defaultSoundsDir() / "railsSound.ogg";
+    const long total = samplesOf(source);
+    ASSERT_GT(total, 8192) << source;
+    const auto at = [](long sample) { return std::to_string(sample); };
+    struct Case {
+        const char* name;
+        std::vector<std::string> marks;
+        long fromSample = -1, lengthSamples = 0;  // the loop; -1: refused
+    } cases[] = {
+        {"wraps32", {"LOOPSTART=1073741823", "LOOPLENGTH=2"}},
+        {"length4g", {"LOOPSTART=4096", "LOOPLENGTH=4294967295"}},
+        {"digits26", {"LOOPSTART=12345678901234567890123456", "LOOPLENGTH=100"}},
+        {"negative", {"LOOPSTART=-1", "LOOPLENGTH=100"}},
+        {"nondigit", {"LOOPSTART=4x", "LOOPLENGTH=100"}},
+        {"empty", {"LOOPSTART=", "LOOPLENGTH=100"}},
+        {"emptyloop", {"LOOPSTART=4096", "LOOPLENGTH=0"}},
+        {"startsatend", {"LOOPSTART=" + at(total), "LOOPLENGTH=1"}},
+        {"endspast", {"LOOPSTART=4096", "LOOPEND=" + at(total + 1)}},
+        {"endsatend", {"LOOPSTART=" + at(total - 4096), "LOOPLENGTH=4096"}, total - 4096, 4096},
+        {"good", {"LOOPSTART=4096", "LOOPLENGTH=" + at(total - 8192)}, 4096, total - 8192},
+        // The other spellings the mixer reads for music, and the later of length and end.
+        {"spelt", {"Loop_Start=4096", "loop-end=" + at(total - 4096)}, 4096, total - 8192},
+        {"startonly", {"LOOPSTART=4096"}, 4096, total - 4096},
+        {"laterwins", {"LOOPLENGTH=5", "LOOPEND=8192", "LOOPSTART=4096"}, 4096, 4096},
+    };
+    SoundsDir dir;
+    for (const Case& c : cases) {
+        std::vector<std::string> comments = {"ENCODER=test"};
+        comments.insert(comments.end(), c.marks.begin(), c.marks.end());
+        std::ofstream(dir.path / (std::string(c.name) + ".ogg"), std::ios::binary)
+            << doctoredOgg(source, comments);
+    }
+    // The reading itself, on the decoded buffer of a mono clip at the device's rate.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ifstream in(dir.path / (std::string(c.name) + ".ogg"), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        const auto bufferBytes = static_cast<std::uint32_t>(total * 4);
+        const ClipLoop loop = clipLoop(bytes, bufferBytes, {.rateHz = 44100, .frameBytes = 4});
+        const bool refused = c.fromSample < 0;
+        EXPECT_EQ(loop.refused.empty(), !refused) << loop.refused;
+        EXPECT_EQ(musicLoopFault(bytes).empty(), !refused) << musicLoopFault(bytes);
+        EXPECT_EQ(loop.fromBytes, refused ? 0 : c.fromSample * 4);
+        EXPECT_EQ(loop.bytes, c.lengthSamples * 4);
+    }
+    MemoryLog log;
+    SdlAudio audio(dir.path, &log);
+    if (!audio.open()) GTEST_SKIP() << "no dummy sound device";
+    std::uint64_t channel = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        audio.play(channel++, c.name, true);
+        // A few of the device's buffers (1024 frames, 23 ms each) mixed from the clip.
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        // As music: the mixer reads the marks itself, so refused ones keep it from playing.
+        audio.playMusic(c.name);
+        audio.playMusic(c.name);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        ASSERT_EQ(log.errorCount(), c.fromSample < 0 ? 2u : 0u);
+        for (const MemoryLog::Line& line : log.lines()) {
+            EXPECT_NE(line.text.find(std::string("\"") + c.name + "\""), std::string::npos)
+                << line.text;
+        }
+    }
 }
 
 }  // namespace
