@@ -643,3 +643,35 @@ TEST_F(RunnerTest, TheBackEndsErrorLinesAreTracedAndCounted) {
 
 }  // namespace
 }  // namespace al
+
+namespace al {
+namespace {
+
+// Each frame's trace is in the file as the frame ends: a run killed in the middle of its play
+// leaves whole lines, up to about the moment it was killed.
+TEST_F(RunnerTest, AKilledRunLeavesItsTraceUpToItsLastFrames) {
+    const fs::path trace = dir / "trace.jsonl";
+    // Endless, so paced to real time; a watched object writes a line every frame.
+    const ChildRun r = runInChild(
+        {"--trace", trace.string(), "--watch", "BgSound"}, nullptr,
+        [](pid_t pid) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            ::kill(pid, SIGKILL);
+        },
+        10);
+    EXPECT_EQ(r.code, -1) << "killed";
+    std::ifstream in(trace, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << "a cut line";
+    std::istringstream lines(text);
+    std::string line, last;
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+        last = line;
+    }
+    EXPECT_GE(nlohmann::json::parse(last)["t"].get<double>(), 0.7) << last;
+}
+
+}  // namespace
+}  // namespace al
