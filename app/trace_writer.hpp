@@ -1,7 +1,6 @@
 // Writes the trace as JSON Lines to a file or to stdout.
 #pragma once
 
-#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -13,7 +12,7 @@ namespace al {
 // every frame: a crash, or a run ended at once by a second stop signal, leaves the trace up to
 // the last frame flushed. The first write that fails (a full disk, a file size limit) ends the
 // trace: nothing after it is written, so what is there is the trace up to that point (its last
-// line may be cut), and fault() says why.
+// line may be cut), and fault() says why. A write a signal interrupts is taken up again.
 class TraceWriter final : public TraceSink {
    public:
     // "-" writes to `stdoutStream`. Check ok() after construction.
@@ -24,7 +23,7 @@ class TraceWriter final : public TraceSink {
 
     void write(const nlohmann::ordered_json& event) override;
     // Opened, and no write has failed.
-    bool ok() const { return (file_ != nullptr || stream_ != nullptr) && fault_.empty(); }
+    bool ok() const { return (fd_ >= 0 || stream_ != nullptr) && fault_.empty(); }
     void flush();
     // Empty while every line went out; else why the trace stopped, e.g. "No space left on
     // device".
@@ -33,8 +32,9 @@ class TraceWriter final : public TraceSink {
    private:
     void fail(int error);
 
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
     std::ostream* stream_ = nullptr;
+    std::string pending_;  // what the file has not been given yet
     std::string fault_;
 };
 
