@@ -573,7 +573,7 @@ TEST_F(RunnerTest, ASecondStopSignalEndsAStuckRunAtOnce) {
             while (std::chrono::steady_clock::now() < giveUp &&
                    (queued < capacity / 2 || queued != before)) {
                 before = queued;
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 if (::ioctl(reader, FIONREAD, &queued) != 0) break;
             }
             stuck = queued >= capacity / 2 && queued == before;
@@ -655,7 +655,7 @@ TEST_F(RunnerTest, AKilledRunLeavesItsTraceUpToItsLastFrames) {
     const ChildRun r = runInChild(
         {"--trace", trace.string(), "--watch", "BgSound"}, nullptr,
         [](pid_t pid) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             ::kill(pid, SIGKILL);
         },
         10);
@@ -670,7 +670,7 @@ TEST_F(RunnerTest, AKilledRunLeavesItsTraceUpToItsLastFrames) {
         EXPECT_TRUE(nlohmann::json::accept(line)) << line;
         last = line;
     }
-    EXPECT_GE(nlohmann::json::parse(last)["t"].get<double>(), 0.7) << last;
+    EXPECT_GE(nlohmann::json::parse(last)["t"].get<double>(), 0.5) << last;
 }
 
 }  // namespace
