@@ -1,6 +1,7 @@
 #include "app/runner.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "ads/ad_networks.hpp"
 #include "app/autoplay.hpp"
 #include "app/behaviour_table.hpp"
+#include "app/error_lines.hpp"
 #include "app/input_script.hpp"
 #include "app/list_controls.hpp"
 #include "app/live_reload.hpp"
@@ -157,15 +159,16 @@ void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererS
 }
 
 // Fills `b`: 1. the window, 2. its sound, 3. the drawing, the window's renderer or an
-// offscreen one when a screenshot is asked for. False: no offscreen renderer (told on `err`).
+// offscreen one when a screenshot is asked for; their error lines go to `errors`. False: no
+// offscreen renderer (told on `err`).
 bool openBackEnd(const Options& options, const std::filesystem::path& assets, SceneLibrary& scenes,
-                 HeadlessPlatform& headless, BackEnd& b, std::ostream& err) {
+                 LogSink& errors, BackEnd& b, std::ostream& err) {
     std::optional<PicturePrefetch> prefetch;  // taken by the window's renderer, else dropped
     const SdlRendererSettings drawing{assets / "sprites", defaultFontFile()};
     openWindow(options, scenes, drawing, b, prefetch, err);  // its notice goes with the errors
     if (b.window) {
-        b.audio.emplace(defaultSoundsDir(), &headless.log);
-        b.renderer.emplace(b.window->renderer(), drawing, &headless.log);
+        b.audio.emplace(defaultSoundsDir(), &errors);
+        b.renderer.emplace(b.window->renderer(), drawing, &errors);
         if (prefetch) b.renderer->adopt(*prefetch);
     } else if (!options.screenshotFile.empty()) {
         std::string why;
@@ -174,15 +177,26 @@ bool openBackEnd(const Options& options, const std::filesystem::path& assets, Sc
             err << "cannot draw offscreen: " << why << '\n';
             return false;
         }
-        b.renderer.emplace(b.offscreen->renderer(), drawing, &headless.log);
+        b.renderer.emplace(b.offscreen->renderer(), drawing, &errors);
     }
     return true;
 }
 
-// SIGINT and SIGTERM end a run at the end of its frame: the trace's last line is whole.
-volatile std::sig_atomic_t gStopSignal = 0;
+// SIGINT and SIGTERM end a run at the end of its frame: the trace's last line is whole. A
+// second one ends it at once, whatever the frame is doing (stuck in a call that does not
+// return): its exit status, one line on stderr, and of the trace what was flushed (the frames
+// before). Only async-signal-safe calls here, on whichever thread the signal lands.
+std::atomic<int> gStopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free,
+              "a signal handler may only touch lock-free atomics");
 extern "C" void onStopSignal(int signo) {
-    gStopSignal = signo;
+    if (gStopSignal.exchange(signo) == 0) return;
+#if defined(__unix__)
+    static const char kLine[] =
+        "assemblyline: a second stop signal: ending at once; the trace may be cut\n";
+    (void)!::write(2, kLine, sizeof kLine - 1);
+#endif
+    std::_Exit(128 + signo);
 }
 
 // Installs the stop handlers for one run and puts the old ones back.
@@ -200,7 +214,10 @@ class StopSignals {
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
     // The usual exit status of a run a signal ended (130, 143), else 0.
-    static int exitStatus() { return gStopSignal != 0 ? 128 + gStopSignal : 0; }
+    static int exitStatus() {
+        const int signo = gStopSignal;
+        return signo != 0 ? 128 + signo : 0;
+    }
 
    private:
     void (*oldInt_)(int);
@@ -469,6 +486,7 @@ class GameRun {
         // to the streams as it comes): kept, it would grow all along a long run.
         headless_->log.keepLines(false);
         headless_->audio.keepCalls(false);
+        errors_.emplace(headless_->log);
 
         const std::string settingsPath = options_.settingsFile.empty()
                                              ? (assets / "settings.json").string()
@@ -477,7 +495,7 @@ class GameRun {
         scenes_.emplace(assets / "scenes", registry_);
         // The shipped scenes follow the scene line; a folder of one's own (--assets) need not.
         scenes_->holdToSceneLine(options_.assetsDir.empty());
-        if (!openBackEnd(options_, assets, *scenes_, *headless_, backEnd_, err_)) return 1;
+        if (!openBackEnd(options_, assets, *scenes_, *errors_, backEnd_, err_)) return 1;
 
         // Full-screen ads close themselves after their time headless, and for the autoplay,
         // which plays on past them in a window too (it has no eye for the ad's close button).
@@ -497,6 +515,7 @@ class GameRun {
             }
             world_->setTrace(&*trace_);
         }
+        errorsAttached_.set(*errors_, *world_);  // what the back end said so far is traced now
         // Once the trace is open: a faulty settings file is an error of the run like any other,
         // in the platform log and the trace.
         if (!settings_.error.empty()) world_->logError(settings_.error);
@@ -506,9 +525,9 @@ class GameRun {
                             LiveReloadSettings{.spritesDir = assets / "sprites"});
         // The sound setting, from the player's preferences and back to them.
         std::optional<std::filesystem::path> prefs =
-            prefsFolder(options_.prefsDir, backEnd_.window.has_value(), headless_->log);
+            prefsFolder(options_.prefsDir, backEnd_.window.has_value(), *errors_);
         const bool keepsPrefs = prefs.has_value();
-        sound_.emplace(*world_, std::move(prefs), headless_->log);
+        sound_.emplace(*world_, std::move(prefs), *errors_);
 
         stopSignals_.emplace();
         loop_.emplace(options_, *world_, backEnd_, std::move(script), reload_ ? &*reload_ : nullptr,
@@ -517,15 +536,24 @@ class GameRun {
     }
 
     // After open(): the launch and the first frame. False: the run is over.
-    bool start() { return loop_->start(); }
+    bool start() {
+        const bool more = loop_->start();
+        flushTrace();
+        return more;
+    }
     // One frame after the first. False: the run is over.
-    bool frame() { return loop_->frame(); }
-    // After the last frame: the run's exit code, its trace and output flushed.
+    bool frame() {
+        const bool more = loop_->frame();
+        flushTrace();
+        return more;
+    }
+    // After the last frame: the run's exit code, its trace and output flushed. A trace that
+    // could not be written whole fails the run, whatever else it did.
     int finish() {
         const int exitCode = loop_->finish();
-        if (trace_) trace_->flush();
+        flushTrace();
         out_.flush();
-        return exitCode;
+        return trace_ && !trace_->ok() ? kExitTraceLost : exitCode;
     }
     bool windowed() const { return backEnd_.window.has_value(); }
     bool hasNoEnd() const { return endless(options_, backEnd_); }
@@ -535,22 +563,37 @@ class GameRun {
     }
 
    private:
+    static constexpr int kExitTraceLost = 3;
+
+    // Each frame's trace goes out as the frame ends; a trace that stops is told at once, once.
+    void flushTrace() {
+        if (!trace_ || traceLostTold_) return;
+        trace_->flush();
+        if (trace_->ok()) return;
+        traceLostTold_ = true;
+        err_ << "assemblyline: " << options_.traceFile << ": the trace could not be written whole ("
+             << trace_->fault() << "); it ends there\n";
+    }
+
     const Options options_;  // a copy: in the browser the run outlives the caller's options
     std::ostream& out_;
     std::ostream& err_;
     BehaviourRegistry registry_;
     std::optional<HeadlessPlatform> headless_;
+    std::optional<ErrorLines> errors_;  // the back end's error lines, into the world's
     SettingsResult settings_;
     std::optional<SceneLibrary> scenes_;
     BackEnd backEnd_;
     // The simulated ad networks outlive the world they join (declared before it).
     std::optional<SimulatedAdNetworks> ads_;
     std::optional<World> world_;
+    ErrorLines::Attachment errorsAttached_;
     std::optional<TraceWriter> trace_;
     std::optional<LiveReload> reload_;
     std::optional<SoundPrefs> sound_;
     std::optional<StopSignals> stopSignals_;
     std::optional<FrameLoop> loop_;
+    bool traceLostTold_ = false;
 };
 
 #if defined(__EMSCRIPTEN__)

@@ -74,8 +74,12 @@ void World::log(std::string_view text) {
 }
 
 void World::logError(std::string_view text) {
-    ++errorCount_;
     if (platform_.log != nullptr) platform_.log->line(LogLevel::Error, text);
+    countError(text);
+}
+
+void World::countError(std::string_view text) {
+    ++errorCount_;
     if (trace_) emit("error", {{"text", text}});
 }
 

@@ -125,7 +125,10 @@ class World {
     void keepAcrossLoads(SceneObject& o);
     void log(std::string_view text);
     void logError(std::string_view text);
-    // Error lines written so far (logError), for run summaries.
+    // An error line the platform log already has (the back end wrote it there): counted and
+    // traced as logError's are.
+    void countError(std::string_view text);
+    // Error lines written so far (logError, countError), for run summaries.
     std::size_t errorCount() const { return errorCount_; }
     // The store page, by way of leaveGame.
     void openStorePage();

@@ -16,7 +16,8 @@ for the scene's length: the game time the unmutated scene takes until another sc
 (measured first, from the same folder, unmutated) plus a margin. The mutant passes when
 
   1. the run ends within the time limit (else: a hang), and not by a signal;
-  2. stderr holds no sanitizer report;
+  2. stderr holds no sanitizer report, and the game wrote its trace whole (exit 3 when it
+     could not: what is there is cut and judges nothing);
   3. it exits 0, or 1 with the autoplay's own stop line (stuck is allowed);
   4. every error line of its trace is a failure-rule line ("NullReferenceException: ...");
   5. every one of them names what was taken out: a removed object ("x" quoted in the part
@@ -100,6 +101,7 @@ SANITIZER_REPORT = re.compile(
     r"runtime error:|SUMMARY: UndefinedBehaviorSanitizer")
 FAILURE_PREFIX = "NullReferenceException: "
 AUTOPLAY_STOP = "assemblyline: autoplay: "
+EXIT_TRACE_LOST = 3  # the game could not write its trace whole (and said why on stderr)
 
 
 @dataclass
@@ -345,6 +347,11 @@ def judge(m, data, baseline, run):
         return v
     if run.code < 0:
         v.why.append(f"crash: ended by signal {-run.code}")
+        return v
+    if run.code == EXIT_TRACE_LOST:
+        told = [line for line in run.stderr.splitlines()
+                if "the trace could not be written" in line]
+        v.why.append("trace lost: " + (told[0] if told else f"exit {EXIT_TRACE_LOST}"))
         return v
     if run.trace_fault:
         v.why.append(run.trace_fault)

@@ -2,13 +2,23 @@
 // anything runs.
 #include "app/runner.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
@@ -424,6 +434,243 @@ TEST_F(RunnerTest, AScriptThatEndsPausedEndsTheRun) {
     // It stands after the last frame before 0.5 s: the frame that would reach it never runs.
     EXPECT_GT(e["t"].get<double>(), 0.5 - 1.0 / 60 - 1e-6);
     EXPECT_LE(e["t"].get<double>(), 0.5);
+}
+
+}  // namespace
+}  // namespace al
+
+namespace al {
+namespace {
+
+// The events of a trace file, the last one left out when it was cut (not JSON).
+std::vector<nlohmann::json> traceEvents(const fs::path& trace) {
+    std::vector<nlohmann::json> events;
+    std::ifstream in(trace);
+    std::string line;
+    while (std::getline(in, line))
+        if (nlohmann::json::accept(line)) events.push_back(nlohmann::json::parse(line));
+    return events;
+}
+
+// A headless run in a child process, so that what it does to its process (a file size limit,
+// its end at a second signal) stays there. `inChild` runs in the child before the game;
+// `meanwhile` here, with the child's id, while it plays. The child is killed when it has not
+// ended `timeoutSeconds` after `meanwhile` returned.
+struct ChildRun {
+    int code = -1;  // the exit code; -1 when it did not exit by itself in time
+    std::string err;
+};
+ChildRun runInChild(std::vector<std::string_view> args, const std::function<void()>& inChild,
+                    const std::function<void(pid_t)>& meanwhile, double timeoutSeconds) {
+    args.insert(args.begin(), "--headless");
+    const OptionsResult parsed = parseOptions(args);
+    EXPECT_TRUE(parsed.options) << parsed.error;
+    int pipeFds[2];
+    EXPECT_EQ(::pipe(pipeFds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], 2);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        if (inChild) inChild();
+        std::ostringstream out;
+        const int code = runGame(*parsed.options, out, std::cerr);
+        std::cerr.flush();
+        ::_exit(code);
+    }
+    ::close(pipeFds[1]);
+    if (meanwhile) meanwhile(pid);
+    ChildRun r;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<int>(timeoutSeconds * 1000));
+    char buffer[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{pipeFds[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        r.err.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) r.code = WEXITSTATUS(status);
+    return r;
+}
+
+// A trace that cannot be written whole (a full device, a file size limit, a failing stdout)
+// is told on stderr with its file and why, and the run exits 3; what was written before the
+// failure stays, line by line.
+TEST_F(RunnerTest, ATraceThatCannotBeWrittenWholeIsToldAndExits3) {
+    {
+        SCOPED_TRACE("a full device");
+        std::string out, err;
+        EXPECT_EQ(run({"--trace", "/dev/full", "--max-time", "0.5"}, out, err), 3);
+        EXPECT_NE(err.find("/dev/full: the trace could not be written whole (" +
+                           std::string(std::strerror(ENOSPC)) + ")"),
+                  std::string::npos)
+            << err;
+    }
+    {
+        SCOPED_TRACE("stdout failing");
+        const std::vector<std::string_view> args = {"--headless", "--trace", "-", "--max-time",
+                                                    "0.5"};
+        const OptionsResult parsed = parseOptions(args);
+        ASSERT_TRUE(parsed.options);
+        std::ostringstream out, err;
+        out.setstate(std::ios::badbit);
+        EXPECT_EQ(runGame(*parsed.options, out, err), 3);
+        EXPECT_NE(err.str().find("-: the trace could not be written whole"), std::string::npos)
+            << err.str();
+    }
+    {
+        SCOPED_TRACE("a file size limit");
+        constexpr rlim_t kLimitBytes = 16384;
+        const fs::path trace = dir / "trace.jsonl";
+        const ChildRun r = runInChild(
+            {"--trace", trace.string(), "--autoplay", "--loops", "1"},
+            [] {
+                ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+                const rlimit limit{kLimitBytes, kLimitBytes};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            },
+            nullptr, 60);
+        EXPECT_EQ(r.code, 3) << r.err;
+        EXPECT_NE(r.err.find(trace.string() + ": the trace could not be written whole (" +
+                             std::strerror(EFBIG) + ")"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(fs::file_size(trace), kLimitBytes);
+        const std::vector<nlohmann::json> events = traceEvents(trace);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.front()["ev"], "load");
+    }
+}
+
+// A frame stuck in a call that does not return (here a write of the trace to a pipe nobody
+// reads) hears no first stop signal; the second ends the run at once with its exit code and a
+// line that says the trace may be cut. (One signal ends a run cleanly: the SIGTERM test above.)
+TEST_F(RunnerTest, ASecondStopSignalEndsAStuckRunAtOnce) {
+    const fs::path fifo = dir / "trace.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // open, never read
+    ASSERT_GE(reader, 0);
+    bool stuck = false;
+    const ChildRun r = runInChild(
+        {"--trace", fifo.string(), "--autoplay", "--loops", "100"}, nullptr,
+        [&](pid_t pid) {
+            // Stuck: the pipe holds most of what it can and stops taking more.
+            const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            int queued = 0, before = -1;
+            while (std::chrono::steady_clock::now() < giveUp &&
+                   (queued < capacity / 2 || queued != before)) {
+                before = queued;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                if (::ioctl(reader, FIONREAD, &queued) != 0) break;
+            }
+            stuck = queued >= capacity / 2 && queued == before;
+            ::kill(pid, SIGTERM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ::kill(pid, SIGINT);
+        },
+        10);
+    ::close(reader);
+    EXPECT_TRUE(stuck) << "the pipe never filled";
+    EXPECT_EQ(r.code, 130) << r.err;
+    EXPECT_NE(r.err.find("a second stop signal: ending at once; the trace may be cut"),
+              std::string::npos)
+        << r.err;
+}
+
+// The back end's error lines (a faulty preferences file, a picture that cannot be loaded) are
+// errors of the run: on stderr, in the trace as `error` (scene -1 before the first load), and
+// counted in the autoplay's loop line.
+TEST_F(RunnerTest, TheBackEndsErrorLinesAreTracedAndCounted) {
+    const std::string prefs = write("prefs/prefs.json", R"({"muted": 1})").parent_path().string();
+    write("assets/scenes/scene00.json",
+          R"({"objects": [{"name": "board", "sprite": {"image": "nothere"}}]})");
+    write("assets/settings.json", "{}");
+    const std::string assets = (dir / "assets").string();
+    const std::string shot = (dir / "shot.png").string();
+    const fs::path trace = dir / "trace.jsonl";
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> args;
+        const char* text;  // a part of the error line
+        int scene;
+        const char* loopLine;  // "" where there is no loop line
+    } cases[] = {
+        {"a faulty preferences file",
+         {"--prefs", prefs, "--autoplay", "--loops", "1"},
+         "/muted: expected true or false",
+         -1,
+         "scenes visited (0 1 1 1 2 3 4 5 15 6 7 8 9 10 11 2 12 13 14), 1 error\n"},
+        {"a picture that is not there",
+         {"--assets", assets, "--screenshot", shot, "--at", "0"},
+         R"("nothere")",
+         0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string_view> args = c.args;
+        args.push_back("--trace");
+        const std::string traceFile = trace.string();
+        args.push_back(traceFile);
+        std::string out, err;
+        ASSERT_EQ(run(args, out, err), 0) << err;
+        std::vector<nlohmann::json> errors;
+        for (const nlohmann::json& e : traceEvents(trace))
+            if (e["ev"] == "error") errors.push_back(e);
+        ASSERT_EQ(errors.size(), 1u) << err;
+        const std::string text = errors[0]["text"];
+        EXPECT_NE(text.find(c.text), std::string::npos) << text;
+        EXPECT_EQ(errors[0]["scene"], c.scene);
+        EXPECT_NE(err.find("error: " + text + "\n"), std::string::npos) << err;
+        if (*c.loopLine != '\0') {
+            EXPECT_NE(out.find(c.loopLine), std::string::npos) << out;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace al
+
+namespace al {
+namespace {
+
+// Each frame's trace is in the file as the frame ends: a run killed in the middle of its play
+// leaves whole lines, up to about the moment it was killed.
+TEST_F(RunnerTest, AKilledRunLeavesItsTraceUpToItsLastFrames) {
+    const fs::path trace = dir / "trace.jsonl";
+    // Endless, so paced to real time; a watched object writes a line every frame.
+    const ChildRun r = runInChild(
+        {"--trace", trace.string(), "--watch", "BgSound"}, nullptr,
+        [](pid_t pid) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            ::kill(pid, SIGKILL);
+        },
+        10);
+    EXPECT_EQ(r.code, -1) << "killed";
+    std::ifstream in(trace, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << "a cut line";
+    std::istringstream lines(text);
+    std::string line, last;
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+        last = line;
+    }
+    EXPECT_GE(nlohmann::json::parse(last)["t"].get<double>(), 0.5) << last;
 }
 
 }  // namespace

@@ -58,6 +58,9 @@ class Judging(unittest.TestCase):
              "exit 1 without"),
             ("a crash", HAND, run(STUCK, code=-11), "crash"),
             ("a hang", HAND, run([], hung=True), "hang"),
+            ("a trace the game could not write whole", HAND,
+             run(STUCK, code=3, stderr="assemblyline: t.jsonl: the trace could not be written "
+                 "whole (No space left on device); it ends there\n"), "trace lost"),
             ("a sanitizer report", HAND,
              run(STUCK, stderr="==1==ERROR: AddressSanitizer: heap-use-after-free\n"),
              "sanitizer report"),
