@@ -21,20 +21,12 @@ std::string area(const Control& c) {
 }  // namespace
 
 std::vector<Control> controlsOf(const SceneData& scene) {
-    std::map<std::string_view, const ObjectData*> byName;
-    for (const ObjectData& o : scene.objects) byName.emplace(o.name, &o);
+    const std::vector<Vec2> scales = chainScales(scene);
     std::vector<Control> out;
-    for (const ObjectData& o : scene.objects) {
+    for (std::size_t i = 0; i < scene.objects.size(); ++i) {
+        const ObjectData& o = scene.objects[i];
         if (!o.collider || o.collider->isTrigger) continue;
-        // |scale| along the parent chain; a cycle or a missing parent ends it.
-        Vec2 s{1, 1};
-        const ObjectData* at = &o;
-        for (std::size_t depth = 0; at != nullptr && depth < scene.objects.size(); ++depth) {
-            s.x *= std::fabs(at->scale.x);
-            s.y *= std::fabs(at->scale.y);
-            auto up = at->parent.empty() ? byName.end() : byName.find(at->parent);
-            at = up == byName.end() ? nullptr : up->second;
-        }
+        const Vec2 s = scales[i];
         out.push_back({o.name, o.button ? o.button->handler : std::string(),
                        o.collider->size.x * s.x * kPixelsPerUnit,
                        o.collider->size.y * s.y * kPixelsPerUnit});

@@ -502,19 +502,28 @@ void crossCheck(const Reader& r, SceneData& scene, const BehaviourRegistry& regi
                                                                   name + "\" (/objects/" +
                                                                   std::to_string(it->second) + ")");
     }
+    enum : unsigned char { kUnseen, kOnWalk, kSound };
+    std::vector<unsigned char> chainState(scene.objects.size(), kUnseen);
+    std::vector<std::size_t> walk;
     for (std::size_t i = 0; i < scene.objects.size(); ++i) {
         const std::string path = "/objects/" + std::to_string(i);
         ObjectData& o = scene.objects[i];
-        // Parents: known, and no cycle.
-        std::size_t hops = 0;
-        for (const ObjectData* p = &o; !p->parent.empty(); ++hops) {
-            auto it = index.find(p->parent);
+        // Parents: known, and no cycle. Each object is walked over once in the whole scene:
+        // a walk stops at an object whose chain is already known to be sound.
+        walk.clear();
+        for (std::size_t at = i; chainState[at] == kUnseen;) {
+            chainState[at] = kOnWalk;
+            walk.push_back(at);
+            const ObjectData& p = scene.objects[at];
+            if (p.parent.empty()) break;
+            auto it = index.find(p.parent);
             if (it == index.end())  // reported where the missing name is written
-                r.fail("/objects/" + std::to_string(p - scene.objects.data()) + "/parent",
-                       "no object named \"" + p->parent + "\" in this scene");
-            p = &scene.objects[it->second];
-            if (hops > scene.objects.size()) r.fail(path + "/parent", "the parents form a loop");
+                r.fail("/objects/" + std::to_string(at) + "/parent",
+                       "no object named \"" + p.parent + "\" in this scene");
+            at = it->second;
+            if (chainState[at] == kOnWalk) r.fail(path + "/parent", "the parents form a loop");
         }
+        for (std::size_t w : walk) chainState[w] = kSound;
         // Fields: declared by the behaviour, of the declared type. The checker sets them on a
         // fresh instance, which then tells the calls by name those values make.
         for (BehaviourData& b : o.behaviours) {
@@ -625,6 +634,38 @@ SceneResult parseScene(std::string_view text, const std::string& file,
         result.error = file + ": " + e.what();
     }
     return result;
+}
+
+std::vector<Vec2> chainScales(const SceneData& scene) {
+    const std::size_t n = scene.objects.size();
+    std::map<std::string_view, std::size_t> byName;
+    for (std::size_t i = 0; i < n; ++i) byName.emplace(scene.objects[i].name, i);
+    std::vector<Vec2> out(n);
+    std::vector<unsigned char> state(n, 0);  // 0 unseen, 1 on the walk, 2 done
+    std::vector<std::size_t> walk;
+    for (std::size_t i = 0; i < n; ++i) {
+        walk.clear();
+        std::size_t at = i;
+        bool fromParent = false;
+        while (state[at] == 0) {
+            state[at] = 1;
+            walk.push_back(at);
+            const std::string& parent = scene.objects[at].parent;
+            auto up = parent.empty() ? byName.end() : byName.find(parent);
+            if (up == byName.end() || state[up->second] == 1) break;
+            at = up->second;
+            fromParent = state[at] == 2;
+        }
+        Vec2 s{1, 1};
+        if (fromParent) s = out[at];
+        for (std::size_t k = walk.size(); k-- > 0;) {
+            const Vec3& scale = scene.objects[walk[k]].scale;
+            s = {std::fabs(scale.x) * s.x, std::fabs(scale.y) * s.y};
+            out[walk[k]] = s;
+            state[walk[k]] = 2;
+        }
+    }
+    return out;
 }
 
 std::string sceneLineFault(const SceneData& scene, int index) {
