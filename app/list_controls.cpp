@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/read_file.hpp"
 #include "core/scene_data.hpp"
+#include "platform/file_limits.hpp"
 #include "platform/screen_map.hpp"
 
 namespace al {
@@ -46,8 +46,9 @@ int listControls(const std::filesystem::path& folder, const BehaviourRegistry& r
         std::string text;
         const std::string name = f.filename().string();
         SceneResult r;
-        if (!readFile(f, text))
-            r.error = name + ": cannot be read";
+        if (std::string why = readFileFault(f, kMaxSceneFileBytes, kSceneFileKind, text);
+            !why.empty())
+            r.error = name + ": " + why;
         else
             r = parseScene(text, name, registry);
         if (!r.data) {

@@ -21,7 +21,6 @@
 #include "app/live_reload.hpp"
 #include "app/monkey.hpp"
 #include "app/prefs.hpp"
-#include "app/read_file.hpp"
 #include "app/resident_memory.hpp"
 #include "app/settings.hpp"
 #include "app/trace_writer.hpp"
@@ -33,6 +32,7 @@
 #include "core/scene_data.hpp"
 #include "core/scene_table.hpp"
 #include "core/world.hpp"
+#include "platform/file_limits.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
@@ -94,8 +94,11 @@ bool loadScript(const std::string& file, std::vector<ScriptAction>& script, std:
     if (file.empty()) return true;
     std::string text;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec) || !readFile(file, text)) {
-        err << file << ": cannot be read\n";
+    const std::string why = std::filesystem::is_regular_file(file, ec)
+                                ? readFileFault(file, kMaxInputScriptBytes, "an input script", text)
+                                : "cannot be read";
+    if (!why.empty()) {
+        err << file << ": " << why << '\n';
         return false;
     }
     ScriptResult parsed = parseInputScript(text, file);

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/read_file.hpp"
 #include "core/scene_data.hpp"
+#include "platform/file_limits.hpp"
 #include "platform/sdl/svg_check.hpp"
 
 namespace al {
@@ -62,8 +62,9 @@ int validateScenes(const std::filesystem::path& folder, const BehaviourRegistry&
     for (const auto& f : files) {
         std::string text;
         std::vector<std::string> errors;
-        if (!readFile(f, text)) {
-            errors.push_back(f.filename().string() + ": cannot be read");
+        if (std::string why = readFileFault(f, kMaxSceneFileBytes, kSceneFileKind, text);
+            !why.empty()) {
+            errors.push_back(f.filename().string() + ": " + why);
         } else {
             SceneResult r = parseScene(text, f.filename().string(), registry);
             int index = -1;
