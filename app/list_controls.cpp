@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/validate.hpp"
 #include "core/scene_data.hpp"
 #include "platform/file_limits.hpp"
 #include "platform/screen_map.hpp"
@@ -36,6 +37,10 @@ std::vector<Control> controlsOf(const SceneData& scene) {
 
 int listControls(const std::filesystem::path& folder, const BehaviourRegistry& registry,
                  std::ostream& out) {
+    if (std::string fault = assetsFolderFault(folder); !fault.empty()) {
+        out << fault << "\n";
+        return 1;
+    }
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder / "scenes", ec))

@@ -621,7 +621,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.validate) {
         BehaviourRegistry registry;
         addGameBehaviours(registry);
-        return validateScenes(assetsDirOf(options), registry, out, options.assetsDir.empty());
+        return validateScenes(assetsDirOf(options), registry, out, options.assetsDir.empty(),
+                              defaultSoundsDir());
     }
     if (options.listControls) {
         BehaviourRegistry registry;

@@ -79,8 +79,8 @@ class Reader {
         std::string name = string(j, path);
         if (name.empty()) fail(path, std::string("the ") + what + " name is empty");
         if (name.front() == '/' || name.front() == '\\' || (name.size() > 1 && name[1] == ':'))
-            fail(path, std::string("the ") + what + " name \"" + name + "\" is absolute: name a " +
-                           what + " inside " + folder);
+            fail(path, std::string("the ") + what + " name \"" + name +
+                           "\" is absolute, not a name inside " + folder);
         for (std::size_t at = 0; at <= name.size();) {
             const std::size_t end = std::min(name.find_first_of("/\\", at), name.size());
             if (name.compare(at, end - at, "..") == 0)
