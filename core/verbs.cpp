@@ -316,9 +316,9 @@ World::PlacementPass::PlacementPass(const World& world)
     : world_(world), pass_(++world.placementPass_) {}
 
 const World::Placement& World::PlacementPass::placed(const SceneObject& o) {
-    std::vector<Placement>& placed = world_.placed_;
+    std::vector<Placement>& table = world_.placed_;
     auto known = [&](const SceneObject& p) {
-        return p.id.valid() && p.id.index < placed.size() && placed[p.id.index].pass == pass_;
+        return p.id.valid() && p.id.index < table.size() && table[p.id.index].pass == pass_;
     };
     std::vector<const SceneObject*>& chain = world_.chain_;
     chain.clear();
@@ -327,8 +327,8 @@ const World::Placement& World::PlacementPass::placed(const SceneObject& o) {
         chain.push_back(top);
         top = world_.object(top->transform.parent);
     }
-    if (chain.empty()) return placed[o.id.index];
-    Placement at = top != nullptr ? placed[top->id.index] : Placement{};
+    if (chain.empty()) return table[o.id.index];
+    Placement at = top != nullptr ? table[top->id.index] : Placement{};
     for (std::size_t i = chain.size(); i-- > 0;) {
         const Transform& t = chain[i]->transform;
         const bool root = top == nullptr && i == chain.size() - 1;
@@ -337,14 +337,14 @@ const World::Placement& World::PlacementPass::placed(const SceneObject& o) {
         at.pass = pass_;
         const ObjectId id = chain[i]->id;
         if (!id.valid()) continue;
-        if (id.index >= placed.size()) placed.resize(id.index + std::size_t{1});
-        placed[id.index] = at;
+        if (id.index >= table.size()) table.resize(id.index + std::size_t{1});
+        table[id.index] = at;
     }
     if (!o.id.valid()) {
         loose_ = at;
         return loose_;
     }
-    return placed[o.id.index];
+    return table[o.id.index];
 }
 
 void World::setWorldPosition(SceneObject& o, Vec3 w) {
