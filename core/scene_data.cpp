@@ -306,7 +306,8 @@ void readParticles(const Reader& r, const json& j, const std::string& path, Obje
               "gravity", "size", "startColour", "endColour", "playOnStart", "order"});
     EmitterSettings s;
     each(j, path, "image", [&](const json& v, const std::string& p) {
-        s.image = r.fileName(v, p, "image", "sprites/");
+        s.image = r.string(v, p);
+        if (!s.image.empty()) r.fileName(v, p, "image", "sprites/");  // empty: no picture
     });
     using L = EmitterLimits;
     auto upTo = [&](float& out, float lo, float hi) {
