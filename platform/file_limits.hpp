@@ -6,6 +6,7 @@
 // game its memory or its time before the child sees anything.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -46,12 +47,17 @@ inline std::optional<std::string> readFileHead(const std::filesystem::path& path
                                                std::uintmax_t maxBytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
+    // Read straight into the text, in steps that double (no large buffer on the stack: a
+    // page's stack is small).
     std::string out;
-    char block[1 << 16];
     while (out.size() < maxBytes) {
-        const std::uintmax_t room = maxBytes - out.size();
-        in.read(block, static_cast<std::streamsize>(room < sizeof block ? room : sizeof block));
-        out.append(block, static_cast<std::size_t>(in.gcount()));
+        const std::size_t had = out.size();
+        const std::uintmax_t room = maxBytes - had;
+        const std::size_t step = static_cast<std::size_t>(
+            std::min<std::uintmax_t>(room, std::max<std::size_t>(had, 4096)));
+        out.resize(had + step);
+        in.read(out.data() + had, static_cast<std::streamsize>(step));
+        out.resize(had + static_cast<std::size_t>(in.gcount()));
         if (!in) break;
     }
     return out;
