@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/read_file.hpp"
+#include "app/validate.hpp"
 #include "core/scene_data.hpp"
+#include "platform/file_limits.hpp"
 #include "platform/screen_map.hpp"
 
 namespace al {
@@ -21,20 +22,12 @@ std::string area(const Control& c) {
 }  // namespace
 
 std::vector<Control> controlsOf(const SceneData& scene) {
-    std::map<std::string_view, const ObjectData*> byName;
-    for (const ObjectData& o : scene.objects) byName.emplace(o.name, &o);
+    const std::vector<Vec2> scales = chainScales(scene);
     std::vector<Control> out;
-    for (const ObjectData& o : scene.objects) {
+    for (std::size_t i = 0; i < scene.objects.size(); ++i) {
+        const ObjectData& o = scene.objects[i];
         if (!o.collider || o.collider->isTrigger) continue;
-        // |scale| along the parent chain; a cycle or a missing parent ends it.
-        Vec2 s{1, 1};
-        const ObjectData* at = &o;
-        for (std::size_t depth = 0; at != nullptr && depth < scene.objects.size(); ++depth) {
-            s.x *= std::fabs(at->scale.x);
-            s.y *= std::fabs(at->scale.y);
-            auto up = at->parent.empty() ? byName.end() : byName.find(at->parent);
-            at = up == byName.end() ? nullptr : up->second;
-        }
+        const Vec2 s = scales[i];
         out.push_back({o.name, o.button ? o.button->handler : std::string(),
                        o.collider->size.x * s.x * kPixelsPerUnit,
                        o.collider->size.y * s.y * kPixelsPerUnit});
@@ -44,6 +37,10 @@ std::vector<Control> controlsOf(const SceneData& scene) {
 
 int listControls(const std::filesystem::path& folder, const BehaviourRegistry& registry,
                  std::ostream& out) {
+    if (std::string fault = assetsFolderFault(folder); !fault.empty()) {
+        out << fault << "\n";
+        return 1;
+    }
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder / "scenes", ec))
@@ -54,8 +51,9 @@ int listControls(const std::filesystem::path& folder, const BehaviourRegistry& r
         std::string text;
         const std::string name = f.filename().string();
         SceneResult r;
-        if (!readFile(f, text))
-            r.error = name + ": cannot be read";
+        if (std::string why = readFileFault(f, kMaxSceneFileBytes, kSceneFileKind, text);
+            !why.empty())
+            r.error = name + ": " + why;
         else
             r = parseScene(text, name, registry);
         if (!r.data) {

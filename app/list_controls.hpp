@@ -30,8 +30,8 @@ struct Control {
 // The controls of a scene, in scene order.
 std::vector<Control> controlsOf(const SceneData& scene);
 
-// Prints one block per scene; 1 when a scene file cannot be read or is refused (its fault is
-// printed in its place), else 0.
+// Prints one block per scene; 1 when the folder is missing or a scene file cannot be read or
+// is refused (its fault is printed in its place), else 0.
 int listControls(const std::filesystem::path& folder, const BehaviourRegistry& registry,
                  std::ostream& out);
 

@@ -3,14 +3,24 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/read_file.hpp"
 #include "core/world.hpp"
+#include "platform/file_limits.hpp"
 #include "platform/sdl/sdl_paths.hpp"
 
 namespace al {
+namespace {
+
+constexpr const char* kPrefsKind = "a preferences file";
+
+}  // namespace
 
 PrefsResult parsePrefs(const std::string& text, const std::string& file) {
     PrefsResult r;
+    if (text.size() > kMaxPrefsFileBytes) {
+        r.error = file + ": " + tooLargeFault(kMaxPrefsFileBytes, kPrefsKind) +
+                  "; using the default preferences";
+        return r;
+    }
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     auto fault = [&](const std::string& where, const std::string& what) {
         r.prefs = {};
@@ -32,9 +42,9 @@ PrefsResult loadPrefs(const std::filesystem::path& folder) {
     std::string text;
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return {};
-    if (!readFile(file, text)) {
+    if (std::string why = readFileFault(file, kMaxPrefsFileBytes, kPrefsKind, text); !why.empty()) {
         PrefsResult r;
-        r.error = file.string() + ": cannot be read; using the default preferences";
+        r.error = file.string() + ": " + why + "; using the default preferences";
         return r;
     }
     return parsePrefs(text, file.string());

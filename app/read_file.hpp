@@ -1,4 +1,5 @@
-// Whole-file reads for the command line's own files (input script, scenes to validate).
+// Whole-file reads with no limit, for files of the tree itself (the tests read the shipped
+// scenes with it). What the game reads goes through platform/file_limits.hpp.
 #pragma once
 
 #include <filesystem>

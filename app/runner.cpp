@@ -23,7 +23,6 @@
 #include "app/live_reload.hpp"
 #include "app/monkey.hpp"
 #include "app/prefs.hpp"
-#include "app/read_file.hpp"
 #include "app/resident_memory.hpp"
 #include "app/settings.hpp"
 #include "app/trace_writer.hpp"
@@ -35,6 +34,7 @@
 #include "core/scene_data.hpp"
 #include "core/scene_table.hpp"
 #include "core/world.hpp"
+#include "platform/file_limits.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
@@ -96,8 +96,11 @@ bool loadScript(const std::string& file, std::vector<ScriptAction>& script, std:
     if (file.empty()) return true;
     std::string text;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec) || !readFile(file, text)) {
-        err << file << ": cannot be read\n";
+    const std::string why = std::filesystem::is_regular_file(file, ec)
+                                ? readFileFault(file, kMaxInputScriptBytes, "an input script", text)
+                                : "cannot be read";
+    if (!why.empty()) {
+        err << file << ": " << why << '\n';
         return false;
     }
     ScriptResult parsed = parseInputScript(text, file);
@@ -661,7 +664,8 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.validate) {
         BehaviourRegistry registry;
         addGameBehaviours(registry);
-        return validateScenes(assetsDirOf(options), registry, out, options.assetsDir.empty());
+        return validateScenes(assetsDirOf(options), registry, out, options.assetsDir.empty(),
+                              defaultSoundsDir());
     }
     if (options.listControls) {
         BehaviourRegistry registry;

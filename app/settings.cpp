@@ -1,13 +1,12 @@
 #include "app/settings.hpp"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "core/json_text.hpp"
+#include "platform/file_limits.hpp"
 
 namespace al {
 namespace {
@@ -21,7 +20,11 @@ struct Fault {
 
 void string(const json& j, const std::string& path, std::string& out) {
     if (!j.is_string()) throw Fault{path, "expected a string"};
-    out = j.get<std::string>();
+    const std::string& text = j.get_ref<const std::string&>();
+    if (text.size() > kMaxSettingsTextBytes)
+        throw Fault{path, "a text of " + std::to_string(text.size()) + " bytes, more than the " +
+                              std::to_string(kMaxSettingsTextBytes) + " a setting may have"};
+    out = text;
 }
 
 void boolean(const json& j, const std::string& path, bool& out) {
@@ -99,6 +102,10 @@ void readSecondary(const json& j, const std::string& path, SecondaryNetworkSetti
     each(j, path, "placements", [&](const json& v, const std::string& p) {
         if (!v.is_array() || v.empty())
             throw Fault{p, "expected a non-empty array of placement ids"};
+        // Each placement asks for its own ads and, without fill, asks again and again.
+        if (v.size() > kMaxPlacements)
+            throw Fault{p, std::to_string(v.size()) + " placements, more than the " +
+                               std::to_string(kMaxPlacements) + " allowed"};
         std::vector<std::string> ids;
         for (std::size_t i = 0; i < v.size(); ++i) {
             const std::string at = p + "/" + std::to_string(i);
@@ -182,15 +189,22 @@ SettingsResult parseSettings(const std::string& text, const std::string& file) {
 }
 
 SettingsResult loadSettings(const std::string& path, bool required) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        SettingsResult r;
-        if (required) r.error = path + ": cannot be read; using the default settings";
-        return r;
+    std::string text;
+    switch (readFileUpTo(path, kMaxSettingsFileBytes, text)) {
+        case FileRead::Read:
+            return parseSettings(text, path);
+        case FileRead::TooLarge: {
+            SettingsResult r;
+            r.error = path + ": " + tooLargeFault(kMaxSettingsFileBytes, "a settings file") +
+                      "; using the default settings";
+            return r;
+        }
+        case FileRead::CannotRead:
+            break;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseSettings(text.str(), path);
+    SettingsResult r;
+    if (required) r.error = path + ": cannot be read; using the default settings";
+    return r;
 }
 
 }  // namespace al

@@ -7,9 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/read_file.hpp"
 #include "core/scene_data.hpp"
+#include "platform/file_limits.hpp"
 #include "platform/sdl/svg_check.hpp"
+#include "platform/sound_files.hpp"
 
 namespace al {
 namespace {
@@ -47,10 +48,39 @@ void checkPictures(const SceneData& scene, const std::filesystem::path& spritesD
     }
 }
 
+// The faults of the sounds `scene`'s sound components play, one line each, resolved in
+// `soundsDir` as the mixer resolves them; each clip is looked at once.
+void checkSounds(const SceneData& scene, const std::filesystem::path& soundsDir,
+                 std::map<std::string, std::string>& faults, std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < scene.objects.size(); ++i) {
+        const ObjectData& o = scene.objects[i];
+        if (!o.sound) continue;
+        const std::string& clip = o.sound->clip;
+        const std::filesystem::path file = soundFileOf(soundsDir, clip);
+        auto it = faults.find(clip);
+        if (it == faults.end()) it = faults.emplace(clip, soundFileFault(file)).first;
+        if (!it->second.empty())
+            lines.push_back(scene.file + ": /objects/" + std::to_string(i) +
+                            "/sound/clip: sound \"" + clip + "\" (" + file.string() +
+                            "): " + it->second);
+    }
+}
+
 }  // namespace
 
+std::string assetsFolderFault(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return {};
+    return folder.string() + ": no such assets folder";
+}
+
 int validateScenes(const std::filesystem::path& folder, const BehaviourRegistry& registry,
-                   std::ostream& out, bool holdToSceneLine) {
+                   std::ostream& out, bool holdToSceneLine,
+                   const std::filesystem::path& soundsDir) {
+    if (std::string fault = assetsFolderFault(folder); !fault.empty()) {
+        out << fault << "\nchecked 0 scenes, 1 fault\n";
+        return 1;
+    }
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     if (std::filesystem::is_directory(folder / "scenes", ec))
@@ -58,12 +88,13 @@ int validateScenes(const std::filesystem::path& folder, const BehaviourRegistry&
             if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     int faulty = 0;
-    std::map<std::string, std::string> pictureFaults;
+    std::map<std::string, std::string> pictureFaults, soundFaults;
     for (const auto& f : files) {
         std::string text;
         std::vector<std::string> errors;
-        if (!readFile(f, text)) {
-            errors.push_back(f.filename().string() + ": cannot be read");
+        if (std::string why = readFileFault(f, kMaxSceneFileBytes, kSceneFileKind, text);
+            !why.empty()) {
+            errors.push_back(f.filename().string() + ": " + why);
         } else {
             SceneResult r = parseScene(text, f.filename().string(), registry);
             int index = -1;
@@ -72,6 +103,7 @@ int validateScenes(const std::filesystem::path& folder, const BehaviourRegistry&
                 r.error = sceneLineFault(*r.data, index);
             if (!r.error.empty()) errors.push_back(r.error);
             if (r.data) checkPictures(*r.data, folder / "sprites", pictureFaults, errors);
+            if (r.data && !soundsDir.empty()) checkSounds(*r.data, soundsDir, soundFaults, errors);
         }
         for (const std::string& e : errors) out << e << '\n';
         faulty += static_cast<int>(errors.size());

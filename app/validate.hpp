@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <string>
 
 namespace al {
 
@@ -11,8 +12,13 @@ class BehaviourRegistry;
 // Checks every scene file in `folder`/scenes and every picture it names (under
 // `folder`/sprites); prints each fault with its file and JSON path, then a summary. With
 // `holdToSceneLine` (the shipped scenes), each scene must also carry the line's controller.
-// 0 when all pass.
+// With `soundsDir`, the sound of every sound component must be there (and within its size).
+// 0 when all pass; a missing `folder` is a fault.
 int validateScenes(const std::filesystem::path& folder, const BehaviourRegistry& registry,
-                   std::ostream& out, bool holdToSceneLine = false);
+                   std::ostream& out, bool holdToSceneLine = false,
+                   const std::filesystem::path& soundsDir = {});
+
+// "FOLDER: no such assets folder", or nothing when it is a folder.
+std::string assetsFolderFault(const std::filesystem::path& folder);
 
 }  // namespace al

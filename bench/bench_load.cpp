@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/bench_world.hpp"
+#include "core/draw.hpp"
 
 namespace al::bench {
 namespace {
@@ -78,6 +79,50 @@ void Load(benchmark::State& state) {
 }
 
 BENCHMARK(Load)->Arg(500)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+// One parent chain N deep: each object the parent of the next, each with a sprite. Loaded,
+// one frame drawn, then unloaded for an empty scene.
+//   LoadChain/N  the figure is the time of the three.
+// Target: linear in N, as Load: 100,000 deep in at most 300 ms.
+std::string chainText(int objects) {
+    using nlohmann::json;
+    json list = json::array();
+    for (int i = 0; i < objects; ++i) {
+        json o{{"name", nameOf(i)}, {"sprite", {{"image", "box"}, {"size", {0.4, 0.4}}}}};
+        if (i > 0) o["parent"] = nameOf(i - 1);
+        list.push_back(o);
+    }
+    return json{{"name", "chain"}, {"objects", list}}.dump();
+}
+
+void LoadChain(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    const std::string text = chainText(objects);
+    std::optional<BenchWorld> bw;
+    DrawList list;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bw.reset();
+        bw.emplace();
+        bw->scenes.setText(0, text);
+        bw->scenes.setText(1, R"({"objects": []})");
+        World& world = bw->make();
+        state.ResumeTiming();
+        world.launch(0);
+        world.frame(1.0 / 60);
+        buildDrawList(world, list);
+        world.loadScene(1);
+        world.frame(1.0 / 60);
+        if (list.items.size() != static_cast<std::size_t>(objects) || !world.objects().empty()) {
+            state.SkipWithError("the chain did not load, draw and go whole");
+            return;
+        }
+    }
+    state.counters["objects"] = objects;
+    state.SetLabel(objects == 100'000 ? "target <= 300 ms" : "linear in the depth");
+}
+
+BENCHMARK(LoadChain)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace al::bench

@@ -164,6 +164,13 @@ int main(int argc, char** argv) {
             c ? std::optional<bool>(*c <= 100) : std::nullopt);
     }
     {
+        const auto b = realTimeMs(load, "LoadChain/10000"),
+                   c = realTimeMs(load, "LoadChain/100000");
+        row("parent chain, 10,000 / 100,000 deep", num(b, "%.1f") + " / " + num(c, "%.0f ms"), "-",
+            num(ratio(c, b), "%.1fx") + " for 10x the depth", "linear; 100,000 in <= 300 ms",
+            c ? std::optional<bool>(*c <= 300) : std::nullopt);
+    }
+    {
         const auto w = field(compile, "world_s"), s = field(compile, "std_s");
         row("compile: a file including core/world.hpp", num(w, "%.2f s"),
             "<vector>+<string> " + num(s, "%.2f s"), num(ratio(w, s), "%.1fx"),

@@ -55,12 +55,13 @@ std::string_view currentImage(const SceneObject& o, double now) {
 void buildDrawList(const World& world, DrawList& out) {
     static thread_local std::vector<Keyed> keyed;
     keyed.clear();
+    World::PlacementPass places(world);
     for (const auto& owned : world.objects()) {
         const SceneObject& o = *owned;
         if (o.gone || !o.renderer || !o.renderer->visible || !world.activeInHierarchy(o)) continue;
         const int order = o.renderer->sortingOrder;
-        const float depth = -world.worldPosition(o).z;
-        const Affine2 m = world.worldMatrix(o);
+        const float depth = -places.z(o);
+        const Affine2 m = places.matrix(o);
         if (o.sprite && o.sprite->tint.a > 0) {
             Keyed k{order, depth, o.sceneOrder, 0, {}};
             k.item.kind = DrawItem::Kind::Sprite;
@@ -121,24 +122,12 @@ void buildDrawList(const World& world, DrawList& out) {
 }
 
 std::vector<PictureRequest> scenePictures(const SceneData& scene) {
-    std::map<std::string_view, const ObjectData*> byName;
-    for (const ObjectData& o : scene.objects) byName.emplace(o.name, &o);
-    // |scale| along the parent chain; a cycle or a missing parent ends the chain.
-    auto worldScale = [&](const ObjectData& o) {
-        Vec2 s{1, 1};
-        const ObjectData* at = &o;
-        for (std::size_t depth = 0; at != nullptr && depth < scene.objects.size(); ++depth) {
-            s.x *= std::fabs(at->scale.x);
-            s.y *= std::fabs(at->scale.y);
-            auto up = at->parent.empty() ? byName.end() : byName.find(at->parent);
-            at = up == byName.end() ? nullptr : up->second;
-        }
-        return s;
-    };
+    const std::vector<Vec2> scales = chainScales(scene);
     std::vector<PictureRequest> out;
-    for (const ObjectData& o : scene.objects) {
+    for (std::size_t i = 0; i < scene.objects.size(); ++i) {
+        const ObjectData& o = scene.objects[i];
         if (!o.active || !o.renderer || !o.renderer->visible) continue;
-        const Vec2 s = worldScale(o);
+        const Vec2 s = scales[i];
         const Vec2 size{o.renderer->size.x * s.x, o.renderer->size.y * s.y};
         if (o.sprite && o.sprite->tint.a > 0 && size.x > 0 && size.y > 0) {
             out.push_back({o.sprite->image, size.x, size.y});

@@ -27,10 +27,11 @@ void toBehaviours(World& world, SceneObject& o, std::string_view hook, Hook&& ca
 SceneObject* InputRouter::hitTest(Vec2 p) {
     SceneObject* best = nullptr;
     int bestOrder = 0;
+    World::PlacementPass places(world_);
     for (const auto& owned : world_.objects()) {
         SceneObject& o = *owned;
         if (!usableCollider(world_, o)) continue;
-        const World::Bounds b = world_.colliderBounds(o);
+        const World::Bounds b = places.colliderBounds(o);
         if (p.x < b.min.x || p.x > b.max.x || p.y < b.min.y || p.y > b.max.y) continue;
         const int order = o.renderer ? o.renderer->sortingOrder : 0;
         // Highest sorting order wins; among equals the later object, which is drawn on top.
@@ -157,6 +158,7 @@ void InputRouter::checkTriggers() {
             colliderHolders_.push_back(id);
     unexamined_.clear();
     bool stale = false;
+    World::PlacementPass places(world_);
     for (const ObjectId id : colliderHolders_) {
         SceneObject* o = world_.object(id);
         if (o == nullptr) {
@@ -164,7 +166,7 @@ void InputRouter::checkTriggers() {
             continue;
         }
         if (!usableCollider(world_, *o)) continue;
-        const World::Bounds box = world_.colliderBounds(*o);
+        const World::Bounds box = places.colliderBounds(*o);
         if (o->collider->isTrigger) triggers_.push_back(candidates_.size());
         candidates_.push_back({o, box.min, box.max, o->collider->isTrigger});
     }

@@ -57,6 +57,7 @@ void ParticleSystem::update(World& world, float dt) {
     using L = EmitterLimits;
     std::size_t total = 0;
     for (const ObjectId id : emitters_) total += world.object(id)->particles->live.size();
+    World::PlacementPass places(world);  // nothing here moves an object
     for (const ObjectId id : emitters_) {
         SceneObject& o = *world.object(id);
         ParticleEmitter& e = *o.particles;
@@ -75,7 +76,8 @@ void ParticleSystem::update(World& world, float dt) {
             return std::min(L::kMaxLive - std::min(L::kMaxLive, e.live.size()),
                             L::kMaxLiveTotal - std::min(L::kMaxLiveTotal, total));
         };
-        const Vec3 at = world.worldPosition(o);
+        const Affine2& m = places.matrix(o);
+        const Vec3 at{m.tx, m.ty, places.z(o)};
         auto emit = [&](int count) {
             const std::size_t before = e.live.size();
             const std::size_t n = std::min(static_cast<std::size_t>(count), room());

@@ -4,16 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <span>
-#include <sstream>
 
 #include "core/json_text.hpp"
 #include "core/registry.hpp"
 #include "core/scene_table.hpp"
+#include "platform/file_limits.hpp"
 
 namespace al {
 namespace {
@@ -67,7 +66,35 @@ class Reader {
 
     std::string string(const json& j, const std::string& path) const {
         if (!j.is_string()) fail(path, "expected a string, got " + typeOf(j));
-        return j.get<std::string>();
+        const std::string& text = j.get_ref<const std::string&>();
+        if (text.size() > kMaxSceneTextBytes)
+            fail(path, "a text of " + std::to_string(text.size()) + " bytes, more than the " +
+                           std::to_string(kMaxSceneTextBytes) + " a scene's text may have");
+        return text;
+    }
+    // The name of a file inside the folder `folder` (sprites/, sounds/), without extension:
+    // not empty, not absolute, and no ".." that would climb out of it.
+    std::string fileName(const json& j, const std::string& path, const char* what,
+                         const char* folder) const {
+        std::string name = string(j, path);
+        if (name.empty()) fail(path, std::string("the ") + what + " name is empty");
+        if (name.front() == '/' || name.front() == '\\' || (name.size() > 1 && name[1] == ':'))
+            fail(path, std::string("the ") + what + " name \"" + name +
+                           "\" is absolute, not a name inside " + folder);
+        for (std::size_t at = 0; at <= name.size();) {
+            const std::size_t end = std::min(name.find_first_of("/\\", at), name.size());
+            if (name.compare(at, end - at, "..") == 0)
+                fail(path,
+                     std::string("the ") + what + " name \"" + name + "\" climbs out of " + folder);
+            at = end + 1;
+        }
+        return name;
+    }
+    // An array of at most `most` entries; `what` names them in the message.
+    void atMost(const json& j, const std::string& path, std::size_t most, const char* what) const {
+        if (j.size() > most)
+            fail(path, std::to_string(j.size()) + " " + what + ", more than the " +
+                           std::to_string(most) + " allowed");
     }
     float number(const json& j, const std::string& path) const {
         if (!j.is_number()) fail(path, "expected a number, got " + typeOf(j));
@@ -156,8 +183,7 @@ void readSprite(const Reader& r, const json& j, const std::string& path, ObjectD
     if (!j.contains("image")) r.fail(path, "a sprite needs \"image\"");
     Sprite s;
     Renderer rd;
-    s.image = r.string(j["image"], path + "/image");
-    if (s.image.empty()) r.fail(path + "/image", "the image name is empty");
+    s.image = r.fileName(j["image"], path + "/image", "image", "sprites/");
     each(j, path, "size", [&](const json& v, const std::string& p) { rd.size = r.size(v, p); });
     each(j, path, "tint", [&](const json& v, const std::string& p) { s.tint = r.color(v, p); });
     each(j, path, "order", [&](const json& v, const std::string& p) {
@@ -175,14 +201,18 @@ void readAnimator(const Reader& r, const json& j, const std::string& path, Objec
     if (!j.contains("clips")) r.fail(path, "an animator needs \"clips\"");
     const json& clips = j["clips"];
     if (!clips.is_object() || clips.empty()) r.fail(path + "/clips", "expected an object of clips");
+    r.atMost(clips, path + "/clips", kMaxAnimatorClips, "clips");
     for (const auto& [name, c] : clips.items()) {
         const std::string cp = path + "/clips/" + name;
+        r.string(json(name), cp);  // a clip's name is a text of the scene too
         r.object(c, cp, {"frames", "fps", "loop"});
         AnimationClip clip;
         if (!c.contains("frames") || !c["frames"].is_array() || c["frames"].empty())
             r.fail(cp + "/frames", "expected a non-empty array of image names");
+        r.atMost(c["frames"], cp + "/frames", kMaxClipFrames, "frames");
         for (std::size_t i = 0; i < c["frames"].size(); ++i)
-            clip.frames.push_back(r.string(c["frames"][i], cp + "/frames/" + std::to_string(i)));
+            clip.frames.push_back(r.fileName(c["frames"][i], cp + "/frames/" + std::to_string(i),
+                                             "image", "sprites/"));
         each(c, cp, "fps",
              [&](const json& v, const std::string& p) { clip.framesPerSecond = r.positive(v, p); });
         each(c, cp, "loop",
@@ -220,8 +250,7 @@ void readImageView(const Reader& r, const json& j, const std::string& path, Obje
     if (j.contains("image") || j.contains("colour")) {
         Texture t;
         each(j, path, "image", [&](const json& x, const std::string& p) {
-            t.image = r.string(x, p);
-            if (t.image.empty()) r.fail(p, "the image name is empty");
+            t.image = r.fileName(x, p, "image", "sprites/");
         });
         each(j, path, "colour",
              [&](const json& x, const std::string& p) { t.colour = r.color(x, p); });
@@ -250,7 +279,7 @@ void readSound(const Reader& r, const json& j, const std::string& path, ObjectDa
     r.object(j, path, {"clip", "loop", "playOnAwake", "music"});
     SoundSource s;
     if (!j.contains("clip")) r.fail(path, "a sound needs \"clip\"");
-    s.clip = r.string(j["clip"], path + "/clip");
+    s.clip = r.fileName(j["clip"], path + "/clip", "sound", "sounds/");
     each(j, path, "loop", [&](const json& v, const std::string& p) { s.loop = r.boolean(v, p); });
     each(j, path, "playOnAwake",
          [&](const json& v, const std::string& p) { s.playOnAwake = r.boolean(v, p); });
@@ -276,7 +305,10 @@ void readParticles(const Reader& r, const json& j, const std::string& path, Obje
              {"image", "duration", "rate", "burst", "lifetime", "speed", "spread", "direction",
               "gravity", "size", "startColour", "endColour", "playOnStart", "order"});
     EmitterSettings s;
-    each(j, path, "image", [&](const json& v, const std::string& p) { s.image = r.string(v, p); });
+    each(j, path, "image", [&](const json& v, const std::string& p) {
+        s.image = r.string(v, p);
+        if (!s.image.empty()) r.fileName(v, p, "image", "sprites/");  // empty: no picture
+    });
     using L = EmitterLimits;
     auto upTo = [&](float& out, float lo, float hi) {
         return [&out, &r, lo, hi](const json& v, const std::string& p) {
@@ -364,6 +396,7 @@ using RawFields = std::vector<const json*>;
 void readBehaviours(const Reader& r, const json& j, const std::string& path, ObjectData& o,
                     const BehaviourRegistry& registry, RawFields& raw) {
     if (!j.is_array()) r.fail(path, "expected an array of behaviours, got " + typeOf(j));
+    r.atMost(j, path, kMaxObjectBehaviours, "behaviours");
     for (std::size_t i = 0; i < j.size(); ++i) {
         const std::string bp = path + "/" + std::to_string(i);
         r.object(j[i], bp, {"type", "fields"});
@@ -502,19 +535,28 @@ void crossCheck(const Reader& r, SceneData& scene, const BehaviourRegistry& regi
                                                                   name + "\" (/objects/" +
                                                                   std::to_string(it->second) + ")");
     }
+    enum : unsigned char { kUnseen, kOnWalk, kSound };
+    std::vector<unsigned char> chainState(scene.objects.size(), kUnseen);
+    std::vector<std::size_t> walk;
     for (std::size_t i = 0; i < scene.objects.size(); ++i) {
         const std::string path = "/objects/" + std::to_string(i);
         ObjectData& o = scene.objects[i];
-        // Parents: known, and no cycle.
-        std::size_t hops = 0;
-        for (const ObjectData* p = &o; !p->parent.empty(); ++hops) {
-            auto it = index.find(p->parent);
+        // Parents: known, and no cycle. Each object is walked over once in the whole scene:
+        // a walk stops at an object whose chain is already known to be sound.
+        walk.clear();
+        for (std::size_t at = i; chainState[at] == kUnseen;) {
+            chainState[at] = kOnWalk;
+            walk.push_back(at);
+            const ObjectData& p = scene.objects[at];
+            if (p.parent.empty()) break;
+            auto it = index.find(p.parent);
             if (it == index.end())  // reported where the missing name is written
-                r.fail("/objects/" + std::to_string(p - scene.objects.data()) + "/parent",
-                       "no object named \"" + p->parent + "\" in this scene");
-            p = &scene.objects[it->second];
-            if (hops > scene.objects.size()) r.fail(path + "/parent", "the parents form a loop");
+                r.fail("/objects/" + std::to_string(at) + "/parent",
+                       "no object named \"" + p.parent + "\" in this scene");
+            at = it->second;
+            if (chainState[at] == kOnWalk) r.fail(path + "/parent", "the parents form a loop");
         }
+        for (std::size_t w : walk) chainState[w] = kSound;
         // Fields: declared by the behaviour, of the declared type. The checker sets them on a
         // fresh instance, which then tells the calls by name those values make.
         for (BehaviourData& b : o.behaviours) {
@@ -588,6 +630,10 @@ void applyFields(Behaviour& b, const std::vector<FieldSetting>& fields) {
 SceneResult parseScene(std::string_view text, const std::string& file,
                        const BehaviourRegistry& registry) {
     SceneResult result;
+    if (text.size() > kMaxSceneFileBytes) {
+        result.error = file + ": " + tooLargeFault(kMaxSceneFileBytes, kSceneFileKind);
+        return result;
+    }
     if (auto fault = jsonTextFault(text)) {
         result.error = file + ": " + fault->path + ": " + fault->what;
         return result;
@@ -610,6 +656,7 @@ SceneResult parseScene(std::string_view text, const std::string& file,
         const json& objects = root["objects"];
         if (!objects.is_array())
             r.fail("/objects", "expected an array of objects, got " + typeOf(objects));
+        r.atMost(objects, "/objects", kMaxSceneObjects, "objects");
         SceneData scene;
         scene.file = file;
         RawFields raw;
@@ -625,6 +672,38 @@ SceneResult parseScene(std::string_view text, const std::string& file,
         result.error = file + ": " + e.what();
     }
     return result;
+}
+
+std::vector<Vec2> chainScales(const SceneData& scene) {
+    const std::size_t n = scene.objects.size();
+    std::map<std::string_view, std::size_t> byName;
+    for (std::size_t i = 0; i < n; ++i) byName.emplace(scene.objects[i].name, i);
+    std::vector<Vec2> out(n);
+    std::vector<unsigned char> state(n, 0);  // 0 unseen, 1 on the walk, 2 done
+    std::vector<std::size_t> walk;
+    for (std::size_t i = 0; i < n; ++i) {
+        walk.clear();
+        std::size_t at = i;
+        bool fromParent = false;
+        while (state[at] == 0) {
+            state[at] = 1;
+            walk.push_back(at);
+            const std::string& parent = scene.objects[at].parent;
+            auto up = parent.empty() ? byName.end() : byName.find(parent);
+            if (up == byName.end() || state[up->second] == 1) break;
+            at = up->second;
+            fromParent = state[at] == 2;
+        }
+        Vec2 s{1, 1};
+        if (fromParent) s = out[at];
+        for (std::size_t k = walk.size(); k-- > 0;) {
+            const Vec3& scale = scene.objects[walk[k]].scale;
+            s = {std::fabs(scale.x) * s.x, std::fabs(scale.y) * s.y};
+            out[walk[k]] = s;
+            state[walk[k]] = 2;
+        }
+    }
+    return out;
 }
 
 std::string sceneLineFault(const SceneData& scene, int index) {
@@ -679,15 +758,19 @@ std::optional<SceneData> SceneLibrary::read(int index, std::string& error) const
     if (auto t = texts_.find(index); t != texts_.end()) {
         text = t->second;
     } else {
-        std::ifstream in(folder_ / file, std::ios::binary);
-        if (!in) {
-            error = "scene " + std::to_string(index) + " has no scene data (" +
-                    (folder_ / file).string() + " not found); staying in the current scene";
-            return std::nullopt;
+        const std::filesystem::path path = folder_ / file;
+        switch (readFileUpTo(path, kMaxSceneFileBytes, text)) {
+            case FileRead::Read:
+                break;
+            case FileRead::CannotRead:
+                error = "scene " + std::to_string(index) + " has no scene data (" + path.string() +
+                        " not found); staying in the current scene";
+                return std::nullopt;
+            case FileRead::TooLarge:
+                error = file + ": " + tooLargeFault(kMaxSceneFileBytes, kSceneFileKind) +
+                        "; scene " + std::to_string(index) + " refused";
+                return std::nullopt;
         }
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        text = buffer.str();
     }
     SceneResult result = parseScene(text, file, registry_);
     if (result.data && holdToLine_) result.error = sceneLineFault(*result.data, index);

@@ -62,6 +62,11 @@ SceneResult parseScene(std::string_view text, const std::string& file,
 // empty text; an index the line does not know passes.
 std::string sceneLineFault(const SceneData& scene, int index);
 
+// For each object, |scale| multiplied along its parent chain as the data places it (a missing
+// parent or a loop ends a chain); each object's is made once from its parent's, so this is
+// linear however deep the chains.
+std::vector<Vec2> chainScales(const SceneData& scene);
+
 // Fills a behaviour's fields from checked scene data.
 void applyFields(Behaviour& b, const std::vector<FieldSetting>& fields);
 

@@ -133,6 +133,17 @@ void Scheduler::dropOwner(BehaviourId owner) {
     std::erase_if(calls_, [&](const Call& c) { return c.owner == owner; });
 }
 
+void Scheduler::dropGoneOwners() {
+    auto gone = [&](BehaviourId owner) { return world_.behaviour(owner) == nullptr; };
+    for (auto* list : {&routines_, &incoming_})
+        std::erase_if(*list, [&](Routine& r) {
+            if (!gone(r.owner)) return false;
+            if (r.handle) r.handle.destroy();
+            return true;
+        });
+    std::erase_if(calls_, [&](const Call& c) { return gone(c.owner); });
+}
+
 void Scheduler::clear() {
     for (auto* list : {&routines_, &incoming_}) {
         for (Routine& r : *list)

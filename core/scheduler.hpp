@@ -44,6 +44,8 @@ class Scheduler {
     void resumeDueRoutines(double now);
 
     void dropOwner(BehaviourId owner);
+    // Drops the routines and calls of every owner that no longer resolves, in one look.
+    void dropGoneOwners();
     void clear();
 
     std::size_t routineCount() const { return routines_.size(); }

@@ -38,6 +38,7 @@ void World::setParent(SceneObject& child, SceneObject* newParent) {
     if (SceneObject* old = object(child.transform.parent)) std::erase(old->children, child.id);
     child.transform.parent = newParent != nullptr ? newParent->id : ObjectId{};
     if (newParent != nullptr) newParent->children.push_back(child.id);
+    lineageChanged();
     // Keep the world position, rotation and scale.
     setWorldPosition(child, pos);
     setWorldEuler(child, euler);
@@ -61,11 +62,13 @@ void World::turn(SceneObject& o, Vec3 degrees) {
 
 void World::setActive(SceneObject& o, bool on) {
     o.active = on;
+    lineageChanged();
     if (trace_) emit("active", {{"name", o.name}, {"on", on}});
 }
 
 void World::keepAcrossLoads(SceneObject& o) {
     o.keepAcrossLoads = true;
+    lineageChanged();
 }
 
 void World::log(std::string_view text) {
@@ -278,11 +281,31 @@ void World::broadcast(SceneObject& o, std::string_view method) {
 
 // ---- Transforms ------------------------------------------------------------------------
 
+namespace {
+Affine2 localMatrix(const Transform& t) {
+    return Affine2::fromTRS(t.localPosition, t.localEuler.z, t.localScale);
+}
+}  // namespace
+
+void World::chainToRoot(const SceneObject& o) const {
+    chain_.clear();
+    for (const SceneObject* p = &o; p != nullptr; p = object(p->transform.parent))
+        chain_.push_back(p);
+}
+
+// Composed from the root down, as parent * child at each step.
 Affine2 World::worldMatrix(const SceneObject& o) const {
-    const Transform& t = o.transform;
-    const Affine2 local = Affine2::fromTRS(t.localPosition, t.localEuler.z, t.localScale);
-    const SceneObject* p = object(t.parent);
-    return p != nullptr ? worldMatrix(*p) * local : local;
+    chainToRoot(o);
+    Affine2 m = localMatrix(chain_.back()->transform);
+    for (std::size_t i = chain_.size() - 1; i-- > 0;) m = m * localMatrix(chain_[i]->transform);
+    return m;
+}
+
+float World::worldZ(const SceneObject& o) const {
+    chainToRoot(o);
+    float z = chain_.back()->transform.localPosition.z;
+    for (std::size_t i = chain_.size() - 1; i-- > 0;) z = z + chain_[i]->transform.localPosition.z;
+    return z;
 }
 
 Vec3 World::worldPosition(const SceneObject& o) const {
@@ -290,7 +313,42 @@ Vec3 World::worldPosition(const SceneObject& o) const {
     if (p == nullptr) return o.transform.localPosition;
     const Affine2 m = worldMatrix(*p);
     const Vec2 xy = m.apply({o.transform.localPosition.x, o.transform.localPosition.y});
-    return {xy.x, xy.y, worldPosition(*p).z + o.transform.localPosition.z};
+    return {xy.x, xy.y, worldZ(*p) + o.transform.localPosition.z};
+}
+
+World::PlacementPass::PlacementPass(const World& world)
+    : world_(world), pass_(++world.placementPass_) {}
+
+const World::Placement& World::PlacementPass::placed(const SceneObject& o) {
+    std::vector<Placement>& table = world_.placed_;
+    auto known = [&](const SceneObject& p) {
+        return p.id.valid() && p.id.index < table.size() && table[p.id.index].pass == pass_;
+    };
+    std::vector<const SceneObject*>& chain = world_.chain_;
+    chain.clear();
+    const SceneObject* top = &o;
+    while (top != nullptr && !known(*top)) {
+        chain.push_back(top);
+        top = world_.object(top->transform.parent);
+    }
+    if (chain.empty()) return table[o.id.index];
+    Placement at = top != nullptr ? table[top->id.index] : Placement{};
+    for (std::size_t i = chain.size(); i-- > 0;) {
+        const Transform& t = chain[i]->transform;
+        const bool root = top == nullptr && i == chain.size() - 1;
+        at.matrix = root ? localMatrix(t) : at.matrix * localMatrix(t);
+        at.z = root ? t.localPosition.z : at.z + t.localPosition.z;
+        at.pass = pass_;
+        const ObjectId id = chain[i]->id;
+        if (!id.valid()) continue;
+        if (id.index >= table.size()) table.resize(id.index + std::size_t{1});
+        table[id.index] = at;
+    }
+    if (!o.id.valid()) {
+        loose_ = at;
+        return loose_;
+    }
+    return table[o.id.index];
 }
 
 void World::setWorldPosition(SceneObject& o, Vec3 w) {
@@ -346,6 +404,11 @@ World::Bounds World::rendererBounds(const SceneObject& o) const {
 World::Bounds World::colliderBounds(const SceneObject& o) const {
     if (!o.collider) return boundsOf(worldMatrix(o), {0, 0}, {0, 0});
     return boundsOf(worldMatrix(o), o.collider->offset, o.collider->size);
+}
+
+World::Bounds World::PlacementPass::colliderBounds(const SceneObject& o) {
+    if (!o.collider) return boundsOf(matrix(o), {0, 0}, {0, 0});
+    return boundsOf(matrix(o), o.collider->offset, o.collider->size);
 }
 
 }  // namespace al

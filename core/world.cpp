@@ -67,8 +67,7 @@ void World::launch(int sceneIndex) {
             for (BehaviourId id : created)
                 if (Behaviour* b = behaviour(id))
                     guard({b->typeName(), "awake"}, [&] { b->awake(); });
-            for (std::size_t i = before; i < objects_.size(); ++i)
-                if (!survivesLoad(*objects_[i])) destroyNow(*objects_[i]);
+            dropUnkept(before);
             compactObjects();
             playOnAwake(before);
             // What scene 0 keeps starts now, as it would have in scene 0 itself: a scene
@@ -160,9 +159,49 @@ void World::endOfFrame() {
 }
 
 bool World::survivesLoad(const SceneObject& o) const {
-    for (const SceneObject* p = &o; p != nullptr; p = object(p->transform.parent))
-        if (p->keepAcrossLoads) return !o.gone;
-    return false;
+    return lineage(o).kept && !o.gone;
+}
+
+World::Lineage World::lineage(const SceneObject& o) const {
+    auto known = [&](const SceneObject& p) {
+        return p.id.valid() && p.id.index < lineage_.size() &&
+               lineage_[p.id.index].version == lineageVersion_;
+    };
+    chain_.clear();
+    const SceneObject* top = &o;
+    while (top != nullptr && !known(*top)) {
+        chain_.push_back(top);
+        top = object(top->transform.parent);
+    }
+    Lineage at = top != nullptr ? lineage_[top->id.index] : Lineage{lineageVersion_, true, false};
+    for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
+        const SceneObject& p = **it;
+        at.active = at.active && p.active;
+        at.kept = at.kept || p.keepAcrossLoads;
+        if (!p.id.valid()) continue;
+        if (p.id.index >= lineage_.size()) lineage_.resize(p.id.index + std::size_t{1});
+        lineage_[p.id.index] = at;
+    }
+    return at;
+}
+
+void World::dropUnkept(std::size_t first) {
+    // Decided for all before any goes: each destroy changes the hierarchy.
+    std::vector<char> goes;
+    for (std::size_t i = first; i < objects_.size(); ++i) {
+        const SceneObject& o = *objects_[i];
+        if (!o.id.valid()) continue;
+        if (o.id.index >= goes.size()) goes.resize(o.id.index + std::size_t{1});
+        goes[o.id.index] = !survivesLoad(o);
+    }
+    auto going = [&](const SceneObject* o) {
+        return o != nullptr && o->id.valid() && o->id.index < goes.size() && goes[o->id.index];
+    };
+    for (std::size_t i = first; i < objects_.size(); ++i) {
+        SceneObject& o = *objects_[i];
+        if (going(&o)) release(o, !going(object(o.transform.parent)));
+    }
+    dropReleased();
 }
 
 bool World::performLoad(int index) {
@@ -177,8 +216,7 @@ bool World::performLoad(int index) {
     //    question asked over it; kept objects stay.
     if (ExitGate* gate = service<ExitGate>())
         guard({"ExitGate", "dismiss"}, [&] { gate->dismiss(); });
-    for (auto& o : objects_)
-        if (o->id.valid() && !survivesLoad(*o)) destroyNow(*o);
+    dropUnkept(0);
     compactObjects();
     pendingDestroy_.clear();
     input_.reset();
@@ -236,6 +274,7 @@ void World::instantiate(const SceneData& data) {
             p->children.push_back(made[i]->id);
         }
     }
+    lineageChanged();
     for (std::size_t i = 0; i < data.objects.size(); ++i)
         for (const BehaviourData& bd : data.objects[i].behaviours) {
             const BehaviourType* type = registry_.find(bd.type);
@@ -257,6 +296,7 @@ SceneObject& World::newObject(std::string name) {
     o.id = objectIds_.add(&o);
     o.sceneOrder = nextSceneOrder_++;
     objects_.push_back(std::move(owned));
+    lineageChanged();
     registerName(o);
     input_.objectCreated(o.id);
     return o;
@@ -286,9 +326,7 @@ SceneObject& World::require(std::string_view name) {
 }
 
 bool World::activeInHierarchy(const SceneObject& o) const {
-    for (const SceneObject* p = &o; p != nullptr; p = object(p->transform.parent))
-        if (!p->active) return false;
-    return true;
+    return lineage(o).active;
 }
 
 Behaviour& World::adopt(SceneObject& o, std::unique_ptr<Behaviour> b, std::string_view type) {
@@ -341,25 +379,52 @@ void World::freeBehaviour(Behaviour& b) {
 }
 
 void World::destroyNow(SceneObject& o) {
-    if (!o.id.valid()) return;
-    for (ObjectId child : std::vector<ObjectId>(o.children))
-        if (SceneObject* c = object(child)) destroyNow(*c);
-    for (auto& b : o.behaviours) {
-        scheduler_.dropOwner(b->id());
-        std::erase_if(singles_, [&](const auto& kv) { return kv.second == b->id(); });
-        behaviourIds_.remove(b->id());
+    release(o, true);
+    dropReleased();
+}
+
+void World::release(SceneObject& root, bool detach) {
+    if (!root.id.valid()) return;
+    lineageChanged();
+    // Depth first, children before their parent, in the order of the children lists.
+    struct Step {
+        SceneObject* object;
+        std::size_t nextChild;
+    };
+    std::vector<Step> stack{{&root, 0}};
+    while (!stack.empty()) {
+        Step& top = stack.back();
+        if (top.nextChild < top.object->children.size()) {
+            SceneObject* c = object(top.object->children[top.nextChild++]);
+            if (c != nullptr) stack.push_back({c, 0});
+            continue;
+        }
+        SceneObject& o = *top.object;
+        stack.pop_back();
+        for (auto& b : o.behaviours) {
+            std::erase_if(singles_, [&](const auto& kv) { return kv.second == b->id(); });
+            behaviourIds_.remove(b->id());
+            released_.push_back(std::move(b));
+        }
+        o.behaviours.clear();
+        if (o.sound && o.sound->playing && platform_.audio != nullptr)
+            platform_.audio->stop(packId(o.id));
+        if (stack.empty() && detach)
+            if (SceneObject* p = object(o.transform.parent)) std::erase(p->children, o.id);
+        if (auto it = byName_.find(o.name); it != byName_.end()) {
+            std::erase(it->second, o.id);
+            if (it->second.empty()) byName_.erase(it);
+        }
+        objectIds_.remove(o.id);
+        o.id = {};
+        o.gone = true;
     }
-    o.behaviours.clear();
-    if (o.sound && o.sound->playing && platform_.audio != nullptr)
-        platform_.audio->stop(packId(o.id));
-    if (SceneObject* p = object(o.transform.parent)) std::erase(p->children, o.id);
-    if (auto it = byName_.find(o.name); it != byName_.end()) {
-        std::erase(it->second, o.id);
-        if (it->second.empty()) byName_.erase(it);
-    }
-    objectIds_.remove(o.id);
-    o.id = {};
-    o.gone = true;
+}
+
+void World::dropReleased() {
+    if (released_.empty()) return;
+    scheduler_.dropGoneOwners();
+    released_.clear();
 }
 
 void World::compactObjects() {

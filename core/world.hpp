@@ -97,6 +97,7 @@ class World {
     SceneObject& createObject(std::string name);
 
     // ---- Transforms ---------------------------------------------------------------------
+    // Each walks the object's parent chain once, without recursion, however deep it is.
     Affine2 worldMatrix(const SceneObject& o) const;
     Vec3 worldPosition(const SceneObject& o) const;
     void setWorldPosition(SceneObject& o, Vec3 p);
@@ -109,6 +110,29 @@ class World {
     };
     Bounds rendererBounds(const SceneObject& o) const;
     Bounds colliderBounds(const SceneObject& o) const;
+
+    // World matrices and depths for one read-only walk over many objects (the draw list, hit
+    // tests, trigger boxes): each object's is made once from its parent's, so the walk is
+    // linear in the objects however deep their chains. The results hold while no transform
+    // changes; one pass at a time (a new one forgets the last).
+    struct Placement {
+        std::uint64_t pass = 0;  // the pass that made it
+        Affine2 matrix;          // worldMatrix
+        float z = 0;             // worldPosition().z
+    };
+    class PlacementPass {
+       public:
+        explicit PlacementPass(const World& world);
+        const Affine2& matrix(const SceneObject& o) { return placed(o).matrix; }
+        float z(const SceneObject& o) { return placed(o).z; }
+        Bounds colliderBounds(const SceneObject& o);
+
+       private:
+        const Placement& placed(const SceneObject& o);
+        const World& world_;
+        std::uint64_t pass_;
+        Placement loose_;  // of an object that is already destroyed
+    };
 
     // ---- Verbs (each writes its trace event here and nowhere else) ----------------------
     void loadScene(int index);
@@ -248,10 +272,32 @@ class World {
     void playOnAwake(std::size_t first);
     void updateBehaviours();
     void endOfFrame();
+    // Destroys `o` and everything under it, children first.
     void destroyNow(SceneObject& o);
+    // Destroys every object from `first` on that does not survive a scene load.
+    void dropUnkept(std::size_t first);
+    // What destroyNow does but for the routines and calls of the behaviours that go, which the
+    // caller drops with dropReleased once (one look over the schedule for any number of
+    // objects). Iterative: a chain may be as deep as a scene is long. `detach`: take `root`
+    // out of its parent's children (a parent that goes too need not be told).
+    void release(SceneObject& root, bool detach);
+    void dropReleased();
     void freeBehaviour(Behaviour& b);
     Behaviour& adopt(SceneObject& o, std::unique_ptr<Behaviour> b, std::string_view type);
     bool survivesLoad(const SceneObject& o) const;
+    // What an object takes from its whole parent chain, worked out once for every object and
+    // kept until the hierarchy changes (activity, parents, keeping, objects made or destroyed:
+    // each of those calls lineageChanged), so that asking for every object costs linear time.
+    struct Lineage {
+        std::uint64_t version = 0;
+        bool active = false;  // itself and every parent active
+        bool kept = false;    // itself or a parent kept across loads
+    };
+    Lineage lineage(const SceneObject& o) const;
+    void lineageChanged() { ++lineageVersion_; }
+    // `o` and its parents up to the root, into chain_ (o first).
+    void chainToRoot(const SceneObject& o) const;
+    float worldZ(const SceneObject& o) const;
     void compactObjects();
 
     Platform platform_;
@@ -282,6 +328,15 @@ class World {
     std::vector<FrameService*> frameServices_;
     std::vector<FrameService*> frameServiceTurns_;  // this frame's copy, see World::frame
     std::unordered_map<std::type_index, void*> services_;
+
+    mutable std::vector<Lineage> lineage_;  // by object slot
+    mutable std::uint64_t lineageVersion_ = 1;
+    mutable std::vector<Placement> placed_;  // by object slot
+    mutable std::uint64_t placementPass_ = 0;
+    mutable std::vector<const SceneObject*> chain_;  // scratch of the chain walks
+    // Behaviours released and not yet freed: their routines go first (they may hold references
+    // into them).
+    std::vector<std::unique_ptr<Behaviour>> released_;
 
     TweenSystem tweens_;
     Scheduler scheduler_;

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sound_files.hpp"
+
 #if defined(__linux__) && !defined(__ANDROID__)
 #include <dlfcn.h>
 #endif
@@ -439,21 +441,19 @@ std::string fileBytes(const std::filesystem::path& file) {
 }  // namespace
 
 std::filesystem::path SdlAudio::fileOf(std::string_view clip) const {
-    // The music and the long loops ship compressed (tools/soundgen), the rest as PCM.
-    std::filesystem::path ogg = dir_ / (std::string(clip) + ".ogg");
-    std::error_code ec;
-    if (std::filesystem::exists(ogg, ec)) return ogg;
-    return dir_ / (std::string(clip) + ".wav");
+    return soundFileOf(dir_, clip);
 }
 
 Mix_Chunk* SdlAudio::chunk(std::string_view clip) {
     if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second.chunk;
     const std::filesystem::path path = fileOf(clip);
     Sound s;
-    s.chunk = mix_->LoadWAV(path.string().c_str());
+    // The size is looked at before the mixer decodes the file whole.
+    const bool tooLarge = soundFileTooLarge(path);
+    if (!tooLarge) s.chunk = mix_->LoadWAV(path.string().c_str());
     if (s.chunk == nullptr && log_ != nullptr)
-        log_->line(LogLevel::Error,
-                   "no sound \"" + std::string(clip) + "\" (" + path.string() + ")");
+        log_->line(LogLevel::Error, "no sound \"" + std::string(clip) + "\" (" + path.string() +
+                                        ")" + (tooLarge ? ": " + soundTooLargeFault() : ""));
     if (s.chunk != nullptr) {
         s.buffer = s.chunk->abuf;
         s.bufferBytes = s.chunk->alen;
@@ -515,21 +515,24 @@ void SdlAudio::playMusic(std::string_view clip) {
         const std::filesystem::path path = fileOf(clip);
         musicName_ = clip;
         music_ = nullptr;
+        const bool tooLarge = soundFileTooLarge(path);
         // The mixer loops the music by the file's own marks, which the game cannot set aside:
         // music whose marks are refused does not play.
-        if (const std::string fault =
-                path.extension() == ".ogg" ? musicLoopFault(fileBytes(path)) : std::string();
+        if (const std::string fault = !tooLarge && path.extension() == ".ogg"
+                                          ? musicLoopFault(fileBytes(path))
+                                          : std::string();
             !fault.empty()) {
             if (log_ != nullptr)
                 log_->line(LogLevel::Error,
                            "no music \"" + musicName_ + "\" (" + path.string() + "): " + fault);
             return;
         }
-        music_ = mix_->LoadMUS(path.string().c_str());
+        if (!tooLarge) music_ = mix_->LoadMUS(path.string().c_str());
         if (music_ == nullptr) {
             if (log_ != nullptr)
-                log_->line(LogLevel::Error,
-                           "no music \"" + musicName_ + "\" (" + path.string() + ")");
+                log_->line(LogLevel::Error, "no music \"" + musicName_ + "\" (" + path.string() +
+                                                ")" +
+                                                (tooLarge ? ": " + soundTooLargeFault() : ""));
             return;
         }
     }

@@ -6,9 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "platform/file_limits.hpp"
 #include "platform/sdl/png_io.hpp"
 #include "platform/sdl/svg_check.hpp"
 
@@ -20,11 +19,10 @@ Uint8 toByte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
 
+// A picture's text, at most one byte past the limit of a picture file (svgTextFault refuses
+// one that long); empty when there is no such file.
 std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    if (in) s << in.rdbuf();
-    return s.str();
+    return readFileHead(file, kMaxPictureFileBytes + 1).value_or(std::string());
 }
 
 SDL_Surface* rasterise(const std::string& svg, int w, int h) {
@@ -34,6 +32,8 @@ SDL_Surface* rasterise(const std::string& svg, int w, int h) {
     return surface;
 }
 constexpr std::size_t kMaxLabels = 256;
+// The most pixels one label's picture may have (16 MB at four bytes a pixel).
+constexpr long long kMaxLabelPixels = 4096LL * 1024;
 
 }  // namespace
 
@@ -140,8 +140,21 @@ SDL_Texture* SdlFrameRenderer::label(std::string_view text, int pixelHeight, int
         return nullptr;
     }
     const std::string value(text);
+    // Measured before it is drawn: a label too large for a texture would cost its whole
+    // picture in memory and then not show.
+    int measuredW = 0, measuredH = 0;
+    const bool fits = TTF_SizeUTF8(font, value.c_str(), &measuredW, &measuredH) == 0 &&
+                      static_cast<long long>(measuredW) * measuredH <= kMaxLabelPixels;
     SDL_Surface* surface =
-        TTF_RenderUTF8_Blended(font, value.c_str(), SDL_Color{255, 255, 255, 255});
+        fits ? TTF_RenderUTF8_Blended(font, value.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+    if (surface == nullptr)
+        logOnce("label:" + value,
+                "label \"" + value.substr(0, 40) + (value.size() > 40 ? "...\"" : "\"") +
+                    " cannot be drawn: " +
+                    (fits ? std::string(TTF_GetError())
+                          : std::to_string(measuredW) + " x " + std::to_string(measuredH) +
+                                " px at this size, more than " + std::to_string(kMaxLabelPixels) +
+                                " px"));
     Label made{pixelHeight, nullptr, 0, 0};
     if (surface != nullptr) {
         made = {pixelHeight, SDL_CreateTextureFromSurface(renderer_, surface), surface->w,
@@ -173,7 +186,8 @@ PicturePrefetch::PicturePrefetch(std::filesystem::path spritesDir,
             if (text == texts.end())
                 text = texts.emplace(r.image, readText(dir / (r.image + ".svg"))).first;
             Result made{r.image, text->second, w, h, nullptr};
-            if (!made.svg.empty()) made.surface = rasterise(made.svg, w, h);
+            if (!made.svg.empty() && svgTextFault(made.svg).empty())
+                made.surface = rasterise(made.svg, w, h);
             results_.push_back(std::move(made));
         }
     });

@@ -3,13 +3,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <fstream>
-#include <sstream>
+#include <optional>
+
+#include "platform/file_limits.hpp"
 
 namespace al {
 
 std::string svgTextFault(const std::string& svg) {
     if (svg.empty()) return "the file is empty";
+    if (svg.size() > kMaxPictureFileBytes)
+        return tooLargeFault(kMaxPictureFileBytes, "a picture file");
     const std::size_t open = svg.find("<svg");
     if (open == std::string::npos) return "not an SVG picture (no <svg> element)";
     const std::size_t end = svg.find_last_not_of(" \t\r\n");
@@ -21,11 +24,9 @@ std::string svgTextFault(const std::string& svg) {
 }
 
 std::string pictureFileFault(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return "no such picture file";
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string svg = text.str();
+    const std::optional<std::string> head = readFileHead(file, kMaxPictureFileBytes + 1);
+    if (!head) return "no such picture file";
+    const std::string& svg = *head;
     if (std::string fault = svgTextFault(svg); !fault.empty()) return fault;
 
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));

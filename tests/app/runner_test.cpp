@@ -29,6 +29,7 @@
 #include "app/validate.hpp"
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
+#include "platform/file_limits.hpp"
 
 namespace al {
 namespace {
@@ -160,6 +161,49 @@ TEST_F(RunnerTest, ValidateOptionChecksTheAssetsFolder) {
     EXPECT_EQ(out.str(),
               "scene00.json: /objects/0/positon: unknown key \"positon\"\n"
               "checked 1 scene, 1 fault\n");
+}
+
+// A folder that is not there is a fault of --validate and --list-controls, named with its path.
+TEST_F(RunnerTest, AMissingAssetsFolderIsAFault) {
+    const fs::path missing = dir / "no-assets";
+    for (bool list : {false, true}) {
+        SCOPED_TRACE(list ? "--list-controls" : "--validate");
+        Options o;
+        (list ? o.listControls : o.validate) = true;
+        o.assetsDir = missing.string();
+        std::ostringstream out, err;
+        EXPECT_EQ(runGame(o, out, err), 1);
+        EXPECT_EQ(out.str(), missing.string() + ": no such assets folder\n" +
+                                 (list ? "" : "checked 0 scenes, 1 fault\n"));
+    }
+}
+
+// The sound of every sound component is there, as the mixer finds it (NAME.ogg, else
+// NAME.wav in the sounds folder), and within the size of a sound file.
+TEST_F(RunnerTest, ValidateChecksTheSoundsTheScenesPlay) {
+    write("sounds/click.wav", "RIFF");
+    write("sounds/music.ogg", "OggS");
+    fs::resize_file(write("sounds/huge.wav", "RIFF"), kMaxSoundFileBytes + 1);
+    write("scenes/scene00.json", R"({"objects": [
+        {"name": "a", "sound": {"clip": "click"}},
+        {"name": "b", "sound": {"clip": "music", "music": true}},
+        {"name": "c", "sound": {"clip": "gone"}},
+        {"name": "d", "sound": {"clip": "huge"}},
+        {"name": "e", "sound": {"clip": "gone"}}
+    ]})");
+    std::ostringstream out;
+    EXPECT_EQ(validateScenes(dir, registry, out, false, dir / "sounds"), 1);
+    const std::string sounds = (dir / "sounds").string();
+    EXPECT_EQ(out.str(), "scene00.json: /objects/2/sound/clip: sound \"gone\" (" + sounds +
+                             "/gone.wav): no such sound file\n"
+                             "scene00.json: /objects/3/sound/clip: sound \"huge\" (" +
+                             sounds +
+                             "/huge.wav): larger than 2097152 bytes, the most a sound file may "
+                             "hold\n"
+                             "scene00.json: /objects/4/sound/clip: sound \"gone\" (" +
+                             sounds +
+                             "/gone.wav): no such sound file\n"
+                             "checked 1 scene, 3 faults\n");
 }
 
 TEST_F(RunnerTest, FaultyInputScriptStopsTheRunBeforeItStarts) {

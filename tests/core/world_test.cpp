@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 
+#include "core/draw.hpp"
 #include "support/source_line.hpp"
 #include "support/test_world.hpp"
 
@@ -332,6 +336,89 @@ TEST_F(WorldTest, LoadingAMissingSceneKeepsTheCurrentOne) {
     EXPECT_NE(tw.errors()[0].find("scene 9"), std::string::npos) << tw.errors()[0];
     EXPECT_EQ(tw.world->currentSceneIndex(), 0);
     EXPECT_NE(tw.world->findObject("next"), nullptr);
+}
+
+// ---- A scene whose objects form one long parent chain ----------------------------------
+
+struct ChainEnd : Behaviour {
+    static constexpr std::string_view kType = "ChainEnd";
+    static inline int presses = 0;
+    void pressed() { ++presses; }
+    MethodTable methods() const override {
+        static const Method table[] = {AL_METHOD(ChainEnd, pressed)};
+        return table;
+    }
+};
+
+// `depth` objects "o0" .. each the parent of the next; the last is a button. With `loop`,
+// the first names the last as its parent.
+std::string chainScene(int depth, bool loop) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) {
+        text += R"({"name": "o)" + std::to_string(i) + '"';
+        if (i > 0 || loop)
+            text += R"(, "parent": "o)" + std::to_string(i > 0 ? i - 1 : depth - 1) + '"';
+        if (i == 0) text += R"(, "position": [2, 1, 0], "behaviours": [{"type": "ChainEnd"}])";
+        text += R"(, "sprite": {"image": "box", "size": [1, 1]})";
+        if (i == depth - 1) text += R"(, "collider": {}, "button": {"handler": "pressed"})";
+        text += i + 1 < depth ? "}," : "}";
+    }
+    return text + "]}";
+}
+
+// Destroying, the loop check, world placements and drawing each walk the chain once, without
+// recursion: a chain as deep as a large scene is long loads, plays, draws, takes a press at
+// its deep end and goes.
+TEST(DeepChain, AHundredThousandDeepSceneLoadsPlaysAndGoes) {
+    constexpr int kDepth = 100'000;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("al_deep_chain_" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "scene00.json") << chainScene(kDepth, false);
+    std::ofstream(dir / "scene01.json") << R"({"objects": [{"name": "after"}]})";
+    std::ofstream(dir / "scene02.json") << chainScene(kDepth, true);
+
+    BehaviourRegistry registry;
+    registry.add<ChainEnd>();
+    HeadlessPlatform platform{1};
+    SceneLibrary scenes(dir, registry);
+    std::string error;
+    EXPECT_EQ(scenes.get(2, error), nullptr);
+    EXPECT_NE(error.find("scene02.json: /objects/0/parent: the parents form a loop"),
+              std::string::npos)
+        << error;
+
+    World world(platform.platform(), registry, scenes);
+    ChainEnd::presses = 0;
+    world.launch(0);
+    ASSERT_EQ(world.objects().size(), static_cast<std::size_t>(kDepth));
+    SceneObject& end = world.require("o" + std::to_string(kDepth - 1));
+    const Vec3 at = world.worldPosition(end);
+    EXPECT_FLOAT_EQ(at.x, 2);
+    EXPECT_FLOAT_EQ(at.y, 1);
+    EXPECT_EQ(scenePictures(*scenes.get(0, error)).size(), static_cast<std::size_t>(kDepth));
+
+    const Vec2 s = Camera::worldToScreen({at.x, at.y});
+    world.input().push({PointerOp::Down, s});
+    world.input().push({PointerOp::Up, s});
+    world.frame(1.0 / 60);
+    EXPECT_EQ(ChainEnd::presses, 1);
+    DrawList list;
+    buildDrawList(world, list);
+    EXPECT_EQ(list.items.size(), static_cast<std::size_t>(kDepth));
+    for (const DrawItem& d : {list.items.front(), list.items.back()}) {
+        EXPECT_FLOAT_EQ(d.tx, 2);
+        EXPECT_FLOAT_EQ(d.ty, 1);
+    }
+
+    world.loadScene(1);
+    world.frame(1.0 / 60);
+    EXPECT_EQ(world.currentSceneIndex(), 1);
+    ASSERT_EQ(world.objects().size(), 1u);
+    EXPECT_EQ(world.findObject("o0"), nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "core/draw.hpp"
+#include "platform/file_limits.hpp"
 #include "platform/sdl/png_io.hpp"
 #include "platform/sdl/sdl_window.hpp"
 #include "support/test_world.hpp"
@@ -132,6 +133,32 @@ namespace al {
 namespace {
 
 // A picture cut short is not drawn and says so once, however often it is asked for.
+// A label whose picture would be too large is measured first and not drawn, and one error line
+// says so (drawn, it would cost its whole picture and then fail to become a texture).
+TEST(SdlFrameRenderer, ALabelTooLargeToDrawWritesOneErrorLine) {
+    const std::string text(kMaxSceneTextBytes, 'M');
+    test::TestWorld tw;
+    tw.scene(0, R"({"objects": [{"name": "a", "text": {"value": ")" + text + R"(", "size": 8}},
+                                {"name": "b", "text": {"value": "ok", "size": 1}}]})");
+    tw.launch(0);
+    SdlOffscreen target;
+    std::string error;
+    ASSERT_TRUE(target.open(640, 360, error)) << error;
+    SdlFrameRenderer renderer(target.renderer(),
+                              {{}, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+                              &tw.platform.log);
+    DrawList list;
+    for (int frame = 0; frame < 3; ++frame) {
+        buildDrawList(*tw.world, list);
+        renderer.draw(list);
+    }
+    const std::vector<std::string> errors = tw.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("label \"" + text.substr(0, 40) + "...\" cannot be drawn: ", 0), 0u)
+        << errors[0];
+    EXPECT_TRUE(errors[0].ends_with(" px at this size, more than 4194304 px")) << errors[0];
+}
+
 TEST(SdlFrameRenderer, APictureCutShortWritesOneErrorLine) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("al_cut_svg_" + std::to_string(::getpid()));
