@@ -72,7 +72,7 @@ function(al_web_page target)
         "SHELL:--exclude-file \"*.md\"")
     target_link_options(${target} PRIVATE ${AL_WEB_LINK_OPTIONS} ${data_options})
     # The data file is made by the link: a changed asset or clip links again.
-    file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${AL_ASSETS_DIR}/*" "${AL_SOUNDS_DIR}/*.wav")
+    file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${AL_ASSETS_DIR}/*" "${AL_SOUNDS_DIR}/*.ogg")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packed} "${AL_WEB_FONT_SOURCE}"
                  "${CMAKE_SOURCE_DIR}/platform/web/library_funcs.json")
     set_target_properties(${target} PROPERTIES SUFFIX ".js"

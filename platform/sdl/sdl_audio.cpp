@@ -243,11 +243,7 @@ SdlAudio::~SdlAudio() {
 }
 
 std::filesystem::path SdlAudio::fileOf(std::string_view clip) const {
-    // The music and the long loops ship compressed (tools/soundgen), the rest as PCM.
-    std::filesystem::path ogg = dir_ / (std::string(clip) + ".ogg");
-    std::error_code ec;
-    if (std::filesystem::exists(ogg, ec)) return ogg;
-    return dir_ / (std::string(clip) + ".wav");
+    return dir_ / (std::string(clip) + ".ogg");
 }
 
 Mix_Chunk* SdlAudio::chunk(std::string_view clip) {
