@@ -44,8 +44,8 @@ TEST(Ogg, QualityIsReadBesideLoop) {
     const Clip c = onlyClip(kChord);
     EXPECT_FLOAT_EQ(c.oggQuality, kOggQuality);
     EXPECT_TRUE(c.loop);
-    EXPECT_FLOAT_EQ(onlyClip("clip d length=0.1 quality=0.9\ntone dur=10ms r=10ms\nend\n").oggQuality,
-                    0.9f);
+    EXPECT_FLOAT_EQ(
+        onlyClip("clip d length=0.1 quality=0.9\ntone dur=10ms r=10ms\nend\n").oggQuality, 0.9f);
     std::istringstream faulty("clip d length=0.1 quality=2\ntone dur=10ms r=10ms\nend\n");
     EXPECT_FALSE(parseRecipes(faulty).errors.empty());
 }
