@@ -26,28 +26,20 @@ LITERAL = re.compile(r'R"([^(\s]*)\((.*?)\)\1"|"((?:[^"\\\n]|\\.)*)"', re.S)
 ESCAPES = {"n": "\n", "t": "\t", "\\": "\\", '"': '"', "'": "'", "0": "\0"}
 
 
-def scene_texts(value):
-    """Every label text of a scene file's JSON value."""
-    if isinstance(value, dict):
-        label = value.get("text")
+def nodes(value):
+    """A JSON value and every value inside it."""
+    yield value
+    inner = value.values() if isinstance(value, dict) else value if isinstance(value, list) else ()
+    for v in inner:
+        yield from nodes(v)
+
+
+def scene_texts(document):
+    """Every label text of a scene file: an object's "text": {"value": ...}."""
+    for n in nodes(document):
+        label = n.get("text") if isinstance(n, dict) else None
         if isinstance(label, dict) and isinstance(label.get("value"), str):
             yield label["value"]
-        for v in value.values():
-            yield from scene_texts(v)
-    elif isinstance(value, list):
-        for v in value:
-            yield from scene_texts(v)
-
-
-def json_strings(value):
-    if isinstance(value, str):
-        yield value
-    elif isinstance(value, dict):
-        for v in value.values():
-            yield from json_strings(v)
-    elif isinstance(value, list):
-        for v in value:
-            yield from json_strings(v)
 
 
 def literals(text):
@@ -64,7 +56,8 @@ def gather(scenes_dir, settings_file, source_dirs):
     texts = ["0123456789-"]
     for path in sorted(pathlib.Path(scenes_dir).glob("*.json")):
         texts.extend(scene_texts(json.loads(path.read_text(encoding="utf-8"))))
-    texts.extend(json_strings(json.loads(pathlib.Path(settings_file).read_text(encoding="utf-8"))))
+    settings = json.loads(pathlib.Path(settings_file).read_text(encoding="utf-8"))
+    texts.extend(n for n in nodes(settings) if isinstance(n, str))
     for folder in source_dirs:
         for path in sorted(pathlib.Path(folder).rglob("*")):
             if path.suffix in (".cpp", ".hpp"):
@@ -83,7 +76,7 @@ def main():
     args = parser.parse_args()
     try:
         from fontTools import subset
-        from fontTools.ttLib import TTFont
+        from fontTools.ttLib import TTFont, TTLibError
     except ImportError:
         print("label_font: fontTools is missing (Debian package python3-fonttools)",
               file=sys.stderr)
@@ -91,7 +84,7 @@ def main():
     try:
         wanted = gather(args.scenes, args.settings, args.sources)
         font = TTFont(args.font)
-    except (OSError, ValueError) as e:
+    except (OSError, ValueError, TTLibError) as e:
         print(f"label_font: {e}", file=sys.stderr)
         return 1
     lacking = sorted(wanted - set(font.getBestCmap()))
@@ -107,6 +100,7 @@ def main():
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=wanted)
     subsetter.subset(font)
+    font.recalcTimestamp = False  # the source's date: the same inputs give the same bytes
     tmp = args.out + ".tmp"
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
     font.save(tmp)
