@@ -14,4 +14,9 @@ namespace al {
 bool glyphsLacking(const std::filesystem::path& file, const std::set<char32_t>& characters,
                    std::vector<char32_t>& lacking, std::string& error);
 
+// Whether `text` (UTF-8) comes out of both fonts the same, pixel for pixel, as a label of
+// `pixelHeight`. False with `error` set when it does not, or a font does not open.
+bool drawsAlike(const std::filesystem::path& a, const std::filesystem::path& b,
+                const std::string& text, int pixelHeight, std::string& error);
+
 }  // namespace al

@@ -42,6 +42,7 @@ void addCodePoints(std::string_view text, std::set<char32_t>& out) {
 // often enough to show every question and answer; and every clip played meanwhile.
 struct WhatTheLineUses {
     std::set<char32_t> characters;
+    std::set<std::string> texts;
     std::set<std::string> clips;
 
     WhatTheLineUses() {
@@ -58,7 +59,10 @@ struct WhatTheLineUses {
         auto look = [&] {
             buildDrawList(w, list);
             for (const DrawItem& item : list.items)
-                if (item.kind == DrawItem::Kind::Text) addCodePoints(item.image, characters);
+                if (item.kind == DrawItem::Kind::Text) {
+                    addCodePoints(item.image, characters);
+                    texts.emplace(item.image);
+                }
         };
         w.launch(0);
         while (!child.done() && w.time() < 4000) {
@@ -105,6 +109,20 @@ TEST(ShippedFiles, LabelFontHasEveryGlyphTheLineAndTheGateDraw) {
         named += code;
     }
     EXPECT_TRUE(lacking.empty()) << defaultFontFile() << " has no glyph for" << named;
+}
+
+// The cut keeps the outlines, hinting and kerning: every label drawn comes out as the full font
+// draws it, at a small and a large size.
+TEST(ShippedFiles, LabelFontDrawsEveryLabelAsTheFullFont) {
+    const std::set<std::string>& texts = lineUses().texts;
+    ASSERT_GT(texts.size(), 10u);
+    for (const std::string& text : texts)
+        for (int pixelHeight : {24, 97}) {
+            std::string error;
+            EXPECT_TRUE(
+                drawsAlike(AL_LABEL_FONT_SOURCE, defaultFontFile(), text, pixelHeight, error))
+                << error;
+        }
 }
 
 TEST(ShippedFiles, EveryClipTheLinePlaysLoads) {
