@@ -151,8 +151,8 @@ int main(int argc, char** argv) {
     {
         std::optional<double> mb, debMb;
         if (fs::is_directory(argv[2])) mb = static_cast<double>(folderBytes(argv[2])) / 1e6;
-        row("package: the folder (game, data, sounds, font)", num(mb, "%.2f MB"), "-", "-",
-            "<= 2.5 MB", mb ? std::optional<bool>(*mb <= 2.5) : std::nullopt);
+        row("package: the folder", num(mb, "%.2f MB"), "-", "-", "<= 2.5 MB",
+            mb ? std::optional<bool>(*mb <= 2.5) : std::nullopt);
         // The Debian package make package puts beside the folder.
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(fs::path(argv[2]).parent_path(), ec))
