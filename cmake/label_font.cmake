@@ -13,6 +13,14 @@ find_program(AL_PYTHON3 python3 NO_CMAKE_FIND_ROOT_PATH)
 if(NOT AL_PYTHON3)
     message(FATAL_ERROR "python3 not found (Debian packages python3 python3-fonttools)")
 endif()
+execute_process(COMMAND "${AL_PYTHON3}" -c "import fontTools.subset" RESULT_VARIABLE no_fonttools
+                OUTPUT_QUIET ERROR_QUIET)
+if(no_fonttools)
+    message(FATAL_ERROR "${AL_PYTHON3} has no fontTools (Debian package python3-fonttools)")
+endif()
+if(NOT EXISTS "${AL_LABEL_FONT_SOURCE}")
+    message(FATAL_ERROR "${AL_LABEL_FONT_SOURCE} is missing (Debian package fonts-dejavu-core)")
+endif()
 
 set(al_font_code_dirs "${CMAKE_SOURCE_DIR}/scenes" "${CMAKE_SOURCE_DIR}/ads"
                       "${CMAKE_SOURCE_DIR}/core")
