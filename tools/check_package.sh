@@ -7,15 +7,16 @@
 #   tools/check_package.sh --make CONFIG OUTDIR RECIPES makes the package first (cpack --config
 #                                                       CONFIG, into OUTDIR), then checks it
 #
-# RECIPES is tools/soundgen/recipes.txt: every clip of it must ship. Prints one line per
-# check; exit status 0 when all pass, 1 when one fails, 2 wrong use.
+# RECIPES is tools/soundgen/recipes.txt: every clip of it must ship. CPACK names the cpack to
+# run (cpack on PATH). Prints one line per check; exit status 0 when all pass, 1 when one
+# fails, 2 wrong use.
 set -euo pipefail
 
 max_bytes=2500000
 if [[ $# -eq 4 && $1 == --make ]]; then
     config=$2 outdir=$3 recipes=$4
     rm -rf "$outdir"
-    cpack --config "$config" -B "$outdir" >/dev/null
+    "${CPACK:-cpack}" --config "$config" -B "$outdir" >/dev/null
     deb=$(find "$outdir" -maxdepth 1 -name '*.deb' | head -n 1)
     [[ -n $deb ]] || { echo "package: cpack made no .deb in $outdir"; exit 1; }
 elif [[ $# -eq 2 ]]; then
