@@ -5,7 +5,8 @@
 #   make test                       build the release preset, run every test
 #   make bench                      build, run every bench/bench_* binary, print the table of
 #                                   every figure beside its anchor
-#   make package                    the shippable folder build/package/assemblyline, and its size
+#   make package                    the shippable folder build/package/assemblyline and the Debian
+#                                   package build/package/*.deb, their sizes, the package checked
 #   make debug | asan | tsan        configure, build and test that preset (TEST_ARGS as for test)
 #   make fuzz [FUZZ_SECONDS=60]     the libFuzzer targets (clang), each FUZZ_SECONDS long; crashes
 #                                   kept under build/fuzz/crashes/, figures printed
@@ -130,20 +131,37 @@ bench: bench-deps build package
 	else echo "bench: no browser figures (make web-test builds and sets up what they need)"; fi; \
 	$(RELEASE_DIR)/bench/table $(BENCH_OUT) $(PACKAGE_DIR)
 
-# What ships: the stripped game, its assets and its sounds; the game finds the two folders
-# beside itself.
-package: build
+# What ships, twice, from the package preset's build (the game built small): the folder (the
+# stripped game with its assets, sounds and label font beside it, where it finds them) and the
+# Debian package CPack makes from the build's install rules (cmake/package.cmake), which is then
+# checked without installing it (tools/check_package.sh: contents, dependencies, the game played
+# from it extracted).
+PACKAGE_BUILD := build/package-cmake
+PACKAGE_MAX_BYTES := 2500000
+package: deps
+	$(CMAKE) --preset package >/dev/null
+	$(CMAKE) --build --preset package -j $(JOBS)
 	@rm -rf $(PACKAGE_DIR)
-	@mkdir -p $(PACKAGE_DIR)
-	@strip -o $(PACKAGE_DIR)/assemblyline $(GAME)
+	@mkdir -p $(PACKAGE_DIR)/sounds $(PACKAGE_DIR)/fonts
+	@strip -o $(PACKAGE_DIR)/assemblyline $(PACKAGE_BUILD)/assemblyline
 	@cp -r assets $(PACKAGE_DIR)/assets
-	@cp -r $(RELEASE_DIR)/sounds $(PACKAGE_DIR)/sounds
-	@rm -f $(PACKAGE_DIR)/sounds/*.tmp
-	@bytes=$$(find $(PACKAGE_DIR) -type f -printf '%s\n' | awk '{s += $$1} END {print s}'); \
+	@rm -f $(PACKAGE_DIR)/assets/*.md
+	@cp $(PACKAGE_BUILD)/sounds/*.ogg $(PACKAGE_DIR)/sounds/
+	@cp $(PACKAGE_BUILD)/fonts/labels.ttf $(PACKAGE_DIR)/fonts/
+	@if [ -f /usr/share/doc/fonts-dejavu-core/copyright ]; then \
+	    cp /usr/share/doc/fonts-dejavu-core/copyright $(PACKAGE_DIR)/fonts/COPYRIGHT; fi
+	@rm -f build/package/*.deb
+	@cd $(PACKAGE_BUILD) && cpack --config CPackConfig.cmake >/dev/null
+	@sum() { find "$$@" -type f -printf '%s\n' | awk '{s += $$1} END {print s + 0}'; }; \
+	bytes=$$(sum $(PACKAGE_DIR)); deb=$$(ls build/package/*.deb); debbytes=$$(stat -c %s $$deb); \
 	echo "package: $(PACKAGE_DIR): $$bytes bytes ($$(awk "BEGIN {printf \"%.2f\", $$bytes / 1e6}") MB;" \
-	     "game $$(stat -c %s $(PACKAGE_DIR)/assemblyline), assets" \
-	     "$$(find $(PACKAGE_DIR)/assets -type f -printf '%s\n' | awk '{s += $$1} END {print s}')," \
-	     "sounds $$(find $(PACKAGE_DIR)/sounds -type f -printf '%s\n' | awk '{s += $$1} END {print s}'))"
+	     "game $$(stat -c %s $(PACKAGE_DIR)/assemblyline), assets $$(sum $(PACKAGE_DIR)/assets)," \
+	     "sounds $$(sum $(PACKAGE_DIR)/sounds), font $$(sum $(PACKAGE_DIR)/fonts))"; \
+	echo "package: $$deb: $$debbytes bytes ($$(awk "BEGIN {printf \"%.2f\", $$debbytes / 1e6}") MB)"; \
+	for n in $$bytes $$debbytes; do \
+	    if [ $$n -gt $(PACKAGE_MAX_BYTES) ]; then echo "package: more than $(PACKAGE_MAX_BYTES) bytes"; exit 1; fi; \
+	done; \
+	tools/check_package.sh $$deb tools/soundgen/recipes.txt
 
 play: build
 	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \

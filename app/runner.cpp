@@ -631,16 +631,19 @@ void browserFrame(void* arg) {
 
 }  // namespace
 
-// A packaged game (make package) has its assets and sounds beside the executable; a built one
-// finds them where the build put them.
+// A packaged game finds its data folders beside the executable (the folder `make package`
+// makes) or, installed, in ../share/assemblyline/ from it (the Debian package: /usr/games or
+// /usr/bin, and /usr/share/assemblyline, under any prefix); a built one where the build put them.
 std::filesystem::path besideExecutable(const char* folder, const std::filesystem::path& built) {
 #if defined(__linux__)
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec)
-        if (std::filesystem::path p = exe.parent_path() / folder;
-            std::filesystem::is_directory(p, ec))
-            return p;
+    if (!ec) {
+        const std::filesystem::path bin = exe.parent_path();
+        for (const std::filesystem::path& p :
+             {bin / folder, bin.parent_path() / "share" / "assemblyline" / folder})
+            if (std::filesystem::is_directory(p, ec)) return p;
+    }
 #endif
     (void)folder;
     return built;
@@ -653,7 +656,7 @@ std::filesystem::path defaultSoundsDir() {
     return besideExecutable("sounds", AL_SOUNDS_DIR);
 }
 std::filesystem::path defaultFontFile() {
-    return AL_FONT_FILE;
+    return besideExecutable("fonts", AL_FONTS_DIR) / "labels.ttf";
 }
 
 int runGame(const Options& options, std::ostream& out, std::ostream& err) {

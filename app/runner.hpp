@@ -12,7 +12,7 @@ namespace al {
 int runGame(const Options& options, std::ostream& out, std::ostream& err);
 
 std::filesystem::path defaultAssetsDir();
-std::filesystem::path defaultSoundsDir();  // WAV clips made by the build
-std::filesystem::path defaultFontFile();
+std::filesystem::path defaultSoundsDir();  // the Ogg clips the build made
+std::filesystem::path defaultFontFile();   // the label font cut to the game's glyphs
 
 }  // namespace al

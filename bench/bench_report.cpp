@@ -149,10 +149,17 @@ int main(int argc, char** argv) {
             "<= 1.20x the bare window", re ? std::optional<bool>(*re <= 1.20) : std::nullopt);
     }
     {
-        std::optional<double> mb;
+        std::optional<double> mb, debMb;
         if (fs::is_directory(argv[2])) mb = static_cast<double>(folderBytes(argv[2])) / 1e6;
-        row("package: stripped binary + assets + sounds", num(mb, "%.2f MB"), "-", "-", "<= 3 MB",
-            mb ? std::optional<bool>(*mb <= 3.0) : std::nullopt);
+        row("package: the folder", num(mb, "%.2f MB"), "-", "-", "<= 2.5 MB",
+            mb ? std::optional<bool>(*mb <= 2.5) : std::nullopt);
+        // The Debian package make package puts beside the folder.
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(fs::path(argv[2]).parent_path(), ec))
+            if (e.path().extension() == ".deb")
+                debMb = static_cast<double>(fs::file_size(e.path(), ec)) / 1e6;
+        row("package: the .deb", num(debMb, "%.2f MB"), "-", "-", "<= 2.5 MB",
+            debMb ? std::optional<bool>(*debMb <= 2.5) : std::nullopt);
     }
     {
         const auto a = realTimeMs(load, "Load/500"), b = realTimeMs(load, "Load/5000"),

@@ -3,7 +3,8 @@
 # build made: the sound tool runs on the build machine, not in the page).
 #
 # It writes the page into AL_WEB_OUT: index.html, assemblyline.js, assemblyline.wasm and one
-# data file, assemblyline.data, of the assets, the clips and the label font. Any static file
+# data file, assemblyline.data, of the assets, the clips and the label font (cut to the glyphs
+# the game draws, cmake/label_font.cmake). Any static file
 # server serves it as it is: the build has no threads, so the page needs no special headers.
 
 set(AL_WEB_DEPS "" CACHE PATH "Prefix of the browser build's libraries (tools/web_deps.sh)")
@@ -68,13 +69,14 @@ function(al_web_page target)
     set(data_options
         "SHELL:--preload-file \"${AL_ASSETS_DIR}@/assets\""
         "SHELL:--preload-file \"${AL_SOUNDS_DIR}@/sounds\""
-        "SHELL:--preload-file \"${AL_WEB_FONT_SOURCE}@${AL_FONT_FILE}\""
+        "SHELL:--preload-file \"${AL_LABEL_FONT}@/fonts/labels.ttf\""
         "SHELL:--exclude-file \"*.md\"")
     target_link_options(${target} PRIVATE ${AL_WEB_LINK_OPTIONS} ${data_options})
     # The data file is made by the link: a changed asset or clip links again.
-    file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${AL_ASSETS_DIR}/*" "${AL_SOUNDS_DIR}/*.wav")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packed} "${AL_WEB_FONT_SOURCE}"
+    file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${AL_ASSETS_DIR}/*" "${AL_SOUNDS_DIR}/*.ogg")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packed} "${AL_LABEL_FONT}"
                  "${CMAKE_SOURCE_DIR}/platform/web/library_funcs.json")
+    add_dependencies(${target} al_label_font)
     set_target_properties(${target} PROPERTIES SUFFIX ".js"
                           RUNTIME_OUTPUT_DIRECTORY "${AL_WEB_OUT}")
     configure_file("${CMAKE_SOURCE_DIR}/platform/web/index.html" "${AL_WEB_OUT}/index.html"

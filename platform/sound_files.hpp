@@ -1,6 +1,5 @@
-// Where the sound of a clip name is: the built sounds folder holds each clip as NAME.ogg (the
-// music and the long loops, compressed) or NAME.wav (the rest). One rule for the mixer and for
-// --validate.
+// Where the sound of a clip name is: the built sounds folder holds each clip as NAME.ogg. One
+// rule for the mixer and for --validate.
 #pragma once
 
 #include <filesystem>
@@ -13,10 +12,7 @@ namespace al {
 
 inline std::filesystem::path soundFileOf(const std::filesystem::path& soundsDir,
                                          std::string_view clip) {
-    std::filesystem::path ogg = soundsDir / (std::string(clip) + ".ogg");
-    std::error_code ec;
-    if (std::filesystem::exists(ogg, ec)) return ogg;
-    return soundsDir / (std::string(clip) + ".wav");
+    return soundsDir / (std::string(clip) + ".ogg");
 }
 
 inline std::string soundTooLargeFault() {

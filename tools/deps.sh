@@ -19,7 +19,8 @@ packages=(
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
     libvorbis-dev
     nlohmann-json3-dev libgtest-dev libbenchmark-dev
-    fonts-dejavu-core xvfb xauth python3
+    fonts-dejavu-core python3-fonttools xvfb xauth python3
+    dpkg-dev  # dpkg-shlibdeps, which finds the Debian package's dependencies (make package)
 )
 # The browser build: emscripten and what builds its libraries from Debian's source packages
 # (tools/web_deps.sh), and the browser test's Chromium and Node.js.

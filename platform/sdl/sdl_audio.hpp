@@ -1,6 +1,6 @@
 // Sound through SDL_mixer: one mixer channel per sound source (play restarts the clip,
-// stop silences it at once) and a separate music path. Clips are files by name: <clip>.ogg
-// where the build made one (the music and the long loops), else <clip>.wav.
+// stop silences it at once) and a separate music path. Clips are files by name: <clip>.ogg,
+// Ogg Vorbis as tools/soundgen makes every clip.
 #pragma once
 
 #include <cstdint>

@@ -178,12 +178,12 @@ TEST_F(RunnerTest, AMissingAssetsFolderIsAFault) {
     }
 }
 
-// The sound of every sound component is there, as the mixer finds it (NAME.ogg, else
-// NAME.wav in the sounds folder), and within the size of a sound file.
+// The sound of every sound component is there, as the mixer finds it (NAME.ogg in the sounds
+// folder), and within the size of a sound file.
 TEST_F(RunnerTest, ValidateChecksTheSoundsTheScenesPlay) {
-    write("sounds/click.wav", "RIFF");
+    write("sounds/click.ogg", "OggS");
     write("sounds/music.ogg", "OggS");
-    fs::resize_file(write("sounds/huge.wav", "RIFF"), kMaxSoundFileBytes + 1);
+    fs::resize_file(write("sounds/huge.ogg", "OggS"), kMaxSoundFileBytes + 1);
     write("scenes/scene00.json", R"({"objects": [
         {"name": "a", "sound": {"clip": "click"}},
         {"name": "b", "sound": {"clip": "music", "music": true}},
@@ -195,14 +195,14 @@ TEST_F(RunnerTest, ValidateChecksTheSoundsTheScenesPlay) {
     EXPECT_EQ(validateScenes(dir, registry, out, false, dir / "sounds"), 1);
     const std::string sounds = (dir / "sounds").string();
     EXPECT_EQ(out.str(), "scene00.json: /objects/2/sound/clip: sound \"gone\" (" + sounds +
-                             "/gone.wav): no such sound file\n"
+                             "/gone.ogg): no such sound file\n"
                              "scene00.json: /objects/3/sound/clip: sound \"huge\" (" +
                              sounds +
-                             "/huge.wav): larger than 2097152 bytes, the most a sound file may "
+                             "/huge.ogg): larger than 2097152 bytes, the most a sound file may "
                              "hold\n"
                              "scene00.json: /objects/4/sound/clip: sound \"gone\" (" +
                              sounds +
-                             "/gone.wav): no such sound file\n"
+                             "/gone.ogg): no such sound file\n"
                              "checked 1 scene, 3 faults\n");
 }
 

@@ -5,6 +5,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -88,9 +89,18 @@ std::vector<char> encode(int rateHz, const std::vector<float>& pcm, long loopSta
 
 }  // namespace
 
+std::vector<std::int16_t> toPcm16(const std::vector<double>& samples) {
+    std::vector<std::int16_t> pcm(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double x = std::clamp(samples[i], -1.0, 1.0);
+        pcm[i] = static_cast<std::int16_t>(std::lround(x * 32767.0));
+    }
+    return pcm;
+}
+
 void writeOggAtomic(const std::filesystem::path& path, int rateHz,
                     const std::vector<double>& samples, bool loop, float quality) {
-    // The samples as the 16-bit file would hold them, so both paths start from the same sound.
+    // The samples rounded to 16 bits, as a player's mixer would take them.
     std::vector<float> pcm;
     const std::vector<std::int16_t> rounded = toPcm16(samples);
     const std::size_t n = rounded.size();
@@ -114,7 +124,7 @@ void writeOggAtomic(const std::filesystem::path& path, int rateHz,
     if (ec) throw std::runtime_error("cannot rename " + tmp.string() + " to " + path.string());
 }
 
-bool readOgg(const std::filesystem::path& path, WavFile& out, std::string& error) {
+bool readOgg(const std::filesystem::path& path, DecodedClip& out, std::string& error) {
     OggVorbis_File vf;
     if (ov_fopen(path.string().c_str(), &vf) != 0) {
         error = "not a readable Ogg Vorbis file";

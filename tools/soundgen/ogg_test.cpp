@@ -26,7 +26,7 @@ Clip onlyClip(const std::string& text) {
 
 // A chord with a noise hiss, so both tones and noise go through the codec.
 const std::string kChord =
-    "clip c length=1 loop ogg peak=-6\n"
+    "clip c length=1 loop peak=-6\n"
     "tone freq=220 dur=0.5 r=0.4\n"
     "tone freq=330 at=0.3 dur=0.4 r=0.3\n"
     "tone wave=noise lowpass=3000 gain=0.2 at=0.5 dur=0.3 r=0.1\n"
@@ -40,11 +40,14 @@ struct TempFile {
     ~TempFile() { std::filesystem::remove(path); }
 };
 
-TEST(Ogg, OggFlagIsReadBesideLoop) {
+TEST(Ogg, QualityIsReadBesideLoop) {
     const Clip c = onlyClip(kChord);
-    EXPECT_TRUE(c.ogg);
+    EXPECT_FLOAT_EQ(c.oggQuality, kOggQuality);
     EXPECT_TRUE(c.loop);
-    EXPECT_FALSE(onlyClip("clip d length=0.1\ntone dur=10ms r=10ms\nend\n").ogg);
+    EXPECT_FLOAT_EQ(
+        onlyClip("clip d length=0.1 quality=0.9\ntone dur=10ms r=10ms\nend\n").oggQuality, 0.9f);
+    std::istringstream faulty("clip d length=0.1 quality=2\ntone dur=10ms r=10ms\nend\n");
+    EXPECT_FALSE(parseRecipes(faulty).errors.empty());
 }
 
 TEST(Ogg, DecodesToTheClipItWasMadeFromLoopOrNot) {
@@ -54,7 +57,7 @@ TEST(Ogg, DecodesToTheClipItWasMadeFromLoopOrNot) {
         SCOPED_TRACE(loop);
         TempFile f;
         writeOggAtomic(f.path, c.rateHz, x, loop);
-        WavFile w;
+        DecodedClip w;
         std::string error;
         ASSERT_TRUE(readOgg(f.path, w, error)) << error;
         EXPECT_EQ(w.rateHz, 44100);
@@ -81,7 +84,7 @@ TEST(Ogg, BandCheckTellsAnotherSound) {
 }
 
 TEST(Ogg, MissingOrForeignFileIsRefused) {
-    WavFile w;
+    DecodedClip w;
     std::string error;
     EXPECT_FALSE(readOgg("/nonexistent/clip.ogg", w, error));
     EXPECT_FALSE(error.empty());

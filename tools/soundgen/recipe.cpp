@@ -326,8 +326,6 @@ class Parser {
         for (const std::string& f : flags) {
             if (f == "loop")
                 c.loop = true;
-            else if (f == "ogg")
-                c.ogg = true;
             else
                 fail("unknown flag " + quoted(f));
         }
@@ -346,6 +344,8 @@ class Parser {
                 c.rateHz = static_cast<int>(r);
             } else if (k == "peak") {
                 c.peakDb = within(number(v, k), -40, -0.5, "peak (dBFS)");
+            } else if (k == "quality") {
+                c.oggQuality = static_cast<float>(within(number(v, k), -0.1, 1, k));
             } else {
                 fail("unknown key " + quoted(k) + " for a clip");
             }

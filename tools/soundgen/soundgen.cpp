@@ -1,9 +1,9 @@
 // soundgen: makes every sound clip of the game from a recipe file.
 //
-//   soundgen RECIPES OUTDIR           writes OUTDIR/<clip>.wav for every clip of RECIPES, or
-//                                     <clip>.ogg for a clip marked `ogg`
-//   soundgen --check RECIPES DIR      checks the clips in DIR against their recipes; a
-//                                     compressed clip also against its uncompressed render
+//   soundgen RECIPES OUTDIR           writes OUTDIR/<clip>.ogg (Ogg Vorbis) for every clip of
+//                                     RECIPES
+//   soundgen --check RECIPES DIR      checks the clips in DIR against their recipes and each
+//                                     against its uncompressed render
 //
 // A faulty recipe line is reported as "RECIPES:LINE: message" and nothing is written.
 // Exit status: 0 good, 1 a faulty recipe or a failed check, 2 wrong use.
@@ -20,7 +20,6 @@
 #include "tools/soundgen/ogg.hpp"
 #include "tools/soundgen/recipe.hpp"
 #include "tools/soundgen/synth.hpp"
-#include "tools/soundgen/wav.hpp"
 
 namespace fs = std::filesystem;
 using namespace al::soundgen;
@@ -38,7 +37,7 @@ constexpr double kPeakToleranceDb = 0.5;
 constexpr double kMaxBandDifferenceDb = 0.5;
 
 std::string fileOf(const Clip& c) {
-    return c.name + (c.ogg ? ".ogg" : ".wav");
+    return c.name + ".ogg";
 }
 
 bool load(const std::string& file, Recipes& recipes) {
@@ -78,15 +77,10 @@ int generate(const std::string& recipesFile, const fs::path& outDir) {
         fs::create_directories(outDir);
         for (std::size_t i = 0; i < recipes.clips.size(); ++i) {
             const Clip& c = recipes.clips[i];
-            if (c.ogg) {
-                writeOggAtomic(outDir / fileOf(c), c.rateHz, rendered[i], c.loop);
-                fs::remove(outDir / (c.name + ".wav"));  // the game would take either
-            } else {
-                writeWavAtomic(outDir / fileOf(c), c.rateHz, rendered[i]);
-                fs::remove(outDir / (c.name + ".ogg"));
-            }
-            const std::string kind = std::string(c.loop ? "loop " : "") + (c.ogg ? "ogg" : "");
-            printStats(c, static_cast<double>(rendered[i].size()) / c.rateHz, rendered[i], kind);
+            writeOggAtomic(outDir / fileOf(c), c.rateHz, rendered[i], c.loop, c.oggQuality);
+            fs::remove(outDir / (c.name + ".wav"));  // left by an older build; nothing reads it
+            printStats(c, static_cast<double>(rendered[i].size()) / c.rateHz, rendered[i],
+                       c.loop ? "loop" : "");
         }
     } catch (const std::exception& e) {
         std::cerr << "soundgen: " << e.what() << "\n";
@@ -96,7 +90,7 @@ int generate(const std::string& recipesFile, const fs::path& outDir) {
 }
 
 // Why the clip's file is not what its recipe makes, or empty when it is.
-std::string fault(const Clip& c, const WavFile& w) {
+std::string fault(const Clip& c, const DecodedClip& w) {
     if (w.rateHz != c.rateHz)
         return "rate " + std::to_string(w.rateHz) + " Hz, the recipe says " +
                std::to_string(c.rateHz);
@@ -119,9 +113,9 @@ int check(const std::string& recipesFile, const fs::path& dir) {
     int failed = 0;
     for (const Clip& c : recipes.clips) {
         const fs::path file = dir / fileOf(c);
-        WavFile w;
+        DecodedClip w;
         std::string error;
-        if (!(c.ogg ? readOgg(file, w, error) : readWav(file, w, error))) {
+        if (!readOgg(file, w, error)) {
             std::printf("%-14s FAIL %s: %s\n", c.name.c_str(), file.string().c_str(),
                         error.c_str());
             ++failed;
@@ -129,7 +123,7 @@ int check(const std::string& recipesFile, const fs::path& dir) {
         }
         std::string why = fault(c, w);
         std::string note;
-        if (why.empty() && c.ogg) {
+        if (why.empty()) {
             // The compressed file against the sound it was made from.
             const BandDifference d = bandDifference(renderClip(c), w.samples, c.rateHz);
             char text[96];

@@ -83,7 +83,9 @@ struct Clip {
     int rateHz = 44100;
     double peakDb = -3.0;
     bool loop = false;  // sound that rings past the end comes back in at the start
-    bool ogg = false;   // ships as Ogg Vorbis rather than 16-bit PCM
+    // The Vorbis encoder's quality (-0.1 to 1): short clips with sharp attacks need more bits
+    // than the music to pass the band check.
+    float oggQuality = 0.5f;
     std::vector<Event> events;
 
     std::size_t sampleCount() const;
