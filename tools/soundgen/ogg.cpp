@@ -5,7 +5,9 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -136,13 +138,24 @@ bool readOgg(const std::filesystem::path& path, DecodedClip& out, std::string& e
         error = "not a mono Ogg Vorbis file";
         return false;
     }
-    long loopStart = 0, loopLength = -1;
+    // Marks are whole numbers of samples; one that is no such number (too long, signed, not
+    // digits) makes the loop unreadable instead of throwing or overflowing.
+    std::uint64_t loopStart = 0, loopLength = 0;
+    bool looped = false, marksRead = true;
+    const auto mark = [&](const std::string& text, std::uint64_t& value) {
+        const char* end = text.data() + text.size();
+        const auto [at, ec] = std::from_chars(text.data(), end, value);
+        if (ec != std::errc() || at != end || text.empty()) marksRead = false;
+    };
     if (const vorbis_comment* vc = ov_comment(&vf, -1))
         for (int i = 0; i < vc->comments; ++i) {
             const std::string c(vc->user_comments[i],
                                 static_cast<std::size_t>(vc->comment_lengths[i]));
-            if (c.rfind("LOOPSTART=", 0) == 0) loopStart = std::stol(c.substr(10));
-            if (c.rfind("LOOPLENGTH=", 0) == 0) loopLength = std::stol(c.substr(11));
+            if (c.rfind("LOOPSTART=", 0) == 0) mark(c.substr(10), loopStart);
+            if (c.rfind("LOOPLENGTH=", 0) == 0) {
+                mark(c.substr(11), loopLength);
+                looped = true;
+            }
         }
     std::vector<double> all;
     for (;;) {
@@ -159,12 +172,13 @@ bool readOgg(const std::filesystem::path& path, DecodedClip& out, std::string& e
     }
     out.rateHz = static_cast<int>(info->rate);
     ov_clear(&vf);
-    if (loopLength >= 0) {
-        if (loopStart < 0 || static_cast<std::size_t>(loopStart + loopLength) > all.size()) {
+    if (looped || !marksRead) {
+        if (!marksRead || loopStart > all.size() || loopLength > all.size() - loopStart) {
             error = "its loop lies outside the stream";
             return false;
         }
-        out.samples.assign(all.begin() + loopStart, all.begin() + loopStart + loopLength);
+        const auto from = all.begin() + static_cast<std::ptrdiff_t>(loopStart);
+        out.samples.assign(from, from + static_cast<std::ptrdiff_t>(loopLength));
     } else {
         out.samples = std::move(all);
     }

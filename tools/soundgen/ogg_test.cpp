@@ -13,6 +13,7 @@
 #include "tools/soundgen/compare.hpp"
 #include "tools/soundgen/recipe.hpp"
 #include "tools/soundgen/synth.hpp"
+#include "tests/support/doctored_ogg.hpp"
 
 namespace al::soundgen {
 namespace {
@@ -33,10 +34,11 @@ const std::string kChord =
     "end\n";
 
 struct TempFile {
+    static inline int made = 0;
     std::filesystem::path path =
         std::filesystem::temp_directory_path() /
         ("soundgen_ogg_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         ".ogg");
+         "_" + std::to_string(++made) + ".ogg");
     ~TempFile() { std::filesystem::remove(path); }
 };
 
@@ -81,6 +83,31 @@ TEST(Ogg, BandCheckTellsAnotherSound) {
     std::vector<double> quieter = x;
     for (double& s : quieter) s *= 0.8;  // 2 dB down
     EXPECT_NEAR(bandDifference(x, quieter, 44100).meanDb, 1.94, 0.05);
+}
+
+// Marks no sample count can be (past the stream, too long for any integer, signed, not digits)
+// are told as a fault, never thrown or wrapped round.
+TEST(Ogg, LoopMarksOutsideTheStreamAreAFault) {
+    const Clip c = onlyClip(kChord);
+    TempFile made;
+    writeOggAtomic(made.path, c.rateHz, renderClip(c), true);
+    const std::vector<std::vector<std::string>> cases = {
+        {"LOOPSTART=1073741823", "LOOPLENGTH=2"},
+        {"LOOPSTART=0", "LOOPLENGTH=4294967295"},
+        {"LOOPSTART=12345678901234567890123456", "LOOPLENGTH=2"},
+        {"LOOPSTART=18446744073709551615", "LOOPLENGTH=2"},
+        {"LOOPSTART=-1", "LOOPLENGTH=2"},
+        {"LOOPSTART=12ab", "LOOPLENGTH=2"},
+    };
+    for (const auto& marks : cases) {
+        SCOPED_TRACE(marks[0] + " " + marks[1]);
+        TempFile f;
+        { std::ofstream(f.path, std::ios::binary) << test::doctoredOgg(made.path, marks); }
+        DecodedClip w;
+        std::string error;
+        EXPECT_FALSE(readOgg(f.path, w, error));
+        EXPECT_EQ(error, "its loop lies outside the stream");
+    }
 }
 
 TEST(Ogg, MissingOrForeignFileIsRefused) {
