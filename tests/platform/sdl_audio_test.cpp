@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "app/runner.hpp"
-#include "tests/support/doctored_ogg.hpp"
 #include "platform/headless/headless.hpp"
+#include "tests/support/doctored_ogg.hpp"
 
 namespace al {
 namespace {

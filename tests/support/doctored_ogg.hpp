@@ -17,7 +17,8 @@ namespace al::test {
 // An Ogg Vorbis file with its comment header replaced by one
 // holding `comments` ("KEY=VALUE" each): the audio packets and their positions are kept, so
 // the file decodes as the original does.
-inline std::string doctoredOgg(const std::filesystem::path& source, const std::vector<std::string>& comments) {
+inline std::string doctoredOgg(const std::filesystem::path& source,
+                               const std::vector<std::string>& comments) {
     std::ifstream in(source, std::ios::binary);
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ogg_sync_state sync;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/doctored_ogg.hpp"
 #include "tools/soundgen/compare.hpp"
 #include "tools/soundgen/recipe.hpp"
 #include "tools/soundgen/synth.hpp"
-#include "tests/support/doctored_ogg.hpp"
 
 namespace al::soundgen {
 namespace {
