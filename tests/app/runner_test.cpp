@@ -221,6 +221,25 @@ TEST_F(RunnerTest, ValidateChecksEveryPictureTheScenesName) {
               "checked 1 scene, 5 faults\n");
 }
 
+// A picture the rasteriser refuses is a fault with its reason (a tiny dash array ran the old
+// rasteriser for ever); a gradient of one stop is a fine picture.
+TEST_F(RunnerTest, ValidateNamesAPictureTheRasteriserRefuses) {
+    const std::filesystem::path pictures = std::filesystem::path(AL_FIXTURES_DIR) / "pictures";
+    std::filesystem::create_directories(dir / "sprites");
+    std::filesystem::copy_file(pictures / "tiny_dash.svg", dir / "sprites" / "dashed.svg");
+    std::filesystem::copy_file(pictures / "one_stop_gradient.svg", dir / "sprites" / "sky.svg");
+    write("scenes/scene00.json", R"({"objects": [
+        {"name": "a", "sprite": {"image": "sky"}},
+        {"name": "b", "sprite": {"image": "dashed"}}
+    ]})");
+    std::ostringstream out;
+    EXPECT_EQ(validateScenes(dir, registry, out), 1);
+    EXPECT_EQ(out.str(),
+              "scene00.json: /objects/1/sprite/image: picture \"dashed\" (sprites/dashed.svg): "
+              "the rasteriser refuses it: its dash pattern makes more than 10000 dashes\n"
+              "checked 1 scene, 1 fault\n");
+}
+
 }  // namespace
 }  // namespace al
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -150,9 +151,62 @@ TEST(SdlFrameRenderer, APictureCutShortWritesOneErrorLine) {
         buildDrawList(*tw.world, list);
         renderer.draw(list);
     }
-    EXPECT_EQ(tw.errors(), (std::vector<std::string>{
-                               "picture \"cut\" cannot be drawn: the file is cut short (it does "
-                               "not end with </svg>)"}));
+    EXPECT_EQ(
+        tw.errors(),
+        (std::vector<std::string>{"picture \"cut\" (" + (dir / "cut.svg").string() +
+                                  ") cannot be drawn: the file is cut short (it does not end with "
+                                  "</svg>)"}));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace al
+
+namespace al {
+namespace {
+
+// Where the rasteriser refuses a control's picture, the child still sees something to press:
+// a plain stand-in shape at the picture's size. A picture nobody presses stays blank, and the
+// refusal is told once, with the file and the reason.
+TEST(SdlFrameRenderer, AControlWhosePictureIsRefusedShowsAStandIn) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("al_refused_svg_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(
+        std::filesystem::path(AL_FIXTURES_DIR) / "pictures" / "tiny_dash.svg", dir / "dashed.svg",
+        std::filesystem::copy_options::overwrite_existing);
+    test::TestWorld tw;
+    tw.scene(0, R"({"objects": [
+        {"name": "press", "position": [-4, 0, 0], "sprite": {"image": "dashed", "size": [3, 3]},
+         "collider": {}},
+        {"name": "look", "position": [4, 0, 0], "sprite": {"image": "dashed", "size": [3, 3]}}
+    ]})");
+    tw.launch(0);
+    SdlOffscreen target;
+    std::string error;
+    ASSERT_TRUE(target.open(320, 180, error)) << error;
+    SdlFrameRenderer renderer(target.renderer(), {dir, {}}, &tw.platform.log);
+    DrawList list;
+    RgbaImage shot;
+    for (int frame = 0; frame < 2; ++frame) {
+        buildDrawList(*tw.world, list);
+        renderer.draw(list);
+    }
+    ASSERT_TRUE(renderer.readPixels(shot, error)) << error;
+    auto at = [&](float wx, float wy) {
+        const WindowPoint p = worldToWindow(renderer.letterbox(), wx, wy);
+        const std::uint8_t* px =
+            &shot.pixels[(static_cast<std::size_t>(p.y) * 320 + static_cast<std::size_t>(p.x)) * 4];
+        return std::array<int, 3>{px[0], px[1], px[2]};
+    };
+    using Rgb = std::array<int, 3>;
+    const Rgb ground = at(0, 4);
+    EXPECT_EQ(at(-4, 0), (Rgb{0xC5, 0xCE, 0xD8})) << "the control's stand-in";
+    EXPECT_EQ(at(4, 0), ground) << "nothing where a picture nobody presses was refused";
+    EXPECT_EQ(tw.errors(),
+              (std::vector<std::string>{
+                  "picture \"dashed\" (" + (dir / "dashed.svg").string() +
+                  ") cannot be drawn: its dash pattern makes more than 10000 dashes"}));
     std::filesystem::remove_all(dir);
 }
 

@@ -26,6 +26,14 @@
  *
  */
 
+/*
+ * ALTERED SOURCE: this is not the original nanosvg.h. It is the copy that SDL2_image 2.6.3
+ * (Debian 2.6.3+dfsg-1) carries, altered for the game in this tree:
+ *  - a number like 0e999 reads as 0, not NaN;
+ *  - an opacity that is not a number reads as 0, and an rgb() percentage is clamped to
+ *    0..100 %, so that neither overflows its conversion to an integer.
+ */
+
 #ifndef NANOSVG_H
 #define NANOSVG_H
 
@@ -1178,7 +1186,9 @@ static float nsvg__atof(const char* s)
 		}
 	}
 
-	return (float)(res * sign);
+	res *= sign;
+	if (res != res) return 0.0f;  // 0 times an overflowed exponent
+	return (float)res;
 }
 
 
@@ -1259,8 +1269,12 @@ static unsigned int nsvg__parseColorRGB(const char* str)
 	float rf=0, gf=0, bf=0;
 	if (sscanf(str, "rgb(%u, %u, %u)", &r, &g, &b) == 3)		// decimal integers
 		return NSVG_RGB(r, g, b);
-	if (sscanf(str, "rgb(%f%%, %f%%, %f%%)", &rf, &gf, &bf) == 3)	// decimal integer percentage
+	if (sscanf(str, "rgb(%f%%, %f%%, %f%%)", &rf, &gf, &bf) == 3) {	// decimal integer percentage
+		rf = rf >= 0.0f ? (rf <= 100.0f ? rf : 100.0f) : 0.0f;
+		gf = gf >= 0.0f ? (gf <= 100.0f ? gf : 100.0f) : 0.0f;
+		bf = bf >= 0.0f ? (bf <= 100.0f ? bf : 100.0f) : 0.0f;
 		return NSVG_RGB(roundf(rf*2.55f), roundf(gf*2.55f), roundf(bf*2.55f)); // (255 / 100.0f)
+	}
 	return NSVG_RGB(128, 128, 128);
 }
 
@@ -1451,7 +1465,7 @@ static unsigned int nsvg__parseColor(const char* str)
 static float nsvg__parseOpacity(const char* str)
 {
 	float val = nsvg__atof(str);
-	if (val < 0.0f) val = 0.0f;
+	if (!(val >= 0.0f)) val = 0.0f;
 	if (val > 1.0f) val = 1.0f;
 	return val;
 }

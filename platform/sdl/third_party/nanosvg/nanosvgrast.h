@@ -22,6 +22,22 @@
  *
  */
 
+/*
+ * ALTERED SOURCE: this is not the original nanosvgrast.h. It is the copy that SDL2_image 2.6.3
+ * (Debian 2.6.3+dfsg-1) carries, altered for the game in this tree:
+ *  - a gradient with one stop is that stop's colour, one with none draws nothing (the original
+ *    read up to 255 stops past the end of a one-stop gradient, and stop -1 of an empty one);
+ *  - the work is bounded: caps on the points of a path, on the edges and the dashes of a
+ *    picture, on the divisions of a round cap or join, and on the scanline work; a cap that is
+ *    hit stops the picture, and nsvgRasterizeFault() says which (the picture is refused);
+ *  - a dash pattern runs at most the number of dashes the path's length gives, so a dash too
+ *    short to move a point in floating point ends instead of looping for ever;
+ *  - coordinates and slopes are clamped before they become fixed-point integers, and the
+ *    clamp of a float sends NaN to the low end, so no float-to-int conversion overflows;
+ *  - a failed allocation stops the picture instead of writing through a null pointer;
+ *  - libc's qsort (no SDLCALL).
+ */
+
 #ifndef NANOSVGRAST_H
 #define NANOSVGRAST_H
 
@@ -69,6 +85,10 @@ NSVG_EXPORT void nsvgRasterize(NSVGrasterizer* r,
 // Deletes rasterizer context.
 NSVG_EXPORT void nsvgDeleteRasterizer(NSVGrasterizer*);
 
+// Why the last nsvgRasterize stopped before the end (a cap in NSVG__MAX_* below, or memory),
+// or NULL when it drew the whole picture. A stopped picture is partly drawn: discard it.
+NSVG_EXPORT const char* nsvgRasterizeFault(NSVGrasterizer*);
+
 
 #ifndef NANOSVGRAST_CPLUSPLUS
 #ifdef __cplusplus
@@ -87,6 +107,17 @@ NSVG_EXPORT void nsvgDeleteRasterizer(NSVGrasterizer*);
 #define NSVG__FIX			(1 << NSVG__FIXSHIFT)
 #define NSVG__FIXMASK		(NSVG__FIX-1)
 #define NSVG__MEMPAGE_SIZE	1024
+
+// The bounds of one picture's work (see nsvgRasterizeFault). Memory: the point arrays hold at
+// most NSVG__MAX_POINTS points of 32 bytes each (two arrays), the edges at most
+// NSVG__MAX_EDGES of 32 bytes, the active edges as many of 24 bytes.
+#define NSVG__MAX_POINTS	(1 << 18)		// the points one path flattens to
+#define NSVG__MAX_EDGES		(1 << 20)		// the edges of all shapes of a picture together
+#define NSVG__MAX_DASHES	10000			// the dashes of all dashed strokes of a picture
+#define NSVG__MAX_WORK		(1LL << 27)	// steps of flattening and scanline work
+#define NSVG__MAX_DIVS		256				// divisions of a round cap's half circle
+#define NSVG__COORD_LIMIT	65536.0f		// |x|, |y| of an edge in pixels (times subsamples)
+#define NSVG__SLOPE_LIMIT	1048576.0f		// |dx/dy| of an edge, so that FIX * slope fits an int
 
 typedef struct NSVGedge {
 	float x0,y0, x1,y1;
@@ -150,7 +181,53 @@ struct NSVGrasterizer
 
 	unsigned char* bitmap;
 	int width, height, stride;
+
+	const char* fault;		// why the picture stopped; NULL: none
+	int totalEdges;			// edges made for the picture so far (NSVG__MAX_EDGES)
+	int dashes;				// dashes made for the picture so far (NSVG__MAX_DASHES)
+	long long work;			// steps so far (NSVG__MAX_WORK)
 };
+
+static void nsvg__fail(NSVGrasterizer* r, const char* why)
+{
+	if (r->fault == NULL) r->fault = why;
+}
+
+// Counts `steps` of work; false (and the picture stops) once the budget is spent.
+static int nsvg__spend(NSVGrasterizer* r, long long steps)
+{
+	r->work += steps;
+	if (r->work > NSVG__MAX_WORK)
+		nsvg__fail(r, "drawing it takes more than the work budget of 134 million steps");
+	return r->fault == NULL;
+}
+
+// Grows an array of `*cap` elements of `size` bytes to hold `need`: false (and the picture
+// stops) when it would pass `max` elements or memory runs out; the array stays as it was.
+static int nsvg__grow(NSVGrasterizer* r, void** data, int* cap, int need, int size, int max, const char* why)
+{
+	void* grown;
+	int next;
+	if (need <= *cap) return 1;
+	if (need > max) {
+		nsvg__fail(r, why);
+		return 0;
+	}
+	next = *cap > 0 ? *cap : 64;
+	while (next < need) next *= 2;
+	if (next > max) next = max;
+	grown = realloc(*data, (size_t)next * (size_t)size);
+	if (grown == NULL) {
+		nsvg__fail(r, "out of memory");
+		return 0;
+	}
+	*data = grown;
+	*cap = next;
+	return 1;
+}
+
+// a clamped to [mn, mx]; NaN gives mn.
+static float nsvg__clampf(float a, float mn, float mx) { return a >= mn ? (a <= mx ? a : mx) : mn; }
 
 NSVG_EXPORT NSVGrasterizer* nsvgCreateRasterizer(void)
 {
@@ -166,6 +243,11 @@ NSVG_EXPORT NSVGrasterizer* nsvgCreateRasterizer(void)
 error:
 	nsvgDeleteRasterizer(r);
 	return NULL;
+}
+
+NSVG_EXPORT const char* nsvgRasterizeFault(NSVGrasterizer* r)
+{
+	return r->fault;
 }
 
 NSVG_EXPORT void nsvgDeleteRasterizer(NSVGrasterizer* r)
@@ -245,6 +327,7 @@ static void nsvg__addPathPoint(NSVGrasterizer* r, float x, float y, int flags)
 {
 	NSVGpoint* pt;
 
+	if (!nsvg__spend(r, 1)) return;
 	if (r->npoints > 0) {
 		pt = &r->points[r->npoints-1];
 		if (nsvg__ptEquals(pt->x,pt->y, x,y, r->distTol)) {
@@ -253,11 +336,9 @@ static void nsvg__addPathPoint(NSVGrasterizer* r, float x, float y, int flags)
 		}
 	}
 
-	if (r->npoints+1 > r->cpoints) {
-		r->cpoints = r->cpoints > 0 ? r->cpoints * 2 : 64;
-		r->points = (NSVGpoint*)realloc(r->points, sizeof(NSVGpoint) * r->cpoints);
-		if (r->points == NULL) return;
-	}
+	if (!nsvg__grow(r, (void**)&r->points, &r->cpoints, r->npoints+1, (int)sizeof(NSVGpoint),
+					NSVG__MAX_POINTS, "a path of it flattens to more than 262144 points"))
+		return;
 
 	pt = &r->points[r->npoints];
 	pt->x = x;
@@ -268,21 +349,20 @@ static void nsvg__addPathPoint(NSVGrasterizer* r, float x, float y, int flags)
 
 static void nsvg__appendPathPoint(NSVGrasterizer* r, NSVGpoint pt)
 {
-	if (r->npoints+1 > r->cpoints) {
-		r->cpoints = r->cpoints > 0 ? r->cpoints * 2 : 64;
-		r->points = (NSVGpoint*)realloc(r->points, sizeof(NSVGpoint) * r->cpoints);
-		if (r->points == NULL) return;
-	}
+	if (!nsvg__spend(r, 1)) return;
+	if (!nsvg__grow(r, (void**)&r->points, &r->cpoints, r->npoints+1, (int)sizeof(NSVGpoint),
+					NSVG__MAX_POINTS, "a path of it flattens to more than 262144 points"))
+		return;
 	r->points[r->npoints] = pt;
 	r->npoints++;
 }
 
 static void nsvg__duplicatePoints(NSVGrasterizer* r)
 {
-	if (r->npoints > r->cpoints2) {
-		r->cpoints2 = r->npoints;
-		r->points2 = (NSVGpoint*)realloc(r->points2, sizeof(NSVGpoint) * r->cpoints2);
-		if (r->points2 == NULL) return;
+	if (!nsvg__grow(r, (void**)&r->points2, &r->cpoints2, r->npoints, (int)sizeof(NSVGpoint),
+					NSVG__MAX_POINTS, "a path of it flattens to more than 262144 points")) {
+		r->npoints2 = 0;
+		return;
 	}
 
 	memcpy(r->points2, r->points, sizeof(NSVGpoint) * r->npoints);
@@ -293,18 +373,29 @@ static void nsvg__addEdge(NSVGrasterizer* r, float x0, float y0, float x1, float
 {
 	NSVGedge* e;
 
+	// Far outside the picture an edge is as good as on the limit, and its fixed-point form
+	// stays inside an int.
+	x0 = nsvg__clampf(x0, -NSVG__COORD_LIMIT, NSVG__COORD_LIMIT);
+	y0 = nsvg__clampf(y0, -NSVG__COORD_LIMIT, NSVG__COORD_LIMIT);
+	x1 = nsvg__clampf(x1, -NSVG__COORD_LIMIT, NSVG__COORD_LIMIT);
+	y1 = nsvg__clampf(y1, -NSVG__COORD_LIMIT, NSVG__COORD_LIMIT);
+
 	// Skip horizontal edges
 	if (y0 == y1)
 		return;
 
-	if (r->nedges+1 > r->cedges) {
-		r->cedges = r->cedges > 0 ? r->cedges * 2 : 64;
-		r->edges = (NSVGedge*)realloc(r->edges, sizeof(NSVGedge) * r->cedges);
-		if (r->edges == NULL) return;
+	if (r->fault != NULL) return;
+	if (r->totalEdges >= NSVG__MAX_EDGES) {
+		nsvg__fail(r, "it makes more than 1048576 edges");
+		return;
 	}
+	if (!nsvg__grow(r, (void**)&r->edges, &r->cedges, r->nedges+1, (int)sizeof(NSVGedge),
+					NSVG__MAX_EDGES, "it makes more than 1048576 edges"))
+		return;
 
 	e = &r->edges[r->nedges];
 	r->nedges++;
+	r->totalEdges++;
 
 	if (y0 < y1) {
 		e->x0 = x0;
@@ -343,7 +434,7 @@ static void nsvg__flattenCubicBez(NSVGrasterizer* r,
 	float x12,y12,x23,y23,x34,y34,x123,y123,x234,y234,x1234,y1234;
 	float dx,dy,d2,d3;
 
-	if (level > max_level) return;
+	if (level > max_level || r->fault != NULL) return;
 
 	x12 = (x1+x2)*0.5f;
 	y12 = (y1+y2)*0.5f;
@@ -390,6 +481,7 @@ static void nsvg__flattenShape(NSVGrasterizer* r, NSVGshape* shape, float scale)
 		}
 		// Close path
 		nsvg__addPathPoint(r, path->pts[0]*scale, path->pts[1]*scale, 0);
+		if (r->fault != NULL) return;
 		// Build edges
 		for (i = 0, j = r->npoints-1; i < r->npoints; j = i++)
 			nsvg__addEdge(r, r->points[j].x, r->points[j].y, r->points[i].x, r->points[i].y);
@@ -605,10 +697,13 @@ static void nsvg__straightJoin(NSVGrasterizer* r, NSVGpoint* left, NSVGpoint* ri
 
 static int nsvg__curveDivs(float r, float arc, float tol)
 {
+	// A wide line would want ever more divisions (and at float's end, an infinite number):
+	// NSVG__MAX_DIVS keeps a half circle within 0.25 px of round up to a radius of about
+	// 13,000 px.
 	float da = acosf(r / (r + tol)) * 2.0f;
-	int divs = (int)ceilf(arc / da);
-	if (divs < 2) divs = 2;
-	return divs;
+	float divs = nsvg__clampf(ceilf(arc / da), 2.0f, (float)NSVG__MAX_DIVS);
+	if (!(da > 0.0f)) divs = (float)NSVG__MAX_DIVS;
+	return (int)divs;
 }
 
 static void nsvg__expandStroke(NSVGrasterizer* r, NSVGpoint* points, int npoints, int closed, int lineJoin, int lineCap, float lineWidth)
@@ -771,9 +866,13 @@ static void nsvg__flattenShapeStroke(NSVGrasterizer* r, NSVGshape* shape, float 
 			closed = 1;
 		}
 
+		if (r->fault != NULL) return;
+
 		if (shape->strokeDashCount > 0) {
-			int idash = 0, dashState = 1;
-			float totalDist = 0, dashLen, allDashLen, dashOffset;
+			int idash = 0, dashState = 1, steps;
+			float totalDist = 0, dashLen, allDashLen, dashOffset, pathLen;
+			double wanted;
+			long long stepLimit;
 			NSVGpoint cur;
 
 			if (closed)
@@ -781,6 +880,7 @@ static void nsvg__flattenShapeStroke(NSVGrasterizer* r, NSVGshape* shape, float 
 
 			// Duplicate points -> points2.
 			nsvg__duplicatePoints(r);
+			if (r->fault != NULL) return;
 
 			r->npoints = 0;
  			cur = r->points2[0];
@@ -792,18 +892,44 @@ static void nsvg__flattenShapeStroke(NSVGrasterizer* r, NSVGshape* shape, float 
 				allDashLen += shape->strokeDashArray[j];
 			if (shape->strokeDashCount & 1)
 				allDashLen *= 2.0f;
+
+			// The dashes the path's length gives: a pattern repeats length / allDashLen times,
+			// each time with strokeDashCount dashes (twice that for an odd count), plus the
+			// pattern cut at the start. Beyond NSVG__MAX_DASHES the picture is refused.
+			pathLen = 0;
+			for (j = 1; j < r->npoints2; j++) {
+				float dx = r->points2[j].x - r->points2[j-1].x;
+				float dy = r->points2[j].y - r->points2[j-1].y;
+				pathLen += sqrtf(dx*dx + dy*dy);
+			}
+			wanted = ((double)pathLen / ((double)allDashLen * (double)scale) + 2.0) *
+					 (double)(shape->strokeDashCount * ((shape->strokeDashCount & 1) ? 2 : 1));
+			if (!(wanted <= (double)(NSVG__MAX_DASHES - r->dashes))) {
+				nsvg__fail(r, "its dash pattern makes more than 10000 dashes");
+				return;
+			}
+			r->dashes += (int)wanted;
+			// Every step below ends a dash or passes a point: more steps than that means a
+			// dash too short to move a point in floating point.
+			stepLimit = (long long)wanted + r->npoints2 + 2;
+
 			// Find location inside pattern
 			dashOffset = fmodf(shape->strokeDashOffset, allDashLen);
 			if (dashOffset < 0.0f)
 				dashOffset += allDashLen;
 
-			while (dashOffset > shape->strokeDashArray[idash]) {
+			for (steps = 0; dashOffset > shape->strokeDashArray[idash] && steps < 2 * NSVG_MAX_DASHES; steps++) {
 				dashOffset -= shape->strokeDashArray[idash];
 				idash = (idash + 1) % shape->strokeDashCount;
 			}
 			dashLen = (shape->strokeDashArray[idash] - dashOffset) * scale;
 
-			for (j = 1; j < r->npoints2; ) {
+			for (j = 1; j < r->npoints2 && r->fault == NULL; ) {
+				if (--stepLimit < 0) {
+					nsvg__fail(r, "its dash pattern is too fine for the size of its coordinates");
+					return;
+				}
+				{
 				float dx = r->points2[j].x - cur.x;
 				float dy = r->points2[j].y - cur.y;
 				float dist = sqrtf(dx*dx + dy*dy);
@@ -837,6 +963,7 @@ static void nsvg__flattenShapeStroke(NSVGrasterizer* r, NSVGshape* shape, float 
 					nsvg__appendPathPoint(r, cur);
 					j++;
 				}
+				}
 			}
 			// Stroke any leftover path
 			if (r->npoints > 1 && dashState)
@@ -848,7 +975,7 @@ static void nsvg__flattenShapeStroke(NSVGrasterizer* r, NSVGshape* shape, float 
 	}
 }
 
-static int SDLCALL
+static int
 nsvg__cmpEdge(const void *p, const void *q)
 {
 	const NSVGedge* a = (const NSVGedge*)p;
@@ -875,7 +1002,7 @@ static NSVGactiveEdge* nsvg__addActive(NSVGrasterizer* r, NSVGedge* e, float sta
 		if (z == NULL) return NULL;
 	}
 
-	dxdy = (e->x1 - e->x0) / (e->y1 - e->y0);
+	dxdy = nsvg__clampf((e->x1 - e->x0) / (e->y1 - e->y0), -NSVG__SLOPE_LIMIT, NSVG__SLOPE_LIMIT);
 //	STBTT_assert(e->y0 <= start_point);
 	// round dx down to avoid going too far
 	if (dxdy < 0)
@@ -961,7 +1088,6 @@ static void nsvg__fillActiveEdges(unsigned char* scanline, int len, NSVGactiveEd
 	}
 }
 
-static float nsvg__clampf(float a, float mn, float mx) { return a < mn ? mn : (a > mx ? mx : a); }
 
 static unsigned int nsvg__RGBA(unsigned char r, unsigned char g, unsigned char b, unsigned char a)
 {
@@ -1138,10 +1264,12 @@ static void nsvg__rasterizeSortedEdges(NSVGrasterizer *r, float tx, float ty, fl
 			float scany = (float)(y*NSVG__SUBSAMPLES + s) + 0.5f;
 			NSVGactiveEdge **step = &active;
 
+			if (!nsvg__spend(r, 1)) return;
 			// update all active edges;
 			// remove all active edges that terminate before the center of this scanline
 			while (*step) {
 				NSVGactiveEdge *z = *step;
+				++r->work;
 				if (z->ey <= scany) {
 					*step = z->next; // delete from list
 //					NSVG__assert(z->valid);
@@ -1157,6 +1285,7 @@ static void nsvg__rasterizeSortedEdges(NSVGrasterizer *r, float tx, float ty, fl
 				int changed = 0;
 				step = &active;
 				while (*step && (*step)->next) {
+					++r->work;
 					if ((*step)->x > (*step)->next->x) {
 						NSVGactiveEdge* t = *step;
 						NSVGactiveEdge* q = t->next;
@@ -1167,8 +1296,9 @@ static void nsvg__rasterizeSortedEdges(NSVGrasterizer *r, float tx, float ty, fl
 					}
 					step = &(*step)->next;
 				}
-				if (!changed) break;
+				if (!changed || !nsvg__spend(r, 0)) break;
 			}
+			if (r->fault != NULL) return;
 
 			// insert all edges that start before the center of this scanline -- omit ones that also end on this scanline
 			while (e < r->nedges && r->edges[e].y0 <= scany) {
@@ -1185,14 +1315,17 @@ static void nsvg__rasterizeSortedEdges(NSVGrasterizer *r, float tx, float ty, fl
 					} else {
 						// find thing to insert AFTER
 						NSVGactiveEdge* p = active;
-						while (p->next && p->next->x < z->x)
+						while (p->next && p->next->x < z->x) {
 							p = p->next;
+							++r->work;
+						}
 						// at this point, p->next->x is NOT < z->x
 						z->next = p->next;
 						p->next = z;
 					}
 				}
 				e++;
+				if (!nsvg__spend(r, 1)) return;
 			}
 
 			// now process all active edges in non-zero fashion
@@ -1289,9 +1422,9 @@ static void nsvg__initPaint(NSVGcachedPaint* cache, NSVGpaint* paint, float opac
 	if (grad->nstops == 0) {
 		for (i = 0; i < 256; i++)
 			cache->colors[i] = 0;
-	} if (grad->nstops == 1) {
+	} else if (grad->nstops == 1) {
 		for (i = 0; i < 256; i++)
-			cache->colors[i] = nsvg__applyOpacity(grad->stops[i].color, opacity);
+			cache->colors[i] = nsvg__applyOpacity(grad->stops[0].color, opacity);
 	} else {
 		unsigned int ca, cb = 0;
 		float ua, ub, du, u;
@@ -1384,17 +1517,18 @@ NSVG_EXPORT void nsvgRasterize(NSVGrasterizer* r,
 	r->width = w;
 	r->height = h;
 	r->stride = stride;
+	r->fault = NULL;
+	r->totalEdges = 0;
+	r->dashes = 0;
+	r->work = 0;
 
-	if (w > r->cscanline) {
-		r->cscanline = w;
-		r->scanline = (unsigned char*)realloc(r->scanline, w);
-		if (r->scanline == NULL) return;
-	}
+	if (!nsvg__grow(r, (void**)&r->scanline, &r->cscanline, w, 1, 1 << 16, "it is asked at more than 65536 px wide"))
+		return;
 
 	for (i = 0; i < h; i++)
 		memset(&dst[i*stride], 0, w*4);
 
-	for (shape = image->shapes; shape != NULL; shape = shape->next) {
+	for (shape = image->shapes; shape != NULL && r->fault == NULL; shape = shape->next) {
 		if (!(shape->flags & NSVG_FLAGS_VISIBLE))
 			continue;
 
@@ -1404,6 +1538,7 @@ NSVG_EXPORT void nsvgRasterize(NSVGrasterizer* r,
 			r->nedges = 0;
 
 			nsvg__flattenShape(r, shape, scale);
+			if (r->fault != NULL) break;
 
 			// Scale and translate edges
 			for (i = 0; i < r->nedges; i++) {
@@ -1429,6 +1564,7 @@ NSVG_EXPORT void nsvgRasterize(NSVGrasterizer* r,
 			r->nedges = 0;
 
 			nsvg__flattenShapeStroke(r, shape, scale);
+			if (r->fault != NULL) break;
 
 //			dumpEdges(r, "edge.svg");
 
