@@ -31,7 +31,9 @@
  * (Debian 2.6.3+dfsg-1) carries, altered for the game in this tree:
  *  - a number like 0e999 reads as 0, not NaN;
  *  - an opacity that is not a number reads as 0, and an rgb() percentage is clamped to
- *    0..100 %, so that neither overflows its conversion to an integer.
+ *    0..100 %, so that neither overflows its conversion to an integer;
+ *  - a url( that is not closed ends at the end of its text, not past it;
+ *  - an arc whose angle is not a number (from an endless radius or rotation) is a line.
  */
 
 #ifndef NANOSVG_H
@@ -1687,7 +1689,7 @@ static void nsvg__parseUrl(char* id, const char* str)
 	str += 4; // "url(";
 	if (*str == '#')
 		str++;
-	while (i < 63 && *str != ')') {
+	while (i < 63 && *str != '\0' && *str != ')') {
 		id[i] = *str++;
 		i++;
 	}
@@ -2214,6 +2216,14 @@ static void nsvg__pathArcTo(NSVGparser* p, float* cpx, float* cpy, float* args, 
 
 //	if (vecrat(ux,uy,vx,vy) <= -1.0f) da = NSVG_PI;
 //	if (vecrat(ux,uy,vx,vy) >= 1.0f) da = 0;
+
+	if (da != da) {
+		// Not a number (an endless radius or angle): the arc as a line, as above
+		nsvg__lineTo(p, x2, y2);
+		*cpx = x2;
+		*cpy = y2;
+		return;
+	}
 
 	if (fs == 0 && da > 0)
 		da -= 2 * NSVG_PI;
