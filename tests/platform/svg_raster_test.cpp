@@ -91,6 +91,29 @@ TEST(SvgRaster, AGradientOfOneStopIsItsColourAndOneOfNoneDrawsNothing) {
     }
 }
 
+// Texts the parser misread: a url( left open at the end of the text (it read on past the
+// text), numbers that overflow to no number in an arc or an opacity (float-to-int overflow),
+// rgb() percentages beyond 100 (they spilled into the next channel). Each is drawn or refused,
+// nothing else; the sanitizer builds catch a read out of bounds or an overflow on the way.
+TEST(SvgRaster, TextsTheParserMisreadAreDrawnOrRefusedCleanly) {
+    const std::string head = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20">)";
+    const std::string texts[] = {
+        head + R"(<rect width="20" height="20" fill="url(#g">)",
+        head + R"(<path d="M0 0A1e39 1 0 0 1 10 10z" stroke="#000"/></svg>)",
+        head + R"(<path d="M0 0A5 5 1e39 0 1 10 10z" stroke="#000"/></svg>)",
+        head + R"(<rect width="20" height="20" fill-opacity="0e999" stroke-opacity="0e999" )"
+               R"(stroke="#000"/></svg>)",
+    };
+    for (const std::string& text : texts) {
+        RgbaImage image;
+        const std::string fault = rasteriseSvg(text, 20, 20, image);
+        EXPECT_EQ(fault.empty(), image.width == 20) << text << ": " << fault;
+    }
+    const std::vector<Rgba> pixels = pixelsOf(square("", "rgb(200%, -50%, 1e39%)"), 20, 20);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixels[210], (Rgba{255, 0, 255, 255}));
+}
+
 // The surface is sized as SDL2_image sized it: the asked box, the picture's aspect kept.
 TEST(SvgRaster, TheRasterFitsTheAskedBoxKeepingTheAspect) {
     struct Case {
