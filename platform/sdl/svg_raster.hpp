@@ -17,7 +17,7 @@ namespace al {
 
 // The bounds a picture is held to beside the rasteriser's own (third_party/nanosvg/
 // nanosvgrast.h, NSVG__MAX_*: 262,144 points a path, 1,048,576 edges and 10,000 dashes a
-// picture, 134 million steps of work).
+// picture, 16.8 million steps of work and 32 more a pixel of the raster).
 inline constexpr std::size_t kMaxSvgBytes = 1 << 20;  // the SVG text
 inline constexpr int kMaxRasterPixels = 4096;         // each side of the raster asked for
 inline constexpr float kMaxSvgCoordinate = 1e7f;      // |x|, |y| and stroke widths, in raster px

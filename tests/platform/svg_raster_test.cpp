@@ -237,7 +237,7 @@ TEST(SvgRaster, EachBoundRefusesWithItsReason) {
          "it makes more than 1048576 edges"},
         {"too much scanline work (edges side by side)",
          svg(R"(<path d="M0 0)" + repeat("l.001 48 .001-48", 12000) + R"("/>)"),
-         "drawing it takes more than the work budget of 134 million steps"},
+         "drawing it takes more than its work budget (16.8 million steps and 32 a pixel)"},
     };
     for (const Case& c : cases) {
         const Outcome out = rasteriseInChild(c.svg, 48, 20);

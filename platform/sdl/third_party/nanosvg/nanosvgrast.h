@@ -30,6 +30,7 @@
  *  - the work is bounded: caps on the points of a path, on the edges and the dashes of a
  *    picture, on the divisions of a round cap or join, and on the scanline work; a cap that is
  *    hit stops the picture, and nsvgRasterizeFault() says which (the picture is refused);
+ *    the budget of work grows with the raster's pixels;
  *  - a dash pattern runs at most the number of dashes the path's length gives, so a dash too
  *    short to move a point in floating point ends instead of looping for ever;
  *  - coordinates and slopes are clamped before they become fixed-point integers, and the
@@ -114,7 +115,11 @@ NSVG_EXPORT const char* nsvgRasterizeFault(NSVGrasterizer*);
 #define NSVG__MAX_POINTS	(1 << 18)		// the points one path flattens to
 #define NSVG__MAX_EDGES		(1 << 20)		// the edges of all shapes of a picture together
 #define NSVG__MAX_DASHES	10000			// the dashes of all dashed strokes of a picture
-#define NSVG__MAX_WORK		(1LL << 27)	// steps of flattening and scanline work
+// Steps of flattening, scanline and pixel work: a base, and so many a pixel of the raster
+// (every shape clears and fills rows of the raster: a picture of many shapes costs as many
+// times its pixels). The shipped pictures need at most 14 a pixel at 4096 px.
+#define NSVG__WORK_BASE		(1LL << 24)
+#define NSVG__WORK_PER_PIXEL	32
 #define NSVG__MAX_DIVS		256				// divisions of a round cap's half circle
 #define NSVG__COORD_LIMIT	65536.0f		// |x|, |y| of an edge in pixels (times subsamples)
 #define NSVG__SLOPE_LIMIT	1048576.0f		// |dx/dy| of an edge, so that FIX * slope fits an int
@@ -185,7 +190,8 @@ struct NSVGrasterizer
 	const char* fault;		// why the picture stopped; NULL: none
 	int totalEdges;			// edges made for the picture so far (NSVG__MAX_EDGES)
 	int dashes;				// dashes made for the picture so far (NSVG__MAX_DASHES)
-	long long work;			// steps so far (NSVG__MAX_WORK)
+	long long work;			// steps so far
+	long long budget;		// steps allowed (NSVG__WORK_BASE, NSVG__WORK_PER_PIXEL)
 };
 
 static void nsvg__fail(NSVGrasterizer* r, const char* why)
@@ -197,8 +203,8 @@ static void nsvg__fail(NSVGrasterizer* r, const char* why)
 static int nsvg__spend(NSVGrasterizer* r, long long steps)
 {
 	r->work += steps;
-	if (r->work > NSVG__MAX_WORK)
-		nsvg__fail(r, "drawing it takes more than the work budget of 134 million steps");
+	if (r->work > r->budget)
+		nsvg__fail(r, "drawing it takes more than its work budget (16.8 million steps and 32 a pixel)");
 	return r->fault == NULL;
 }
 
@@ -1256,6 +1262,8 @@ static void nsvg__rasterizeSortedEdges(NSVGrasterizer *r, float tx, float ty, fl
 	int xmin, xmax;
 
 	for (y = 0; y < r->height; y++) {
+		// A row is cleared for every shape, wherever its edges lie: 1 step per 16 pixels.
+		if (!nsvg__spend(r, 1 + (r->width >> 4))) return;
 		memset(r->scanline, 0, r->width);
 		xmin = r->width;
 		xmax = 0;
@@ -1336,6 +1344,7 @@ static void nsvg__rasterizeSortedEdges(NSVGrasterizer *r, float tx, float ty, fl
 		if (xmin < 0) xmin = 0;
 		if (xmax > r->width-1) xmax = r->width-1;
 		if (xmin <= xmax) {
+			if (!nsvg__spend(r, xmax - xmin + 1)) return;
 			nsvg__scanlineSolid(&r->bitmap[y * r->stride] + xmin*4, xmax-xmin+1, &r->scanline[xmin], xmin, y, tx,ty, scale, cache);
 		}
 	}
@@ -1521,6 +1530,7 @@ NSVG_EXPORT void nsvgRasterize(NSVGrasterizer* r,
 	r->totalEdges = 0;
 	r->dashes = 0;
 	r->work = 0;
+	r->budget = NSVG__WORK_BASE + NSVG__WORK_PER_PIXEL * (long long)w * (long long)h;
 
 	if (!nsvg__grow(r, (void**)&r->scanline, &r->cscanline, w, 1, 1 << 16, "it is asked at more than 65536 px wide"))
 		return;
