@@ -201,8 +201,9 @@ TEST(SvgRaster, PicturesThatHungOrAteMemoryEndInBoundedMemory) {
     }
 }
 
-// The bounds refuse with their reason whatever the shape: a dash pattern finer than its
-// coordinates, a path flattening to too many points, too many edges, coordinates out of range.
+// The bounds refuse with their reason whatever the shape: dashes along a long path,
+// coordinates out of range, a path flattening to too many points, too many edges, too much
+// work for the size of the raster.
 TEST(SvgRaster, EachBoundRefusesWithItsReason) {
     auto svg = [](const std::string& body) {
         return R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48">)" + body +
@@ -235,6 +236,9 @@ TEST(SvgRaster, EachBoundRefusesWithItsReason) {
          svg(R"(<path d="M0 0)" + repeat("h1v1", 10000) +
              R"(" fill="none" stroke="#000" stroke-width="2000" stroke-linejoin="round"/>)"),
          "it makes more than 1048576 edges"},
+        {"too much pixel work (shapes over the whole picture)",
+         svg(repeat(R"(<rect width="48" height="48" fill="#123"/>)", 10000)),
+         "drawing it takes more than its work budget (16.8 million steps and 32 a pixel)"},
         {"too much scanline work (edges side by side)",
          svg(R"(<path d="M0 0)" + repeat("l.001 48 .001-48", 12000) + R"("/>)"),
          "drawing it takes more than its work budget (16.8 million steps and 32 a pixel)"},
