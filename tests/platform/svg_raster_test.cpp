@@ -114,6 +114,28 @@ TEST(SvgRaster, TextsTheParserMisreadAreDrawnOrRefusedCleanly) {
     EXPECT_EQ(pixels[210], (Rgba{255, 0, 255, 255}));
 }
 
+// The last dash of a path turns its corners as the same stretch drawn as a path of its own
+// (it was stroked with directions never computed: garbage at its joins).
+TEST(SvgRaster, TheLastDashTurnsItsCornersAsAPathWould) {
+    auto svg = [](const std::string& paths) {
+        return R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48">)" + paths +
+               "</svg>";
+    };
+    const std::string style = R"(" fill="none" stroke="#000" stroke-width="6" )";
+    for (const char* join : {"round", "miter", "bevel"}) {
+        const std::string joined = style + R"(stroke-linejoin=")" + join + R"("/>)";
+        const std::vector<Rgba> dashed =
+            pixelsOf(svg(R"(<path stroke-dasharray="30 3" d="M2 6H38V30)" + joined), 48, 48);
+        const std::vector<Rgba> apart = pixelsOf(
+            svg(R"(<path d="M2 6H32)" + joined + R"(<path d="M35 6H38V30)" + joined), 48, 48);
+        ASSERT_EQ(dashed.size(), apart.size());
+        int differ = 0;
+        for (std::size_t i = 0; i < dashed.size(); ++i)
+            if (std::abs(dashed[i][3] - apart[i][3]) > 8) ++differ;
+        EXPECT_EQ(differ, 0) << join;
+    }
+}
+
 // The surface is sized as SDL2_image sized it: the asked box, the picture's aspect kept.
 TEST(SvgRaster, TheRasterFitsTheAskedBoxKeepingTheAspect) {
     struct Case {

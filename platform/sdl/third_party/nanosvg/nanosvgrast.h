@@ -35,6 +35,8 @@
  *    short to move a point in floating point ends instead of looping for ever;
  *  - coordinates and slopes are clamped before they become fixed-point integers, and the
  *    clamp of a float sends NaN to the low end, so no float-to-int conversion overflows;
+ *  - the last dash of a path is prepared like the others before it is stroked (its joins read
+ *    directions never computed), and a join's division count is clamped as a float;
  *  - a failed allocation stops the picture instead of writing through a null pointer;
  *  - libc's qsort (no SDLCALL).
  */
@@ -661,9 +663,7 @@ static void nsvg__roundJoin(NSVGrasterizer* r, NSVGpoint* left, NSVGpoint* right
 	if (da < NSVG_PI) da += NSVG_PI*2;
 	if (da > NSVG_PI) da -= NSVG_PI*2;
 
-	n = (int)ceilf((nsvg__absf(da) / NSVG_PI) * (float)ncap);
-	if (n < 2) n = 2;
-	if (n > ncap) n = ncap;
+	n = (int)nsvg__clampf(ceilf((nsvg__absf(da) / NSVG_PI) * (float)ncap), 2.0f, (float)ncap);
 
 	lx = left->x;
 	ly = left->y;
@@ -972,8 +972,10 @@ static void nsvg__flattenShapeStroke(NSVGrasterizer* r, NSVGshape* shape, float 
 				}
 			}
 			// Stroke any leftover path
-			if (r->npoints > 1 && dashState)
+			if (r->npoints > 1 && dashState && r->fault == NULL) {
+				nsvg__prepareStroke(r, miterLimit, lineJoin);
 				nsvg__expandStroke(r, r->points, r->npoints, 0, lineJoin, lineCap, lineWidth);
+			}
 		} else {
 			nsvg__prepareStroke(r, miterLimit, lineJoin);
 			nsvg__expandStroke(r, r->points, r->npoints, closed, lineJoin, lineCap, lineWidth);
