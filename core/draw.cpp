@@ -68,6 +68,7 @@ void buildDrawList(const World& world, DrawList& out) {
             k.item.image = currentImage(o, world.time());
             setMatrix(k.item, m, o.renderer->size.x, o.renderer->size.y);
             setTint(k.item, o.sprite->tint);
+            k.item.control = o.collider && !o.collider->isTrigger;
             if (k.item.a * k.item.d - k.item.b * k.item.c != 0) keyed.push_back(k);
         }
         if (o.imageView && o.imageView->texture && o.imageView->texture->colour.a > 0) {

@@ -20,6 +20,10 @@ struct DrawItem {
     // Includes the picture's size, so a negative scale (a flip) shows as a mirrored map.
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     float r = 1, g = 1, bl = 1, alpha = 1;  // tint
+    // The object takes presses or drags (a collider that is not a trigger): where its picture
+    // cannot be drawn, a renderer shows a plain stand-in, so the child still sees something to
+    // press. Default false.
+    bool control = false;
 };
 
 struct DrawList {

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Fails when a .cpp or .hpp of the tree is not formatted as the root's .clang-format says.
 # Changes nothing: it only reports (clang-format --dry-run), file by file and line by line.
-# build/ and hidden folders are not checked.
+# build/, hidden folders and third_party/ folders (code of others, in its own style) are not
+# checked.
 #
 # Usage: tools/check_format.sh ROOT [CLANG_FORMAT]   (CLANG_FORMAT: the program, clang-format)
 set -eu
@@ -17,6 +18,6 @@ if ! command -v "$clang_format" >/dev/null 2>&1; then
 fi
 cd "$1"
 
-find . \( -path ./build -o -name '.?*' \) -prune -o \
+find . \( -path ./build -o -name '.?*' -o -name third_party \) -prune -o \
     -type f \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
     xargs -0 "$clang_format" --dry-run --Werror --style=file

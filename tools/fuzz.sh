@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the fuzz preset, clang) and runs them on their corpora.
 #
-#   tools/fuzz.sh [SECONDS] [TARGET...]   each target SECONDS long (default 60); all four
-#                                         by default: scene, settings, input_script, sound
+#   tools/fuzz.sh [SECONDS] [TARGET...]   each target SECONDS long (default 60); all five
+#                                         by default: scene, settings, input_script, sound, picture
 #   tools/fuzz.sh --can                   exit 0 when clang with libFuzzer is here, else 1
 #
 # Corpora grow in build/fuzz/corpus/TARGET (seeded each run with the shipped files); a crash
@@ -22,7 +22,7 @@ if [[ ${1:-} == --can ]]; then have_fuzzer; exit; fi
 seconds=60
 if [[ ${1:-} =~ ^[0-9]+$ ]]; then seconds=$1; shift; fi
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(scene settings input_script sound)
+[[ ${#targets[@]} -gt 0 ]] || targets=(scene settings input_script sound picture)
 
 if ! have_fuzzer; then
     echo "fuzz: clang++ with libFuzzer is missing (Debian: clang libclang-rt-14-dev;" \
@@ -53,6 +53,7 @@ seeds() {
         settings) echo assets/settings.json ;;
         input_script) echo tests/fuzz/seeds/input/*.txt ;;
         sound) echo tests/fuzz/seeds/sound/*.ogg ;;
+        picture) echo assets/sprites/*.svg tests/fixtures/pictures/*.svg ;;
     esac
 }
 # The words of the shipped files as a dictionary: keys, behaviour types, handlers, names. The
@@ -69,6 +70,17 @@ dictionary() {
     grep -ohE '"[A-Za-z_][A-Za-z0-9_]*"' $files | sort -u || true
     if [[ $1 == input_script ]]; then
         printf '"%s"\n' scene press drag down move up pause resume '#'
+    fi
+    # SVG: the elements, attributes and words the parser knows, beside the shipped files' own.
+    if [[ $1 == picture ]]; then
+        printf '"%s"\n' '<svg' '</svg>' '<g' '</g>' '<path' '<rect' '<circle' '<ellipse' \
+            '<line' '<polyline' '<polygon' '<defs>' '<linearGradient' '<radialGradient' \
+            '<stop' 'viewBox=' 'width=' 'height=' 'd=' 'points=' 'transform=' 'matrix(' \
+            'translate(' 'scale(' 'rotate(' 'skewX(' 'fill=' 'stroke=' 'stroke-width=' \
+            'stroke-dasharray=' 'stroke-dashoffset=' 'stroke-linecap=' 'stroke-linejoin=' \
+            'stroke-miterlimit=' 'fill-rule=' 'evenodd' 'opacity=' 'offset=' 'stop-color=' \
+            'stop-opacity=' 'gradientUnits=' 'userSpaceOnUse' 'gradientTransform=' \
+            'xlink:href=' 'url(#' 'style=' 'rgb(' 'round' 'none' 'e38' 'e-38' ' A'
     fi
 }
 

@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_renderer.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "platform/file_limits.hpp"
 #include "platform/sdl/png_io.hpp"
 #include "platform/sdl/svg_check.hpp"
+#include "platform/sdl/svg_raster.hpp"
 
 namespace al {
 namespace {
@@ -25,11 +25,17 @@ std::string readText(const std::filesystem::path& file) {
     return readFileHead(file, kMaxPictureFileBytes + 1).value_or(std::string());
 }
 
-SDL_Surface* rasterise(const std::string& svg, int w, int h) {
-    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
-    SDL_RWclose(rw);
-    return surface;
+// What a control shows where its picture cannot be drawn: a flat rounded rectangle in a
+// quiet grey-blue with a darker rim, the size the picture would have been.
+std::string standInSvg(int w, int h) {
+    const int rim = std::max(1, std::min(w, h) / 24);
+    const int radius = std::min(w, h) / 5;
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) +
+           "\" height=\"" + std::to_string(h) + "\"><rect x=\"" + std::to_string(rim) + "\" y=\"" +
+           std::to_string(rim) + "\" width=\"" + std::to_string(w - 2 * rim) + "\" height=\"" +
+           std::to_string(h - 2 * rim) + "\" rx=\"" + std::to_string(radius) +
+           "\" fill=\"#C5CED8\" stroke=\"#7F8C9B\" stroke-width=\"" + std::to_string(rim) +
+           "\"/></svg>";
 }
 constexpr std::size_t kMaxLabels = 256;
 // The most pixels one label's picture may have (16 MB at four bytes a pixel).
@@ -63,6 +69,19 @@ SdlFrameRenderer::~SdlFrameRenderer() {
             if (l.texture != nullptr) SDL_DestroyTexture(l.texture);
     for (auto& [size, f] : fonts_)
         if (f != nullptr) TTF_CloseFont(f);
+    for (auto& [size, texture] : standIns_)
+        if (texture != nullptr) SDL_DestroyTexture(texture);
+}
+
+SDL_Texture* SdlFrameRenderer::standIn(int w, int h) {
+    auto [it, made] = standIns_.try_emplace({w, h}, nullptr);
+    if (!made) return it->second;
+    SvgRaster raster = rasteriseSvg(standInSvg(w, h), w, h);
+    if (raster.surface == nullptr) return nullptr;
+    it->second = SDL_CreateTextureFromSurface(renderer_, raster.surface);
+    SDL_FreeSurface(raster.surface);
+    if (it->second != nullptr) SDL_SetTextureBlendMode(it->second, SDL_BLENDMODE_BLEND);
+    return it->second;
 }
 
 void SdlFrameRenderer::logOnce(const std::string& key, const std::string& text) {
@@ -87,16 +106,17 @@ SDL_Texture* SdlFrameRenderer::picture(std::string_view image, int w, int h) {
         logOnce("svg:" + it->first, "no picture \"" + it->first + "\" (" +
                                         (settings_.spritesDir / (it->first + ".svg")).string() +
                                         ")");
-    } else if (!pic.fault.empty()) {
-        logOnce("svg:" + it->first, "picture \"" + it->first + "\" cannot be drawn: " + pic.fault);
     } else {
-        SDL_Surface* surface = rasterise(pic.svg, w, h);
-        if (surface == nullptr) {
+        SvgRaster raster;
+        if (pic.fault.empty()) raster = rasteriseSvg(pic.svg, w, h);
+        if (raster.surface == nullptr) {
             logOnce("svg:" + it->first,
-                    "picture \"" + it->first + "\" cannot be drawn: " + IMG_GetError());
+                    "picture \"" + it->first + "\" (" +
+                        (settings_.spritesDir / (it->first + ".svg")).string() +
+                        ") cannot be drawn: " + (pic.fault.empty() ? raster.fault : pic.fault));
         } else {
-            texture = SDL_CreateTextureFromSurface(renderer_, surface);
-            SDL_FreeSurface(surface);
+            texture = SDL_CreateTextureFromSurface(renderer_, raster.surface);
+            SDL_FreeSurface(raster.surface);
             if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         }
     }
@@ -187,7 +207,7 @@ PicturePrefetch::PicturePrefetch(std::filesystem::path spritesDir,
                 text = texts.emplace(r.image, readText(dir / (r.image + ".svg"))).first;
             Result made{r.image, text->second, w, h, nullptr};
             if (!made.svg.empty() && svgTextFault(made.svg).empty())
-                made.surface = rasterise(made.svg, w, h);
+                made.surface = rasteriseSvg(made.svg, w, h).surface;
             results_.push_back(std::move(made));
         }
     });
@@ -271,7 +291,9 @@ void SdlFrameRenderer::draw(const DrawList& list) {
             const float width = hPx * static_cast<float>(tw) / static_cast<float>(th);
             dst = {cx - width / 2, cy - hPx / 2, width, hPx};
         } else {
-            texture = picture(item.image, rasterSize(sx, box_), rasterSize(std::fabs(sy), box_));
+            const int w = rasterSize(sx, box_), h = rasterSize(std::fabs(sy), box_);
+            texture = picture(item.image, w, h);
+            if (texture == nullptr && item.control) texture = standIn(w, h);
             if (texture == nullptr) continue;
             dst = {cx - wPx / 2, cy - hPx / 2, wPx, hPx};
         }

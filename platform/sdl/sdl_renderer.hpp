@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/draw_list.hpp"
@@ -83,6 +84,7 @@ class SdlFrameRenderer final : public FrameRenderer {
 
    private:
     SDL_Texture* picture(std::string_view image, int w, int h);
+    SDL_Texture* standIn(int w, int h);   // a control's shape where its picture failed; cached
     void fillQuad(const DrawItem& item);  // a Rect item
     SDL_Texture* label(std::string_view text, int pixelHeight, int& w, int& h);
     void logOnce(const std::string& key, const std::string& text);
@@ -112,6 +114,7 @@ class SdlFrameRenderer final : public FrameRenderer {
     std::size_t labelCount_ = 0;
     std::map<int, TTF_Font*> fonts_;
     std::set<std::string> reported_;
+    std::map<std::pair<int, int>, SDL_Texture*> standIns_;  // by w x h
 };
 
 }  // namespace al

@@ -1,11 +1,12 @@
 #include "platform/sdl/svg_check.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <optional>
 
 #include "platform/file_limits.hpp"
+
+#include "platform/sdl/svg_raster.hpp"
 
 namespace al {
 
@@ -29,13 +30,9 @@ std::string pictureFileFault(const std::filesystem::path& file) {
     const std::string& svg = *head;
     if (std::string fault = svgTextFault(svg); !fault.empty()) return fault;
 
-    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-    SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, 48, 48);
-    SDL_RWclose(rw);
-    if (raw == nullptr) return std::string("the rasteriser refuses it: ") + IMG_GetError();
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    if (s == nullptr) return std::string("the rasteriser refuses it: ") + SDL_GetError();
+    const SvgRaster raster = rasteriseSvg(svg, 48, 48);
+    if (raster.surface == nullptr) return "the rasteriser refuses it: " + raster.fault;
+    SDL_Surface* s = raster.surface;
     bool drawn = false;
     SDL_LockSurface(s);
     for (int y = 0; y < s->h && !drawn; ++y) {

@@ -214,9 +214,21 @@ TEST_F(LiveReloadTest, AChangedPictureIsDrawnAnew) {
     const Rgb ground = centre();  // nothing drawn over the design screen's ground colour
     EXPECT_NE(ground, (Rgb{0, 0, 255}));
     EXPECT_EQ(centre(), ground);
+    const std::string named = "picture \"box\" (" + (dir / "sprites" / "box.svg").string() + ")";
     EXPECT_EQ(errors(), (std::vector<std::string>{
-                            "picture \"box\" cannot be drawn: the file is cut short (it does not "
-                            "end with </svg>)"}));
+                            named + " cannot be drawn: the file is cut short (it does not end "
+                                    "with </svg>)"}));
+
+    // A picture the rasteriser refuses (a dash too short to move along its path) is told in
+    // one line too, and the game goes on.
+    write("sprites/box.svg",
+          R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><path d="M300 )"
+          R"(10H400" stroke="#000" stroke-dasharray="0.00001"/></svg>)");
+    EXPECT_EQ(centre(), ground);
+    EXPECT_EQ(centre(), ground);
+    ASSERT_EQ(errors().size(), 2u);
+    EXPECT_EQ(errors()[1],
+              named + " cannot be drawn: its dash pattern makes more than 10000 dashes");
 
     write("sprites/box.svg", filledSvg("#00ff00"));
     EXPECT_EQ(centre(), (Rgb{0, 255, 0}));

@@ -237,8 +237,9 @@ TEST_F(RunnerTest, FaultyInputScriptStopsTheRunBeforeItStarts) {
 namespace al {
 namespace {
 
-// Every picture a scene names must be an SVG that is there, whole, and drawable; each fault
-// names the scene file and the JSON path that names the picture.
+// Every picture a scene names must be an SVG that is there, whole, and drawable (the
+// rasteriser refuses a tiny dash array, which ran the old one for ever; a gradient of one stop
+// is fine); each fault names the scene file and the JSON path that names the picture.
 TEST_F(RunnerTest, ValidateChecksEveryPictureTheScenesName) {
     const std::string_view good =
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">)"
@@ -249,6 +250,9 @@ TEST_F(RunnerTest, ValidateChecksEveryPictureTheScenesName) {
     write("sprites/cut.svg", std::string(good.substr(0, good.size() - 20)));
     write("sprites/blank.svg",
           R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"></svg>)");
+    const std::filesystem::path pictures = std::filesystem::path(AL_FIXTURES_DIR) / "pictures";
+    std::filesystem::copy_file(pictures / "tiny_dash.svg", dir / "sprites" / "dashed.svg");
+    std::filesystem::copy_file(pictures / "one_stop_gradient.svg", dir / "sprites" / "sky.svg");
     write("scenes/scene00.json", R"({"objects": [
         {"name": "a", "sprite": {"image": "good"}},
         {"name": "b", "sprite": {"image": "missing"}},
@@ -257,7 +261,9 @@ TEST_F(RunnerTest, ValidateChecksEveryPictureTheScenesName) {
          "sprite": {"image": "good"}},
         {"name": "e", "particles": {"image": "blank"}},
         {"name": "f", "particles": {}},
-        {"name": "g", "sprite": {"image": "cut"}}
+        {"name": "g", "sprite": {"image": "cut"}},
+        {"name": "h", "sprite": {"image": "dashed"}},
+        {"name": "i", "sprite": {"image": "sky"}}
     ]})");
     std::ostringstream out;
     EXPECT_EQ(validateScenes(dir, registry, out), 1);
@@ -272,7 +278,9 @@ TEST_F(RunnerTest, ValidateChecksEveryPictureTheScenesName) {
               "it draws nothing\n"
               "scene00.json: /objects/6/sprite/image: picture \"cut\" (sprites/cut.svg): the file "
               "is cut short (it does not end with </svg>)\n"
-              "checked 1 scene, 5 faults\n");
+              "scene00.json: /objects/7/sprite/image: picture \"dashed\" (sprites/dashed.svg): "
+              "the rasteriser refuses it: its dash pattern makes more than 10000 dashes\n"
+              "checked 1 scene, 6 faults\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -132,7 +133,6 @@ TEST(PicturePrefetch, TheFirstFrameFindsEveryPictureReady) {
 namespace al {
 namespace {
 
-// A picture cut short is not drawn and says so once, however often it is asked for.
 // A label whose picture would be too large is measured first and not drawn, and one error line
 // says so (drawn, it would cost its whole picture and then fail to become a texture).
 TEST(SdlFrameRenderer, ALabelTooLargeToDrawWritesOneErrorLine) {
@@ -159,14 +159,26 @@ TEST(SdlFrameRenderer, ALabelTooLargeToDrawWritesOneErrorLine) {
     EXPECT_TRUE(errors[0].ends_with(" px at this size, more than 4194304 px")) << errors[0];
 }
 
-TEST(SdlFrameRenderer, APictureCutShortWritesOneErrorLine) {
+// A picture cut short, or one the rasteriser refuses, is not drawn and says so once, with its
+// file and the reason, however often it is asked for. Where it is a control's picture, the
+// child still sees something to press: a plain stand-in shape at the picture's size; a picture
+// nobody presses stays blank.
+TEST(SdlFrameRenderer, APictureThatCannotBeDrawnIsToldOnceAndAControlShowsAStandIn) {
     const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("al_cut_svg_" + std::to_string(::getpid()));
+        std::filesystem::temp_directory_path() / ("al_bad_svg_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "cut.svg")
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><rect width="20" h)";
+    std::filesystem::copy_file(
+        std::filesystem::path(AL_FIXTURES_DIR) / "pictures" / "tiny_dash.svg", dir / "dashed.svg",
+        std::filesystem::copy_options::overwrite_existing);
     test::TestWorld tw;
-    tw.scene(0, R"({"objects": [{"name": "a", "sprite": {"image": "cut", "size": [2, 2]}}]})");
+    tw.scene(0, R"({"objects": [
+        {"name": "a", "sprite": {"image": "cut", "size": [2, 2]}},
+        {"name": "press", "position": [-4, 0, 0], "sprite": {"image": "dashed", "size": [3, 3]},
+         "collider": {}},
+        {"name": "look", "position": [4, 0, 0], "sprite": {"image": "dashed", "size": [3, 3]}}
+    ]})");
     tw.launch(0);
     SdlOffscreen target;
     std::string error;
@@ -177,9 +189,25 @@ TEST(SdlFrameRenderer, APictureCutShortWritesOneErrorLine) {
         buildDrawList(*tw.world, list);
         renderer.draw(list);
     }
-    EXPECT_EQ(tw.errors(), (std::vector<std::string>{
-                               "picture \"cut\" cannot be drawn: the file is cut short (it does "
-                               "not end with </svg>)"}));
+    EXPECT_EQ(tw.errors(),
+              (std::vector<std::string>{
+                  "picture \"cut\" (" + (dir / "cut.svg").string() +
+                      ") cannot be drawn: the file is cut short (it does not end with </svg>)",
+                  "picture \"dashed\" (" + (dir / "dashed.svg").string() +
+                      ") cannot be drawn: its dash pattern makes more than 10000 dashes"}));
+    RgbaImage shot;
+    ASSERT_TRUE(renderer.readPixels(shot, error)) << error;
+    auto at = [&](float wx, float wy) {
+        const WindowPoint p = worldToWindow(renderer.letterbox(), wx, wy);
+        const std::uint8_t* px =
+            &shot.pixels[(static_cast<std::size_t>(p.y) * 320 + static_cast<std::size_t>(p.x)) * 4];
+        return std::array<int, 3>{px[0], px[1], px[2]};
+    };
+    using Rgb = std::array<int, 3>;
+    const Rgb ground = at(0, 4);
+    EXPECT_EQ(at(-4, 0), (Rgb{0xC5, 0xCE, 0xD8})) << "the control's stand-in";
+    EXPECT_EQ(at(4, 0), ground) << "nothing where a picture nobody presses was refused";
+    EXPECT_EQ(at(0, 0), ground) << "nothing where the cut picture would be";
     std::filesystem::remove_all(dir);
 }
 
