@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "platform/file_limits.hpp"
-
 #include "platform/sdl/svg_raster.hpp"
 
 namespace al {
