@@ -27,9 +27,9 @@ inline constexpr float kBannerSafeUnits = 0.9f;
 
 struct KeyMoment {
     int scene = -1;
-    int visit = 0;         // loads so far, counting this one (1 for the first scene)
-    double seconds = 0;    // game time at which the picture is due
-    std::string label;     // "start", "next shown", "live: part_fan", "after onLever", ...
+    int visit = 0;       // loads so far, counting this one (1 for the first scene)
+    double seconds = 0;  // game time at which the picture is due
+    std::string label;   // "start", "next shown", "live: part_fan", "after onLever", ...
 };
 
 // One control out of place at one moment.
@@ -62,8 +62,8 @@ class MomentWatcher {
    private:
     struct Seen {
         Vec3 lastPosition{};
-        bool live = false;      // live this frame (at rest or not)
-        bool judged = false;    // judged since it came live
+        bool live = false;    // live this frame (at rest or not)
+        bool judged = false;  // judged since it came live
     };
     void judge(World& world, const SceneObject& o, const std::string& kind,
                const World::Bounds& box, bool banner);
@@ -74,7 +74,7 @@ class MomentWatcher {
 
     int scene_ = -1;
     int visit_ = 0;
-    std::map<std::uint64_t, Seen> seen_;  // by packed object id, this visit only
+    std::map<std::uint64_t, Seen> seen_;    // by packed object id, this visit only
     std::map<std::string, bool> reported_;  // visit|object|fault already listed
     std::vector<KeyMoment> pending_;
     std::vector<Misplaced> misplaced_;

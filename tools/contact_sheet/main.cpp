@@ -5,6 +5,7 @@
 // the listing is the result.
 //
 //   contact_sheet --out DIR [--loops N] [--seed N]        DIR/loop1.png, DIR/loop2.png, ...
+//                 [--frames] [--only 7,8]                 whole frames too; some scenes only
 //   contact_sheet --check [--loops N] [--seed N]          exit 1 when anything is out of place
 //   ... [--assets DIR] [--scene N --max-time S]           another scene folder; a part of it
 #include <algorithm>
@@ -51,10 +52,11 @@ struct SheetOptions {
     int scene = 0;                     // where the run starts
     std::optional<double> maxSeconds;  // game time after which the run ends
     bool frames = false;               // each picture whole too, as DIR/frames/*.png
+    std::vector<int> only;             // pictures of these scenes only; empty: all
 };
 
 const char* const kUsage =
-    "usage: contact_sheet (--out DIR [--frames] | --check) [--loops N] [--seed N]\n"
+    "usage: contact_sheet (--out DIR [--frames] [--only N,N...] | --check) [--loops N] [--seed N]\n"
     "                     [--assets DIR] [--scene N] [--max-time S]\n";
 
 template <class T>
@@ -76,13 +78,21 @@ std::optional<SheetOptions> parse(int argc, char** argv) {
         }
         if (!hasValue) return std::nullopt;
         ++i;
-        if (a == "--out")
+        if (a == "--out") {
             o.out = v;
-        else if (a == "--assets")
+        } else if (a == "--only") {
+            for (std::size_t at = 0; at <= v.size();) {
+                const std::size_t comma = std::min(v.find(',', at), v.size());
+                int scene = 0;
+                if (!number(v.substr(at, comma - at), scene)) return std::nullopt;
+                o.only.push_back(scene);
+                at = comma + 1;
+            }
+        } else if (a == "--assets")
             o.assets = v;
-        else if (a == "--loops" ? !number(v, o.loops) || o.loops < 1
-                 : a == "--seed" ? !number(v, o.seed)
-                 : a == "--scene" ? !number(v, o.scene) || o.scene < 0
+        else if (a == "--loops"      ? !number(v, o.loops) || o.loops < 1
+                 : a == "--seed"     ? !number(v, o.seed)
+                 : a == "--scene"    ? !number(v, o.scene) || o.scene < 0
                  : a == "--max-time" ? !number(v, seconds) || seconds <= 0
                                      : true)
             return std::nullopt;
@@ -92,8 +102,8 @@ std::optional<SheetOptions> parse(int argc, char** argv) {
     return o;
 }
 
-// Hands the presses and the fitted parts of the trace to the watcher, and tells from the ad calls whether
-// the scene shows a banner: from its request (the strip is kept free while it loads) to its
+// Hands the presses and the fitted parts of the trace to the watcher, and tells from the ad calls
+// whether the scene shows a banner: from its request (the strip is kept free while it loads) to its
 // removal.
 class TraceListener final : public TraceSink {
    public:
@@ -195,6 +205,8 @@ int run(const SheetOptions& o) {
     auto shoot = [&] {
         for (const KeyMoment& m : watcher.takeDue(world.time())) {
             if (!renderer) continue;
+            if (!o.only.empty() && std::find(o.only.begin(), o.only.end(), m.scene) == o.only.end())
+                continue;
             buildDrawList(world, list);
             renderer->draw(list);
             std::string why;
@@ -226,14 +238,16 @@ int run(const SheetOptions& o) {
         if (!shoot()) return 1;
     }
     // A run cut short (--max-time) keeps what it saw; after the last loop nothing is left.
-    if (loopsDone < static_cast<std::size_t>(o.loops) && !writeSheet(static_cast<int>(loopsDone) + 1))
+    if (loopsDone < static_cast<std::size_t>(o.loops) &&
+        !writeSheet(static_cast<int>(loopsDone) + 1))
         return 1;
     world.onSceneLoaded = nullptr;
     world.onLoadRefused = nullptr;
     world.setTrace(nullptr);
     ads.uninstall(world);
 
-    for (const Misplaced& m : watcher.misplaced()) std::cout << "out of place: " << describe(m) << '\n';
+    for (const Misplaced& m : watcher.misplaced())
+        std::cout << "out of place: " << describe(m) << '\n';
     std::cout << "contact_sheet: " << watcher.misplaced().size() << " controls out of place";
     if (!o.check) std::cout << ", " << written << " sheets";
     std::cout << '\n';

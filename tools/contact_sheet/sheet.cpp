@@ -26,11 +26,11 @@ void shrinkInto(const RgbaImage& in, int shrink, int top, int rows, RgbaImage& o
                                               static_cast<std::size_t>(c);
                         sum += in.pixels[i];
                     }
-                const std::size_t o = (static_cast<std::size_t>(outTop + y) *
-                                           static_cast<std::size_t>(out.width) +
-                                       static_cast<std::size_t>(x)) *
-                                          4 +
-                                      static_cast<std::size_t>(c);
+                const std::size_t o =
+                    (static_cast<std::size_t>(outTop + y) * static_cast<std::size_t>(out.width) +
+                     static_cast<std::size_t>(x)) *
+                        4 +
+                    static_cast<std::size_t>(c);
                 out.pixels[o] = static_cast<std::uint8_t>(sum / (shrink * shrink));
             }
 }
@@ -55,8 +55,8 @@ bool ContactSheet::add(SdlFrameRenderer& renderer, const KeyMoment& moment, std:
     RgbaImage cell;
     cell.width = frame.width / kShrink;
     cell.height = frame.height / kShrink + kCaptionHeight;
-    cell.pixels.assign(static_cast<std::size_t>(cell.width) * static_cast<std::size_t>(cell.height) * 4,
-                       255);
+    cell.pixels.assign(
+        static_cast<std::size_t>(cell.width) * static_cast<std::size_t>(cell.height) * 4, 255);
     shrinkInto(frame, kShrink, 0, frame.height, cell, 0);
 
     // The caption: two lines drawn large in the middle of a white frame, then shrunk with it.
@@ -96,15 +96,18 @@ bool ContactSheet::write(const std::string& path, std::string& error) const {
     RgbaImage grid;
     grid.width = kGap + columns * (cw + kGap);
     grid.height = kGap + rows * (ch + kGap);
-    grid.pixels.assign(static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height) * 4,
-                       0);
+    grid.pixels.assign(
+        static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height) * 4, 0);
     for (std::size_t i = 3; i < grid.pixels.size(); i += 4) grid.pixels[i] = 255;
     for (int n = 0; n < count; ++n) {
-        const int left = kGap + (n % kColumns) * (cw + kGap), top = kGap + (n / kColumns) * (ch + kGap);
+        const int left = kGap + (n % kColumns) * (cw + kGap),
+                  top = kGap + (n / kColumns) * (ch + kGap);
         const RgbaImage& cell = cells_[static_cast<std::size_t>(n)];
         for (int y = 0; y < ch; ++y)
-            std::copy_n(&cell.pixels[static_cast<std::size_t>(y * cw) * 4], static_cast<std::size_t>(cw) * 4,
-                        &grid.pixels[(static_cast<std::size_t>(top + y) * static_cast<std::size_t>(grid.width) +
+            std::copy_n(&cell.pixels[static_cast<std::size_t>(y * cw) * 4],
+                        static_cast<std::size_t>(cw) * 4,
+                        &grid.pixels[(static_cast<std::size_t>(top + y) *
+                                          static_cast<std::size_t>(grid.width) +
                                       static_cast<std::size_t>(left)) *
                                      4]);
     }
