@@ -8,6 +8,7 @@
 //                 [--frames] [--only 7,8]                 whole frames too; some scenes only
 //   contact_sheet --check [--loops N] [--seed N]          exit 1 when anything is out of place
 //   ... [--assets DIR] [--scene N --max-time S]           another scene folder; a part of it
+//   ... [--scene-file DIR/scene13.json]                   that file in place of scene 13
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -25,11 +26,14 @@
 #include "ads/ad_networks.hpp"
 #include "app/autoplay.hpp"
 #include "app/behaviour_table.hpp"
+#include "app/read_file.hpp"
 #include "app/runner.hpp"
 #include "app/settings.hpp"
 #include "core/draw.hpp"
 #include "core/registry.hpp"
+#include "core/run_state.hpp"
 #include "core/scene_data.hpp"
+#include "core/scene_table.hpp"
 #include "core/sound_switch.hpp"
 #include "core/trace_json.hpp"
 #include "core/world.hpp"
@@ -44,20 +48,24 @@ namespace al {
 namespace {
 
 struct SheetOptions {
-    bool check = false;                // list faults only, draw nothing
-    std::filesystem::path out;         // folder of the sheets
-    int loops = 2;                     // autoplay loops to play
-    std::uint64_t seed = 1;            // the autoplay's seed
-    std::filesystem::path assets;      // empty: the shipped assets
-    int scene = 0;                     // where the run starts
-    std::optional<double> maxSeconds;  // game time after which the run ends
-    bool frames = false;               // each picture whole too, as DIR/frames/*.png
-    std::vector<int> only;             // pictures of these scenes only; empty: all
+    bool check = false;                             // list faults only, draw nothing
+    std::filesystem::path out;                      // folder of the sheets
+    int loops = 2;                                  // autoplay loops to play
+    std::uint64_t seed = 1;                         // the autoplay's seed
+    std::filesystem::path assets;                   // empty: the shipped assets
+    std::vector<std::filesystem::path> sceneFiles;  // sceneNN.json, each in place of scene NN
+    int scene = 0;                                  // where the run starts
+    std::optional<double> maxSeconds;               // game time after which the run ends
+    bool frames = false;                            // each picture whole too, as DIR/frames/*.png
+    std::vector<int> only;                          // pictures of these scenes only; empty: all
 };
+
+// Far more than a loop takes (about 380 s of game time).
+constexpr double kSecondsPerLoop = 1200;
 
 const char* const kUsage =
     "usage: contact_sheet (--out DIR [--frames] [--only N,N...] | --check) [--loops N] [--seed N]\n"
-    "                     [--assets DIR] [--scene N] [--max-time S]\n";
+    "                     [--assets DIR] [--scene-file sceneNN.json] [--scene N] [--max-time S]\n";
 
 template <class T>
 bool number(std::string_view text, T& out) {
@@ -88,13 +96,15 @@ std::optional<SheetOptions> parse(int argc, char** argv) {
                 o.only.push_back(scene);
                 at = comma + 1;
             }
-        } else if (a == "--assets")
+        } else if (a == "--assets") {
             o.assets = v;
-        else if (a == "--loops"      ? !number(v, o.loops) || o.loops < 1
-                 : a == "--seed"     ? !number(v, o.seed)
-                 : a == "--scene"    ? !number(v, o.scene) || o.scene < 0
-                 : a == "--max-time" ? !number(v, seconds) || seconds <= 0
-                                     : true)
+        } else if (a == "--scene-file") {
+            o.sceneFiles.emplace_back(v);
+        } else if (a == "--loops"      ? !number(v, o.loops) || o.loops < 1
+                   : a == "--seed"     ? !number(v, o.seed)
+                   : a == "--scene"    ? !number(v, o.scene) || o.scene < 0
+                   : a == "--max-time" ? !number(v, seconds) || seconds <= 0
+                                       : true)
             return std::nullopt;
         if (a == "--max-time") o.maxSeconds = seconds;
     }
@@ -149,6 +159,17 @@ int run(const SheetOptions& o) {
     const SettingsResult settings = loadSettings((assets / "settings.json").string(), false);
     SceneLibrary scenes(assets / "scenes", registry);
     scenes.holdToSceneLine(o.assets.empty());
+    for (const std::filesystem::path& file : o.sceneFiles) {
+        const std::string name = file.filename().string();
+        int index = -1;
+        std::string text;
+        if (name.size() != 12 || name.rfind("scene", 0) != 0 || !name.ends_with(".json") ||
+            !number(std::string_view(name).substr(5, 2), index) || !readFile(file, text)) {
+            std::cerr << "contact_sheet: " << file.string() << ": cannot be read as sceneNN.json\n";
+            return 2;
+        }
+        scenes.setText(index, std::move(text));
+    }
 
     std::optional<SdlOffscreen> offscreen;
     std::optional<SdlFrameRenderer> renderer;
@@ -223,10 +244,15 @@ int run(const SheetOptions& o) {
     };
 
     const double dt = 1.0 / 60;
+    // As the game's runner does: a run that starts along the line has the ads of the scenes
+    // before it counted.
+    world.run().gameManager.adCount = adCountOnArrival(o.scene);
     world.launch(o.scene);
     watcher.afterFrame(world, listener.banner() || ads.primary().bannersOnScreen() > 0);
     if (world.currentSceneIndex() < 0 || !shoot()) return 1;
-    while (!autoplay.done() && (!o.maxSeconds || world.time() < *o.maxSeconds)) {
+    // A line that never ends (a fault of the scene data) must not keep the check running.
+    const double limitSeconds = o.maxSeconds.value_or(kSecondsPerLoop * o.loops);
+    while (!autoplay.done() && world.time() < limitSeconds) {
         autoplay.beforeFrame(world, world.time() + dt);
         world.frame(dt);
         watcher.afterFrame(world, listener.banner() || ads.primary().bannersOnScreen() > 0);
@@ -251,6 +277,11 @@ int run(const SheetOptions& o) {
     std::cout << "contact_sheet: " << watcher.misplaced().size() << " controls out of place";
     if (!o.check) std::cout << ", " << written << " sheets";
     std::cout << '\n';
+    if (!o.maxSeconds && !autoplay.done()) {
+        std::cerr << "contact_sheet: the line did not end within " << limitSeconds
+                  << " s of game time\n";
+        return 1;
+    }
     if (autoplay.done() && autoplay.exitCode() != 0) {
         std::cerr << "contact_sheet: autoplay: " << autoplay.outcome() << '\n';
         return 1;
