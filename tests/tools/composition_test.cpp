@@ -33,6 +33,14 @@ std::string button(const char* name, const char* at, const char* extra = "") {
            extra + "}}";
 }
 
+// A 2-unit product on the belt ("bottom2") at `x`, at rest.
+std::string onBelt(const char* x, int order = 4) {
+    return std::string(R"({"name": "bottom2", "position": [0, -1.6, 0]},
+        {"name": "product", "parent": "bottom2", "position": [)") +
+           x + R"(, 1, 0], "sprite": {"image": "b", "size": [2, 1], "order": )" +
+           std::to_string(order) + "}}";
+}
+
 struct Watched {
     std::vector<std::string> faults;   // "object: fault"
     std::vector<std::string> moments;  // labels, in time order
@@ -40,7 +48,7 @@ struct Watched {
 
 // Plays scene 1 made of `objects` for 2 s with the watcher; "slider", when there is one, is
 // moved from x 11 to x 3.95 over the first second, as "next" slides in.
-Watched watch(const std::string& objects, bool banner) {
+Watched watch(const std::string& objects, bool banner, bool fullScreenAd = false) {
     TestWorld tw;
     tw.registry.add<Idle>();
     tw.scene(1,
@@ -57,7 +65,7 @@ Watched watch(const std::string& objects, bool banner) {
             slider->transform.localPosition = p;
         }
         w.frame(TestWorld::kDt);
-        watcher.afterFrame(w, banner);
+        watcher.afterFrame(w, banner, fullScreenAd);
         for (const KeyMoment& m : watcher.takeDue(w.time())) out.moments.push_back(m.label);
     }
     for (const Misplaced& m : watcher.misplaced()) out.faults.push_back(m.object + ": " + m.fault);
@@ -101,6 +109,42 @@ TEST(Composition, ListsEachLiveControlOutOfPlaceOnceAndOnlyWhenLive) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(watch(c.objects, c.banner).faults, c.faults);
+    }
+}
+
+TEST(Composition, ListsWhatStandsOnTheBeltCutByAnEdgeUnlessCovered) {
+    // A housing at the right edge, drawn in front of the belt (order 8) or behind it (order 1).
+    auto housing = [](int order) {
+        return std::string(R"({"name": "tunnel", "position": [7.9, -0.6, 0],
+            "sprite": {"image": "t", "size": [2.2, 3], "order": )") +
+               std::to_string(order) + "}}";
+    };
+    struct Case {
+        const char* what;
+        std::string objects;
+        bool fullScreenAd;
+        std::vector<std::string> faults;
+    } cases[] = {
+        {"wholly on the screen", onBelt("7.5"), false, {}},
+        {"wholly off the screen", onBelt("10"), false, {}},
+        {"half off the right edge",
+         onBelt("8.5"),
+         false,
+         {"product: 150 px on the screen, cut by the right edge"}},
+        {"half off the left edge",
+         onBelt("-8.5"),
+         false,
+         {"product: 150 px on the screen, cut by the left edge"}},
+        {"cut, but inside a housing in front", onBelt("8.5") + "," + housing(8), false, {}},
+        {"cut, with the housing behind it",
+         onBelt("8.5") + "," + housing(1),
+         false,
+         {"product: 150 px on the screen, cut by the right edge"}},
+        {"cut, under a full-screen ad", onBelt("8.5"), true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(watch(c.objects, false, c.fullScreenAd).faults, c.faults);
     }
 }
 

@@ -66,29 +66,82 @@ void MomentWatcher::acted(const std::string& what, double seconds) {
     add(seconds + kAfterSeconds, "after " + what);
 }
 
+void MomentWatcher::list(World& world, const SceneObject& o, const std::string& kind,
+                         std::string fault) {
+    // Once per visit, object, kind and edge: a part that goes back and rests again at the same
+    // place is the same fault.
+    std::string key = std::to_string(visit_) + "|" + o.name + "|" + kind + "|" +
+                      fault.substr(fault.find(' ', fault.find(' ') + 1));
+    if (reported_.emplace(std::move(key), true).second)
+        misplaced_.push_back({scene_, visit_, o.name, kind, world.time(), std::move(fault)});
+}
+
 void MomentWatcher::judge(World& world, const SceneObject& o, const std::string& kind,
                           const World::Bounds& box, bool banner) {
     const float halfW = kDesignW / kPixelsPerUnit / 2, halfH = kDesignH / kPixelsPerUnit / 2;
-    std::vector<std::string> faults;
-    if (box.min.x < -halfW) faults.push_back(px(-halfW - box.min.x) + " past the left edge");
-    if (box.max.x > halfW) faults.push_back(px(box.max.x - halfW) + " past the right edge");
-    if (box.min.y < -halfH) faults.push_back(px(-halfH - box.min.y) + " past the bottom edge");
+    if (box.min.x < -halfW) list(world, o, kind, px(-halfW - box.min.x) + " past the left edge");
+    if (box.max.x > halfW) list(world, o, kind, px(box.max.x - halfW) + " past the right edge");
+    if (box.min.y < -halfH) list(world, o, kind, px(-halfH - box.min.y) + " past the bottom edge");
     if (box.max.y > halfH)
-        faults.push_back(px(box.max.y - halfH) + " past the top edge");
+        list(world, o, kind, px(box.max.y - halfH) + " past the top edge");
     else if (banner && box.max.y > halfH - kBannerSafeUnits)
-        faults.push_back(px(box.max.y - (halfH - kBannerSafeUnits)) + " under the banner");
-    for (const std::string& fault : faults) {
-        // Once per visit, object and kind of fault: a part that goes back and rests again at
-        // the same place is the same fault.
-        std::string key = std::to_string(visit_) + "|" + o.name + "|" + kind + "|" +
-                          fault.substr(fault.find(' ', fault.find(' ') + 1));
-        if (reported_.emplace(std::move(key), true).second)
-            misplaced_.push_back({scene_, visit_, o.name, kind, world.time(), fault});
+        list(world, o, kind, px(box.max.y - (halfH - kBannerSafeUnits)) + " under the banner");
+}
+
+bool MomentWatcher::covered(World& world, const SceneObject& load,
+                            const World::Bounds& visible) const {
+    const int order = load.renderer->sortingOrder;
+    for (const auto& owned : world.objects()) {
+        const SceneObject& o = *owned;
+        if (&o == &load || o.gone || !o.sprite || !o.renderer || o.renderer->sortingOrder <= order)
+            continue;
+        if (!world.activeInHierarchy(o) || !shownToAChild(world, o)) continue;
+        const World::Bounds b = world.rendererBounds(o);
+        if (b.min.x <= visible.min.x && b.min.y <= visible.min.y && b.max.x >= visible.max.x &&
+            b.max.y >= visible.max.y)
+            return true;
+    }
+    return false;
+}
+
+void MomentWatcher::judgeLoad(World& world) {
+    const SceneObject* belt = world.findObject("bottom2");
+    if (belt == nullptr) return;
+    const float halfW = kDesignW / kPixelsPerUnit / 2, halfH = kDesignH / kPixelsPerUnit / 2;
+    for (const auto& owned : world.objects()) {
+        const SceneObject& o = *owned;
+        if (o.gone || !o.sprite || !o.renderer || &o == belt) continue;
+        bool onBelt = false;
+        for (const SceneObject* up = world.object(o.transform.parent); up != nullptr && !onBelt;
+             up = world.object(up->transform.parent))
+            onBelt = up == belt;
+        if (!onBelt) continue;
+        Seen& s = seen_[packId(o.id)];
+        const Vec3 at = world.worldPosition(o);
+        const bool moved = !samePlace(at, s.lastPosition);
+        s.lastPosition = at;
+        if (moved || !world.activeInHierarchy(o) || !shownToAChild(world, o)) continue;
+        const World::Bounds b = world.rendererBounds(o);
+        // The belt itself (longer than the screen) runs past both edges by design.
+        if (b.max.x - b.min.x >= 2 * halfW) continue;
+        const World::Bounds shown{{std::max(b.min.x, -halfW), std::max(b.min.y, -halfH)},
+                                  {std::min(b.max.x, halfW), std::min(b.max.y, halfH)}};
+        const bool whollyOn = shown.min.x == b.min.x && shown.max.x == b.max.x &&
+                              shown.min.y == b.min.y && shown.max.y == b.max.y;
+        if (!hasInside(shown) || whollyOn || covered(world, o, shown)) continue;
+        const bool across = b.min.x < -halfW || b.max.x > halfW;
+        const char* edge = b.min.x < -halfW   ? " on the screen, cut by the left edge"
+                           : b.max.x > halfW  ? " on the screen, cut by the right edge"
+                           : b.min.y < -halfH ? " on the screen, cut by the bottom edge"
+                                              : " on the screen, cut by the top edge";
+        list(world, o, "load",
+             px(across ? shown.max.x - shown.min.x : shown.max.y - shown.min.y) + edge);
     }
 }
 
-void MomentWatcher::afterFrame(World& world, bool banner) {
+void MomentWatcher::afterFrame(World& world, bool banner, bool fullScreenAd) {
     if (scene_ < 0) return;
+    if (!fullScreenAd) judgeLoad(world);
     std::vector<std::string> cameLive;
     std::vector<std::pair<const SceneObject*, World::Bounds>> drops;
     for (const auto& owned : world.objects()) {

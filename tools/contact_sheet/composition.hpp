@@ -6,6 +6,10 @@
 // screen and, in a scene that shows a banner, below the banner's safe area. A control that
 // slides in is judged where it stops, never on its way.
 //
+// The belt's load (whatever rides on "bottom2") is held to the rule for the eye: at rest it is
+// wholly on the screen or wholly off it, unless what shows of it is covered by something drawn
+// in front (the housing the belt runs into). A full-screen ad covers everything.
+//
 // The moments come from the scene's own timeline as the autoplay reaches it, so the watcher
 // knows no scene: call afterFrame() once per world frame.
 #pragma once
@@ -37,7 +41,7 @@ struct Misplaced {
     int scene = -1;
     int visit = 0;
     std::string object;
-    std::string kind;    // "press", "drag" or "drop"
+    std::string kind;    // "press", "drag", "drop" or "load"
     double seconds = 0;  // when it was judged
     std::string fault;   // "43 px past the right edge", "12 px under the banner", ...
 };
@@ -47,7 +51,8 @@ class MomentWatcher {
     // After a scene has loaded (World::onSceneLoaded).
     void sceneLoaded(int index, double seconds);
     // After each world frame. `banner`: the scene shows (or has asked for) a banner.
-    void afterFrame(World& world, bool banner);
+    // `fullScreenAd`: a full-screen ad covers the scene.
+    void afterFrame(World& world, bool banner, bool fullScreenAd = false);
     // The child did something at `seconds`: "onLever" (a press), "fitting part1" (a part that
     // hit its place); its picture is taken kAfterSeconds later.
     void acted(const std::string& what, double seconds);
@@ -68,6 +73,11 @@ class MomentWatcher {
     void judge(World& world, const SceneObject& o, const std::string& kind,
                const World::Bounds& box, bool banner);
     void add(double seconds, std::string label);
+    void judgeLoad(World& world);
+    // Whether the part `visible` of `load` is hidden by something drawn in front of it.
+    bool covered(World& world, const SceneObject& load, const World::Bounds& visible) const;
+    // Records one fault (once per visit, object, kind and edge).
+    void list(World& world, const SceneObject& o, const std::string& kind, std::string fault);
     // The places `part` may be dropped on that are shown now, once each, into `out`.
     void collectPlaces(World& world, const SceneObject& part,
                        std::vector<std::pair<const SceneObject*, World::Bounds>>& out);

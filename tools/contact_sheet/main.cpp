@@ -1,14 +1,15 @@
 // contact_sheet: plays the line headless with the autoplay and, at every key moment of every
 // scene (tools/contact_sheet/composition.hpp), draws the frame offscreen; the pictures of one
 // loop go into one PNG grid, each with its scene and moment written under it. Every control
-// that is out of place at a moment it is live is listed; with --check nothing is drawn and
-// the listing is the result.
+// that is out of place at a moment it is live, and every piece of the belt's load cut by an
+// edge at rest, is listed; with --check nothing is drawn and the listing is the result.
 //
 //   contact_sheet --out DIR [--loops N] [--seed N]        DIR/loop1.png, DIR/loop2.png, ...
 //                 [--frames] [--only 7,8]                 whole frames too; some scenes only
 //   contact_sheet --check [--loops N] [--seed N]          exit 1 when anything is out of place
 //   ... [--assets DIR] [--scene N --max-time S]           another scene folder; a part of it
 //   ... [--scene-file DIR/scene13.json]                   that file in place of scene 13
+//   ... [--allow 8:computer]                              a known fault, listed, not counted
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -58,6 +59,9 @@ struct SheetOptions {
     std::optional<double> maxSeconds;               // game time after which the run ends
     bool frames = false;                            // each picture whole too, as DIR/frames/*.png
     std::vector<int> only;                          // pictures of these scenes only; empty: all
+    // "SCENE:OBJECT": faults of that object in that scene are known and left as they are
+    // (listed, not counted).
+    std::vector<std::string> allowed;
 };
 
 // Far more than a loop takes (about 380 s of game time).
@@ -65,7 +69,8 @@ constexpr double kSecondsPerLoop = 1200;
 
 const char* const kUsage =
     "usage: contact_sheet (--out DIR [--frames] [--only N,N...] | --check) [--loops N] [--seed N]\n"
-    "                     [--assets DIR] [--scene-file sceneNN.json] [--scene N] [--max-time S]\n";
+    "                     [--assets DIR] [--scene-file sceneNN.json] [--scene N] [--max-time S]\n"
+    "                     [--allow SCENE:OBJECT]...\n";
 
 template <class T>
 bool number(std::string_view text, T& out) {
@@ -98,6 +103,9 @@ std::optional<SheetOptions> parse(int argc, char** argv) {
             }
         } else if (a == "--assets") {
             o.assets = v;
+        } else if (a == "--allow") {
+            if (v.find(':') == std::string_view::npos) return std::nullopt;
+            o.allowed.emplace_back(v);
         } else if (a == "--scene-file") {
             o.sceneFiles.emplace_back(v);
         } else if (a == "--loops"      ? !number(v, o.loops) || o.loops < 1
@@ -248,14 +256,16 @@ int run(const SheetOptions& o) {
     // before it counted.
     world.run().gameManager.adCount = adCountOnArrival(o.scene);
     world.launch(o.scene);
-    watcher.afterFrame(world, listener.banner() || ads.primary().bannersOnScreen() > 0);
+    watcher.afterFrame(world, listener.banner() || ads.primary().bannersOnScreen() > 0,
+                       ads.primary().fullScreenShowing() || ads.secondary().showing());
     if (world.currentSceneIndex() < 0 || !shoot()) return 1;
     // A line that never ends (a fault of the scene data) must not keep the check running.
     const double limitSeconds = o.maxSeconds.value_or(kSecondsPerLoop * o.loops);
     while (!autoplay.done() && world.time() < limitSeconds) {
         autoplay.beforeFrame(world, world.time() + dt);
         world.frame(dt);
-        watcher.afterFrame(world, listener.banner() || ads.primary().bannersOnScreen() > 0);
+        watcher.afterFrame(world, listener.banner() || ads.primary().bannersOnScreen() > 0,
+                           ads.primary().fullScreenShowing() || ads.secondary().showing());
         // A loop ends with the press on the finish: its sheet is whole before the next scene.
         if (autoplay.loops().size() > loopsDone) {
             loopsDone = autoplay.loops().size();
@@ -272,9 +282,14 @@ int run(const SheetOptions& o) {
     world.setTrace(nullptr);
     ads.uninstall(world);
 
-    for (const Misplaced& m : watcher.misplaced())
-        std::cout << "out of place: " << describe(m) << '\n';
-    std::cout << "contact_sheet: " << watcher.misplaced().size() << " controls out of place";
+    std::size_t counted = 0;
+    for (const Misplaced& m : watcher.misplaced()) {
+        const std::string key = std::to_string(m.scene) + ":" + m.object;
+        const bool known = std::find(o.allowed.begin(), o.allowed.end(), key) != o.allowed.end();
+        std::cout << (known ? "known, left as it is: " : "out of place: ") << describe(m) << '\n';
+        counted += known ? 0 : 1;
+    }
+    std::cout << "contact_sheet: " << counted << " out of place";
     if (!o.check) std::cout << ", " << written << " sheets";
     std::cout << '\n';
     if (!o.maxSeconds && !autoplay.done()) {
@@ -286,7 +301,7 @@ int run(const SheetOptions& o) {
         std::cerr << "contact_sheet: autoplay: " << autoplay.outcome() << '\n';
         return 1;
     }
-    return o.check && !watcher.misplaced().empty() ? 1 : 0;
+    return o.check && counted > 0 ? 1 : 0;
 }
 
 }  // namespace
