@@ -17,6 +17,9 @@
 #                                   autoplay, in one run; reports crashes, error lines and the
 #                                   resident memory after loop 1 and at the end (SOAK_PRESET=asan
 #                                   for the sanitizer build, SOAK_SEED=N for another run)
+#   make contact-sheet [SHEET_LOOPS=2]  the line played headless, a picture at each scene's key
+#                                   moments, one PNG grid per loop in build/contact-sheet/, and
+#                                   every control out of place while live listed
 #   make deps                       install the missing Debian packages
 #   make web                        the browser build into build/web/ (sets itself up)
 #   make web-test                   the browser test: the page in headless Chromium
@@ -195,6 +198,15 @@ soak: deps
 	$(CMAKE) --preset $(SOAK_PRESET)
 	$(CMAKE) --build --preset $(SOAK_PRESET) --target assemblyline -j $(JOBS)
 	@tools/soak.sh $(HOURS) $(SOAK_PRESET) $(SOAK_SEED)
+
+# The contact sheet (tools/contact_sheet): the autoplay's run drawn offscreen at every key moment
+# of every scene. SHEET_ARGS="--frames" keeps each picture whole as well.
+SHEET_LOOPS ?= 2
+SHEET_ARGS ?=
+.PHONY: contact-sheet
+contact-sheet: build
+	@rm -rf build/contact-sheet
+	$(RELEASE_DIR)/contact_sheet --out build/contact-sheet --loops $(SHEET_LOOPS) $(SHEET_ARGS)
 
 clean:
 	rm -rf build
