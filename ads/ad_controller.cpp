@@ -72,7 +72,7 @@ void AdController::start() {
                         {"secondaryNonBehavioral", audience.nonBehavioral}});
     PrimarySdk& p = primary();
     SecondarySdk& s = secondary();
-    // 1. Pause the app while a full-screen ad is up (the network honours it on iOS).
+    // 1. Pause the app while a full-screen ad is up (core/pause.hpp, cause "ad").
     p.setAppPauseOnFullScreenAds(true);
     // 2. The secondary network: this controller listens, then the network starts, told first
     //    that the game is for children.

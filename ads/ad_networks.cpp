@@ -34,14 +34,26 @@ void SimulatedAdNetworks::uninstall(World& world) {
     world.removeFrameService(*this);
 }
 
-void SimulatedAdNetworks::beginFrame(World& world) {
-    const double now = world.time();
+void SimulatedAdNetworks::advance(double now) {
     // 1. The clocks: a headless full-screen ad whose time is up closes (its events go out).
     primary_->tick(now);
     secondary_->tick(now);
     // 2. The network threads answer everything due by now; their events join the queue.
     primary_->runDue(now);
     secondary_->runDue(now);
+}
+
+void SimulatedAdNetworks::advanceClock(World&, double clockSeconds) {
+    clocked_ = true;
+    advance(clockSeconds);
+}
+
+bool SimulatedAdNetworks::holdsGame() const {
+    return primary_->holdsGame() || secondary_->holdsGame();
+}
+
+void SimulatedAdNetworks::beginFrame(World& world) {
+    if (!clocked_) advance(world.time());
     // 3. The hand-over: every queued event runs here, on the game thread, each guarded.
     queue_->drain([&](GameThreadQueue::Event& e) {
         world.guard({"ad network", e.name}, [&] { e.run(); });

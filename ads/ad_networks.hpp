@@ -34,10 +34,14 @@ struct AdNetworkOptions {
 };
 
 // The two simulated networks and the one queue they deliver through, joined to a world as a
-// frame service: at stage 0 of each frame the networks take the frame's time (a headless
-// full-screen ad whose time is up closes), their workers answer what is due, and the queue is
-// drained, each event through the world's guard. They draw over the scene and take the
-// touches that land on their ads.
+// frame service. On each step of the run's clock, paused or not, the networks take the frame
+// services' clock (game time plus the time held by an ad: core/pause.hpp), a headless
+// full-screen ad whose time is up closes, and their workers answer what is due; at stage 0 of
+// each frame the queue is drained, each event through the world's guard, so no event reaches
+// the game while it is paused. They draw over the scene, take the touches that land on their
+// ads, and hold the game while a full-screen ad of a network whose `pausesGame` is on is up. A
+// world stepped without a PauseControl gives them no such clock: they then take the world's
+// time at stage 0, and nothing holds the game.
 class SimulatedAdNetworks final : public FrameService {
    public:
     SimulatedAdNetworks(const AdSettings& settings, AdNetworkOptions options);
@@ -54,16 +58,22 @@ class SimulatedAdNetworks final : public FrameService {
     SimulatedSecondaryNetwork& secondary() { return *secondary_; }
     GameThreadQueue& queue() { return *queue_; }
 
+    void advanceClock(World& world, double clockSeconds) override;
+    bool holdsGame() const override;
     void beginFrame(World& world) override;
     void drawOver(DrawList& out) const override;
     std::string_view takePointer(const PointerInput& event) override;
     void cancelPointers() override;
 
    private:
+    // The networks' clocks and workers to `nowSeconds`.
+    void advance(double nowSeconds);
+
     std::shared_ptr<GameThreadQueue> queue_;
     std::shared_ptr<SimulatedPrimaryNetwork> primary_;
     std::shared_ptr<SimulatedSecondaryNetwork> secondary_;
     AdServices services_;
+    bool clocked_ = false;  // a PauseControl steps the run: the services' clock is theirs
 };
 
 }  // namespace al

@@ -39,6 +39,11 @@ struct SimulatedNetworkSettings {
     std::string failureMessage = "No fill";  // the message of a request that gets none
     double autoCloseSeconds = 2.0;           // headless: a full-screen ad closes itself (> 0)
     double adSeconds = 5.0;  // a full-screen ad open this long counts as watched (>= 0)
+    // While one of its full-screen ads is up the game holds still (paused with cause "ad") and
+    // goes on where it stopped when the ad closes, as an app does on a phone; the primary
+    // network only once the app turned on its switch for it. False: the game runs on under
+    // the ad.
+    bool pausesGame = true;
 };
 
 struct PrimaryNetworkSettings {

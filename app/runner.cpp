@@ -376,14 +376,15 @@ class FrameLoop {
         if (monkey_) monkey_->beforeFrame(world_, pause_, pause_.runSeconds() + dt);
         if (!pause_.step(dt)) {
             // Paused: the picture stays (unless hidden); the desktop waits for the window's
-            // events, the browser's loop must not block (the page would never hear it shows
-            // again). A headless script with nothing left to resume the game ends the run.
+            // events, but not under an ad, whose own clock ends it; the browser's loop must not
+            // block (the page would never hear it shows again). A headless script with nothing
+            // left to resume the game ends the run.
             if (b_.window) {
                 if (!s_.events.hidden) running_ = showFrame(options_, world_, b_, s_, err_);
 #if !defined(__EMSCRIPTEN__)
-                b_.window->waitForEvent();
+                if (!pause_.heldByAdOnly()) b_.window->waitForEvent();
 #endif
-            } else if (player_.finished() && !pause_.pausedFor(PauseControl::Cause::Monkey)) {
+            } else if (player_.finished() && pause_.pausedFor(PauseControl::Cause::Script)) {
                 err_ << "assemblyline: the input script ends with the game paused\n";
                 return false;
             }

@@ -75,12 +75,14 @@ void readNetwork(const json& j, const std::string& path, SimulatedNetworkSetting
     each(j, path, "adSeconds", [&](const json& v, const std::string& p) {
         number(v, p, n.adSeconds, 0, kInf, "a number of seconds, 0 or more");
     });
+    each(j, path, "pausesGame",
+         [&](const json& v, const std::string& p) { boolean(v, p, n.pausesGame); });
 }
 
 void readPrimary(const json& j, const std::string& path, PrimaryNetworkSettings& s) {
     onlyKeys(j, path,
              {"seed", "latencySeconds", "fillRate", "failureMessage", "autoCloseSeconds",
-              "adSeconds", "rewardType", "rewardAmount", "nativeImages"});
+              "adSeconds", "pausesGame", "rewardType", "rewardAmount", "nativeImages"});
     readNetwork(j, path, s.network);
     each(j, path, "rewardType",
          [&](const json& v, const std::string& p) { string(v, p, s.rewardType); });
@@ -97,7 +99,7 @@ void readPrimary(const json& j, const std::string& path, PrimaryNetworkSettings&
 void readSecondary(const json& j, const std::string& path, SecondaryNetworkSettings& s) {
     onlyKeys(j, path,
              {"seed", "latencySeconds", "fillRate", "failureMessage", "autoCloseSeconds",
-              "adSeconds", "placements", "retrySeconds"});
+              "adSeconds", "pausesGame", "placements", "retrySeconds"});
     readNetwork(j, path, s.network);
     each(j, path, "placements", [&](const json& v, const std::string& p) {
         if (!v.is_array() || v.empty())

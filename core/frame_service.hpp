@@ -17,6 +17,21 @@ class FrameService {
    public:
     virtual ~FrameService() = default;
 
+    // Every step of the run's clock (PauseControl::step), also while the game is paused,
+    // before that step's world frame: the services' clock, which is the world's time plus the
+    // time the game was held for a full-screen ad alone. So it goes on under an ad (the ad
+    // networks' latencies, the ad's own clock) and stands while the game is away for any other
+    // cause, as the world does. A world stepped without a PauseControl (tests that run frames
+    // alone) never calls it. It must not join or leave the world, nor run game code.
+    virtual void advanceClock(World& world, double clockSeconds) {
+        (void)world;
+        (void)clockSeconds;
+    }
+
+    // True while what it shows covers the game and holds it still (a full-screen ad): the run
+    // is paused with cause "ad" (core/pause.hpp), and its touches still come to takePointer.
+    virtual bool holdsGame() const { return false; }
+
     // Stage 0 of every frame, on the game thread, after the clock has advanced and before
     // any behaviour starts, gets input or runs. Game code it calls goes through the guard.
     virtual void beginFrame(World& world) = 0;

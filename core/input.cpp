@@ -22,6 +22,18 @@ void toBehaviours(World& world, SceneObject& o, std::string_view hook, Hook&& ca
             world.guard({b->typeName(), hook}, [&] { call(*b); });
 }
 
+// One `input` event per pointer event, naming what took it: an object, what a frame service
+// shows, or nothing.
+void traceInput(World& world, const PointerInput& e, TraceValue taker) {
+    if (!world.tracing()) return;
+    const char* op = e.op == PointerOp::Down ? "down" : e.op == PointerOp::Up ? "up" : "move";
+    TraceFields fields{
+        {"op", op}, {"x", e.screen.x}, {"y", e.screen.y}, {"object", std::move(taker)}};
+    // Touches other than the first finger (the mouse) name their finger.
+    if (e.finger != 0) fields.add("finger", e.finger);
+    world.emit("input", std::move(fields));
+}
+
 }  // namespace
 
 SceneObject* InputRouter::hitTest(Vec2 p) {
@@ -50,39 +62,40 @@ void InputRouter::deliver() {
     for (const PointerInput& e : events) handle(e);
 }
 
+void InputRouter::deliverToServices() {
+    if (queue_.empty()) return;
+    std::vector<PointerInput> events;
+    events.swap(queue_);
+    for (const PointerInput& e : events) offerToServices(e);
+}
+
+bool InputRouter::offerToServices(const PointerInput& e) {
+    // What a frame service shows over the scene (a full-screen ad) takes its touches first.
+    for (FrameService* service : world_.frameServices())
+        if (const std::string_view taker = service->takePointer(e); !taker.empty()) {
+            traceInput(world_, e, taker);
+            return true;
+        }
+    return false;
+}
+
 void InputRouter::handle(const PointerInput& e) {
     const Vec2 worldPoint = Camera::screenToWorld(e.screen);
     const PointerEvent ev{e.screen, worldPoint};
     auto press = std::find_if(presses_.begin(), presses_.end(),
                               [&](const Press& p) { return p.finger == e.finger; });
-    // One `input` event per pointer event, naming what took it: an object, what a frame
-    // service shows, or nothing.
-    auto traceInput = [&](TraceValue taker) {
-        if (!world_.tracing()) return;
-        const char* op = e.op == PointerOp::Down ? "down" : e.op == PointerOp::Up ? "up" : "move";
-        TraceFields fields{
-            {"op", op}, {"x", e.screen.x}, {"y", e.screen.y}, {"object", std::move(taker)}};
-        // Touches other than the first finger (the mouse) name their finger.
-        if (e.finger != 0) fields.add("finger", e.finger);
-        world_.emit("input", std::move(fields));
-    };
+    auto trace = [&](TraceValue taker) { traceInput(world_, e, std::move(taker)); };
     auto nameOf = [](const SceneObject* o) {
         return o != nullptr ? TraceValue(o->name) : TraceValue();
     };
-
-    // What a frame service shows over the scene (a full-screen ad) takes its touches first.
-    for (FrameService* service : world_.frameServices())
-        if (const std::string_view taker = service->takePointer(e); !taker.empty()) {
-            traceInput(taker);
-            return;
-        }
+    if (offerToServices(e)) return;
 
     switch (e.op) {
         case PointerOp::Down: {
             // With multi-touch off one finger drives everything: others are ignored meanwhile.
             if (press != presses_.end() || (!multiTouch_ && !presses_.empty())) return;
             SceneObject* hit = hitTest(worldPoint);
-            traceInput(nameOf(hit));
+            trace(nameOf(hit));
             presses_.push_back({e.finger, hit != nullptr ? hit->id : ObjectId{}, e.screen});
             if (hit != nullptr)
                 toBehaviours(world_, *hit, "onPointerDown",
@@ -93,7 +106,7 @@ void InputRouter::handle(const PointerInput& e) {
             if (press == presses_.end()) return;
             press->last = e.screen;
             SceneObject* pressed = world_.object(press->object);
-            traceInput(nameOf(pressed));
+            trace(nameOf(pressed));
             if (pressed != nullptr)
                 toBehaviours(world_, *pressed, "onPointerDrag",
                              [&](Behaviour& b) { b.onPointerDrag(ev); });
@@ -104,7 +117,7 @@ void InputRouter::handle(const PointerInput& e) {
             const ObjectId pressedId = press->object;
             presses_.erase(press);
             SceneObject* pressed = world_.object(pressedId);
-            traceInput(nameOf(pressed));
+            trace(nameOf(pressed));
             if (pressed == nullptr) return;
             toBehaviours(world_, *pressed, "onPointerUp", [&](Behaviour& b) { b.onPointerUp(ev); });
             // A push button is pressed on release over itself; a disabled one ignores it.

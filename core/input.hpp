@@ -58,6 +58,10 @@ class InputRouter {
     void cancelPresses();
     // Input stage: delivers the queued events in order.
     void deliver();
+    // While the game is held for what a frame service shows (a full-screen ad): the queued
+    // events are offered to the frame services alone, in order; those none takes are dropped,
+    // as a paused game's are.
+    void deliverToServices();
     // Trigger stage: enter events for pairs of enabled colliders, at least one a trigger,
     // that overlap now and did not in the previous frame. It looks only at objects that had a
     // collider at their first trigger stage: a collider comes with the object (scene data,
@@ -79,6 +83,9 @@ class InputRouter {
     void reset();
 
    private:
+    // Offers `e` to the frame services; true (and traced) when one took it.
+    bool offerToServices(const PointerInput& e);
+
     struct Press {
         int finger = 0;
         ObjectId object;

@@ -167,7 +167,8 @@ class PrimarySdk {
 
     // Starts the network for the app with this identifier. Requests work before it too.
     virtual void initialize(const std::string& appId) = 0;
-    // The switch that pauses the app while a full-screen ad is shown; honoured on iOS only.
+    // The switch that pauses the app while a full-screen ad is shown: the phone SDK honours it
+    // on iOS; the simulated network where its `pausesGame` is on.
     virtual void setAppPauseOnFullScreenAds(bool on) = 0;
     virtual void setRequestConfiguration(const RequestConfiguration& configuration) = 0;
 

@@ -18,9 +18,11 @@ Box bannerBox(BannerPosition position) {
     return {{0, y}, {2 * kHalfWidth, kBannerHeight}};
 }
 
-// 1.1 units square: about 119 design pixels, a comfortable target for a small finger.
+// 1.5 units square: 162 design pixels, above the game's smallest target for a child's finger
+// (144, 48 dp on a landscape phone), in the corner clear of the card.
 Box closeButtonBox() {
-    return {{kHalfWidth - 0.85f, kHalfHeight - 0.85f}, {1.1f, 1.1f}};
+    constexpr float kSide = 1.5f, kMargin = 0.2f;
+    return {{kHalfWidth - kMargin - kSide / 2, kHalfHeight - kMargin - kSide / 2}, {kSide, kSide}};
 }
 
 Box cardBox() {
@@ -71,7 +73,7 @@ void drawFullScreen(DrawList& out, const FullScreenLook& look) {
     drawText(out, look.subtitle, {card.centre.x, card.centre.y - 0.4f}, 0.5f, kInk);
     const Box close = closeButtonBox();
     drawRect(out, close, kCloseColour);
-    drawText(out, "X", close.centre, 0.7f, kInk);
+    drawText(out, "X", close.centre, 0.9f, kInk);
 }
 
 void Fingers::hold(const Held& h) {

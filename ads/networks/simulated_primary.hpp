@@ -2,8 +2,9 @@
 // latency with a fill decision and a failure message from the settings, decided on the
 // network's own thread (SimWorker); every event reaches the game through the GameThreadQueue.
 // A loaded banner draws itself as a strip across the screen; a full-screen ad covers the
-// screen with its own close button and, headless, closes itself after the set time while game
-// time runs on. Nothing ever leaves the game: a tap on an ad only reports the events.
+// screen with its own close button and, headless, closes itself after the set time, which
+// goes on while it holds the game (the app's switch on and `pausesGame`).
+// Nothing ever leaves the game: a tap on an ad only reports the events.
 #pragma once
 
 #include <map>
@@ -78,8 +79,13 @@ class SimulatedPrimaryNetwork final : public PrimarySdk {
         const NativeAdLoaderOptions& options) override;
 
     // ---- The frame (SimulatedAdNetworks calls these, on the game thread) -----------------
-    // The frame's game time; headless, a full-screen ad whose time is up closes itself.
+    // The networks' time (game time plus the time held by an ad); headless, a full-screen ad
+    // whose time is up closes itself.
     void tick(double nowSeconds);
+    // A full-screen ad is up, the app asked to be paused for it and the settings let it.
+    bool holdsGame() const {
+        return showing_.has_value() && appPause_ && settings_.network.pausesGame;
+    }
     // The worker answers everything due by now (into the queue).
     void runDue(double nowSeconds) { worker_.runDue(nowSeconds); }
     void draw(DrawList& out) const;

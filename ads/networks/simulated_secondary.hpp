@@ -2,7 +2,8 @@
 // placement loads on the network's thread (latency and fill from the settings; one that gets
 // no fill reports an error and asks again later); a shown placement covers the screen with a
 // close button and reports finished (watched to the end, or closed by itself when headless),
-// skipped (closed early) or failed (not ready). Listener notices arrive through the
+// skipped (closed early) or failed (not ready). While a placement is up it holds the game, as
+// its own screen over the app does on a phone (`pausesGame`). Listener notices arrive through the
 // GameThreadQueue; a shown placement loads again afterwards.
 #pragma once
 
@@ -39,7 +40,8 @@ class SimulatedSecondaryNetwork final : public SecondarySdk {
     void show(std::string_view placementId = {}) override;
 
     // ---- The frame (SimulatedAdNetworks calls these, on the game thread) -----------------
-    void tick(double nowSeconds);
+    void tick(double nowSeconds);  // game time plus the time held by an ad
+    bool holdsGame() const { return showing_.has_value() && settings_.network.pausesGame; }
     void runDue(double nowSeconds) { worker_.runDue(nowSeconds); }
     void draw(DrawList& out) const;
     std::string_view takePointer(const PointerInput& e);

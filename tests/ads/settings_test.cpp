@@ -20,7 +20,8 @@ bool sameAsDefaults(const Settings& s) {
     auto sameNetwork = [](const SimulatedNetworkSettings& m, const SimulatedNetworkSettings& n) {
         return m.seed == n.seed && m.latencySeconds == n.latencySeconds &&
                m.fillRate == n.fillRate && m.failureMessage == n.failureMessage &&
-               m.autoCloseSeconds == n.autoCloseSeconds && m.adSeconds == n.adSeconds;
+               m.autoCloseSeconds == n.autoCloseSeconds && m.adSeconds == n.adSeconds &&
+               m.pausesGame == n.pausesGame;
     };
     return s.storePageUrl == d.storePageUrl && s.parentalGate == d.parentalGate &&
            s.ads.childDirected == d.ads.childDirected && a.BannerId == b.BannerId &&
@@ -48,6 +49,8 @@ TEST(Settings, ShippedFileIsReadAndSaysWhatTheDefaultsSay) {
         << ids.SecondaryGameId;
     EXPECT_TRUE(r.settings.parentalGate) << "ships with the safe value";
     EXPECT_TRUE(r.settings.ads.childDirected) << "ships with the safe value";
+    EXPECT_TRUE(r.settings.ads.primaryNetwork.network.pausesGame) << "as on a phone";
+    EXPECT_TRUE(r.settings.ads.secondaryNetwork.network.pausesGame) << "as on a phone";
 }
 
 TEST(Settings, EveryFieldIsRead) {
@@ -59,8 +62,9 @@ TEST(Settings, EveryFieldIsRead) {
         "somethingLater": {"left": "alone"},
         "primaryNetwork": {"seed": 9, "latencySeconds": 0, "fillRate": 0.25, "failureMessage": "none",
                            "autoCloseSeconds": 3, "adSeconds": 0, "rewardType": "stars", "rewardAmount": 2.5,
-                           "nativeImages": 0},
-        "secondaryNetwork": {"placements": ["a", "b"], "retrySeconds": 4, "fillRate": 0}
+                           "nativeImages": 0, "pausesGame": false},
+        "secondaryNetwork": {"placements": ["a", "b"], "retrySeconds": 4, "fillRate": 0,
+                             "pausesGame": false}
     })",
                                            "s.json");
     ASSERT_EQ(r.error, "");
@@ -88,6 +92,8 @@ TEST(Settings, EveryFieldIsRead) {
     EXPECT_EQ(p.rewardType, "stars");
     EXPECT_EQ(p.rewardAmount, 2.5);
     EXPECT_EQ(p.nativeImages, 0);
+    EXPECT_FALSE(p.network.pausesGame);
+    EXPECT_FALSE(s.ads.secondaryNetwork.network.pausesGame);
     EXPECT_EQ(s.ads.secondaryNetwork.placements, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(s.ads.secondaryNetwork.retrySeconds, 4);
     EXPECT_EQ(s.ads.secondaryNetwork.network.fillRate, 0);
@@ -124,6 +130,8 @@ TEST(Settings, FaultyFieldGivesOneMessageNamingItAndEveryDefault) {
         {R"({"storePageUrl": null})", "s.json: /storePageUrl: expected a string"},
         {R"({"parentalGate": "no"})", "s.json: /parentalGate: expected true or false"},
         {R"({"childDirected": 0})", "s.json: /childDirected: expected true or false"},
+        {R"({"secondaryNetwork": {"pausesGame": 1}})",
+         "s.json: /secondaryNetwork/pausesGame: expected true or false"},
         {R"([1, 2])", "s.json: /: expected an object"},
         {R"({"BannerId": )", "s.json: not valid JSON"},
         {R"({"primaryNetwork": {"latencySeconds": 1e999}})",

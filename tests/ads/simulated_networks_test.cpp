@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/networks/sim_screen.hpp"
+#include "app/list_controls.hpp"
 #include "core/pause.hpp"
 #include "tests/ads/ad_stage.hpp"
 
@@ -119,6 +120,15 @@ class NetworkScreenTest : public ::testing::Test {
         return list.items;
     }
     std::size_t presses() { return stage.tw.trace.of("press").size(); }
+    // Windowed, so that the primary interstitial stays up until its close button is pressed.
+    void showInterstitialUntilClosed() {
+        stage.options.headless = false;
+        stage.launch(0);
+        stage.tw.runFor(1.0);
+        stage.controller().ShowInterstitialAd();
+        stage.tw.frames(1);
+        ASSERT_TRUE(stage.primary().fullScreenShowing());
+    }
     AdStage stage;
 };
 
@@ -172,15 +182,32 @@ TEST_F(NetworkScreenTest, FullScreenAdCoversTheSceneAndTakesItsTouchesUntilClose
     EXPECT_EQ(presses(), 1u) << "the scene has its touches back";
 }
 
+// The close button is a target a child's finger finds: as drawn, at least the game's smallest
+// target each way, on the screen, and a tap near its edge closes the ad.
+TEST_F(NetworkScreenTest, TheCloseButtonIsAtLeastTheSmallestTargetEachWay) {
+    showInterstitialUntilClosed();
+    const auto items = drawn();
+    const auto x = std::find_if(items.begin(), items.end(), [](const DrawItem& d) {
+        return d.kind == DrawItem::Kind::Text && d.image == "X";
+    });
+    ASSERT_NE(x, items.end());
+    ASSERT_NE(x, items.begin());
+    const DrawItem& button = *(x - 1);  // the button under its X
+    ASSERT_EQ(button.kind, DrawItem::Kind::Rect);
+    EXPECT_GE(button.a * Camera::kPixelsPerUnit, kMinTargetPixels);
+    EXPECT_GE(button.d * Camera::kPixelsPerUnit, kMinTargetPixels);
+    EXPECT_LE(button.tx + button.a / 2, sim::kHalfWidth);
+    EXPECT_LE(button.ty + button.d / 2, sim::kHalfHeight);
+
+    stage.tap({button.tx - button.a / 2 + 0.05f, button.ty - button.d / 2 + 0.05f});
+    stage.tw.frames(2);
+    EXPECT_FALSE(stage.primary().fullScreenShowing()) << "its whole drawn area takes the tap";
+}
+
 // A finger on the ad when the game goes away, lifted while away (the release is dropped): the
 // pause lets go of it, so the ad does not take that finger's next release from the scene.
 TEST_F(NetworkScreenTest, APauseLetsGoOfAFingerOnTheAd) {
-    stage.options.headless = false;
-    stage.launch(0);
-    stage.tw.runFor(1.0);
-    stage.controller().ShowInterstitialAd();
-    stage.tw.runFor(1.0);
-    ASSERT_TRUE(stage.primary().fullScreenShowing());
+    showInterstitialUntilClosed();
     InputRouter& input = stage.tw.world->input();
     const Vec2 middle = Camera::worldToScreen({0, 0});
     input.push({PointerOp::Down, middle, 2});

@@ -21,6 +21,7 @@
 #include "app/autoplay.hpp"
 #include "app/options.hpp"
 #include "app/runner.hpp"
+#include "core/pause.hpp"
 #include "core/scene_table.hpp"
 #include "support/game_stage.hpp"
 #include "support/station_kit.hpp"
@@ -101,6 +102,7 @@ struct LineRun {
     std::ostringstream log;
     std::optional<Autoplay> child;
     std::vector<Arrival> arrivals;
+    double heldByAds = 0;  // seconds of the run's clock the game stood under an ad
 
     LineRun(int loops, std::uint64_t seed) {
         stage.tw.registry.add<StandIn>();
@@ -119,10 +121,13 @@ struct LineRun {
         };
         w.onLoadRefused = [&](int index, const std::string& e) { child->loadRefused(w, index, e); };
         w.launch(0);
+        // Stepped as the game's runner steps it: the full-screen ads hold the game meanwhile.
+        PauseControl pause(w);
         while (!child->done() && w.time() < 4000) {
-            child->beforeFrame(w, w.time() + test::TestWorld::kDt);
-            w.frame(test::TestWorld::kDt);
+            if (!pause.paused()) child->beforeFrame(w, w.time() + test::TestWorld::kDt);
+            pause.step(test::TestWorld::kDt);
         }
+        heldByAds = pause.heldByAdSeconds();
         w.onSceneLoaded = nullptr;
         w.onLoadRefused = nullptr;
     }
@@ -175,6 +180,11 @@ TEST(WholeLine, EveryLoopPlaysEverySceneInTheLinesOrderWithTheRunsCountersRight)
         EXPECT_EQ(ads.where(test::is("call", "ShowInterstitialAd")).size(), 2u);
         EXPECT_EQ(ads.where(test::is("call", "ShowSecondaryInterstitial")).size(), 3u);
     }
+    // Every full-screen ad shown held the game for its 2 s: the interstitial of the first
+    // interlude, the three secondary placements of each loop.
+    const std::size_t held = r.trace().ev("pause").where(test::is("cause", "ad")).size();
+    EXPECT_EQ(held, 12u);
+    EXPECT_NEAR(r.heldByAds, 2.0 * static_cast<double>(held), 0.02 * static_cast<double>(held));
 
     // On arrival at every scene: adCount as far as this loop has come (0 up to the first
     // interlude's end, 1 in the first half, 2 in the second), the sheet cutting station's pass
