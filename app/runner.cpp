@@ -156,16 +156,18 @@ void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererS
     }
 }
 
-// Fills `b`: 1. the window, 2. its sound, 3. the drawing, the window's renderer or an
-// offscreen one when a screenshot is asked for. False: no offscreen renderer (told on `err`).
+// Fills `b`: 1. the window, 2. the drawing, the window's renderer or an offscreen one when a
+// screenshot is asked for, 3. the window's sound. False: no offscreen renderer (told on `err`).
 bool openBackEnd(const Options& options, const std::filesystem::path& assets, SceneLibrary& scenes,
                  HeadlessPlatform& headless, BackEnd& b, std::ostream& err) {
     std::optional<PicturePrefetch> prefetch;  // taken by the window's renderer, else dropped
     const SdlRendererSettings drawing{assets / "sprites", defaultFontFile()};
     openWindow(options, scenes, drawing, b, prefetch, err);  // its notice goes with the errors
     if (b.window) {
-        b.audio.emplace(defaultSoundsDir(), &headless.log);
+        // The renderer first: it sets the video library's hints, which are not guarded, and
+        // the sound starts the audio thread that reads them.
         b.renderer.emplace(b.window->renderer(), drawing, &headless.log);
+        b.audio.emplace(defaultSoundsDir(), &headless.log);
         if (prefetch) b.renderer->adopt(*prefetch);
     } else if (!options.screenshotFile.empty()) {
         std::string why;
