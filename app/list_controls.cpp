@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/read_file.hpp"
 #include "core/scene_data.hpp"
+#include "drag/drag_rules.hpp"
 #include "platform/screen_map.hpp"
 
 namespace al {
@@ -42,6 +44,10 @@ std::vector<Control> controlsOf(const SceneData& scene) {
     return out;
 }
 
+bool touchedByChild(int sceneIndex, const Control& c) {
+    return !c.handler.empty() || dragRuleFor(sceneIndex, c.name) != nullptr;
+}
+
 int listControls(const std::filesystem::path& folder, const BehaviourRegistry& registry,
                  std::ostream& out) {
     std::vector<std::filesystem::path> files;
@@ -73,11 +79,14 @@ int listControls(const std::filesystem::path& folder, const BehaviourRegistry& r
         }
         out << name << "\n" << (press.empty() ? "    nothing to press\n" : press);
         if (!other.empty()) out << "    dragged or dropped on:" << other << "\n";
+        int index = -1;
+        std::sscanf(name.c_str(), "scene%d.json", &index);
         auto side = [](const Control& c) { return std::min(c.widthPixels, c.heightPixels); };
-        const auto smallest =
-            std::min_element(controls.begin(), controls.end(),
-                             [&](const Control& a, const Control& b) { return side(a) < side(b); });
-        if (smallest != controls.end())
+        const Control* smallest = nullptr;
+        for (const Control& c : controls)
+            if (touchedByChild(index, c) && (smallest == nullptr || side(c) < side(*smallest)))
+                smallest = &c;
+        if (smallest != nullptr)
             out << "    smallest target: " << smallest->name << ", " << area(*smallest) << "\n";
         out << "\n";
     }

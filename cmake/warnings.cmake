@@ -35,6 +35,12 @@ function(al_target_defaults target)
     # object type is built inline (GCC bug 106199 and kin); nothing of ours is behind it.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
         target_compile_options(${target} PRIVATE -Wno-array-bounds)
+        # With the sanitizers' instrumentation GCC 12 also reports false uninitialised reads
+        # inside <regex> (the std::function of its automaton's states); the release build,
+        # without instrumentation, keeps the warning for our code.
+        if(AL_SANITIZE)
+            target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+        endif()
     endif()
     if(AL_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
