@@ -81,11 +81,13 @@ class VirtualScreen : public testing::Test {
         cmd << "env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0"
                " DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent";
 #if defined(__SANITIZE_THREAD__)
-        // The software GL driver's rasteriser threads signal a frame's fence under a lock the
-        // drawing thread may destroy as the thread lets it go (the driver's own, and out of
-        // ThreadSanitizer's sight). With no rasteriser threads it draws on the calling thread:
-        // the same pixels, and nothing of the game's is left unchecked or suppressed.
-        cmd << " LP_NUM_THREADS=0";
+        // The software GL driver's threads synchronise in ways ThreadSanitizer cannot follow
+        // and race among themselves: its rasteriser threads signal a frame's fence under a
+        // lock the drawing thread may destroy as the thread lets it go, and its shader disk
+        // cache's threads leave a barrier as it is destroyed. With no rasteriser threads it
+        // draws on the calling thread, and with no disk cache it starts none for it: the same
+        // pixels, and nothing of the game's is left unchecked or suppressed.
+        cmd << " LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true";
 #endif
         for (const std::string& e : env) cmd << ' ' << quoted(e);
         std::ostringstream screen;
