@@ -23,8 +23,8 @@
 #   make clean                      remove build/ (the browser's libraries stay cached)
 #
 # JOBS sets the parallel jobs for builds and tests: by default one per core (nproc; a
-# two-core machine gets 2), at most 8, since a compile of the tests takes up to about
-# 1 GB and the test list gains little beyond that.
+# two-core machine gets 2), at most 8, since one compile of the asan build takes up to
+# 1.3 GB of memory.
 
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ "$$n" -gt 8 ] && n=8; echo $$n)
 ARGS ?=
