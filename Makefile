@@ -1,8 +1,9 @@
 # assemblyline: the everyday commands. CMake does the real work through the
 # presets in CMakePresets.json; this file only strings the steps together.
 #
-#   make play   [ARGS="--seed 7"]   build, then play (without a display: the autoplay, headless)
-#   make test                       build the release preset, run every test
+#   make play   [ARGS="--seed 7"]   build the game alone, then play (without a display: the
+#                                   autoplay, headless)
+#   make test                       build all of the release preset, run every test
 #   make bench                      build, run every bench/bench_* binary, print the table of
 #                                   every figure beside its anchor
 #   make package                    the shippable folder build/package/assemblyline and the Debian
@@ -25,10 +26,11 @@
 #   make web-test                   the browser test: the page in headless Chromium
 #   make clean                      remove build/ (the browser's libraries stay cached)
 #
-# JOBS sets the parallel jobs for builds and tests. The machines have two
-# real cores, so two is the default; more only thrashes.
+# JOBS sets the parallel jobs for builds and tests: by default one per core (nproc; a
+# two-core machine gets 2), at most 8, since one compile of the asan build takes up to
+# 1.3 GB of memory.
 
-JOBS ?= 2
+JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ "$$n" -gt 8 ] && n=8; echo $$n)
 ARGS ?=
 FUZZ_SECONDS ?= 60
 HOURS ?= 10
@@ -65,7 +67,7 @@ build: deps
 # The browser test runs too when its set-up can install what it needs (tools/deps.sh web
 # --can); otherwise it says why it is left out. SKIP_WEB=1 leaves it out by choice.
 test: build
-	$(CTEST) --preset release -j $(JOBS) $(TEST_ARGS)
+	JOBS=$(JOBS) $(CTEST) --preset release -j $(JOBS) $(TEST_ARGS)
 	@$(MAKE) --no-print-directory web-test-if-possible
 
 web-test-if-possible:
@@ -166,7 +168,13 @@ package: deps
 	done; \
 	tools/check_package.sh $$deb tools/soundgen/recipes.txt
 
-play: build
+# The game alone and what it needs at run time (its sound clips): no tests, no benches.
+.PHONY: game
+game: deps
+	$(CMAKE) --preset release
+	$(CMAKE) --build --preset release --target assemblyline al_sounds -j $(JOBS)
+
+play: game
 	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
 	    echo "$(GAME) $(ARGS)"; \
 	    $(GAME) $(ARGS); \

@@ -3,6 +3,8 @@
 // personalised ads), and written into the trace of the call that made the request.
 #pragma once
 
+#include <string>
+
 #include "ads/networks/primary_sdk.hpp"
 #include "core/trace.hpp"
 
@@ -11,7 +13,7 @@ namespace al {
 inline void tagForChildren(AdRequest& request) {
     request.tagForChildDirectedTreatment = true;
     request.tagForUnderAgeOfConsent = true;
-    request.maxAdContentRating = "G";
+    request.maxAdContentRating = std::string("G");
     request.nonPersonalizedAds = true;
 }
 

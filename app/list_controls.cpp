@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/validate.hpp"
 #include "core/scene_data.hpp"
+#include "drag/drag_rules.hpp"
 #include "platform/file_limits.hpp"
 #include "platform/screen_map.hpp"
 
@@ -33,6 +35,10 @@ std::vector<Control> controlsOf(const SceneData& scene) {
                        o.collider->size.y * s.y * kPixelsPerUnit});
     }
     return out;
+}
+
+bool touchedByChild(int sceneIndex, const Control& c) {
+    return !c.handler.empty() || dragRuleFor(sceneIndex, c.name) != nullptr;
 }
 
 int listControls(const std::filesystem::path& folder, const BehaviourRegistry& registry,
@@ -71,11 +77,14 @@ int listControls(const std::filesystem::path& folder, const BehaviourRegistry& r
         }
         out << name << "\n" << (press.empty() ? "    nothing to press\n" : press);
         if (!other.empty()) out << "    dragged or dropped on:" << other << "\n";
+        int index = -1;
+        std::sscanf(name.c_str(), "scene%d.json", &index);
         auto side = [](const Control& c) { return std::min(c.widthPixels, c.heightPixels); };
-        const auto smallest =
-            std::min_element(controls.begin(), controls.end(),
-                             [&](const Control& a, const Control& b) { return side(a) < side(b); });
-        if (smallest != controls.end())
+        const Control* smallest = nullptr;
+        for (const Control& c : controls)
+            if (touchedByChild(index, c) && (smallest == nullptr || side(c) < side(*smallest)))
+                smallest = &c;
+        if (smallest != nullptr)
             out << "    smallest target: " << smallest->name << ", " << area(*smallest) << "\n";
         out << "\n";
     }

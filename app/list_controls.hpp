@@ -30,8 +30,14 @@ struct Control {
 // The controls of a scene, in scene order.
 std::vector<Control> controlsOf(const SceneData& scene);
 
-// Prints one block per scene; 1 when the folder is missing or a scene file cannot be read or
-// is refused (its fault is printed in its place), else 0.
+// Whether the child's finger touches `c` in scene `sceneIndex`: it has a push button, or the
+// drag rules let the child pick it up. The other colliders (drop zones, the circuit game's
+// contact areas) are never touched, so no size is asked of them.
+bool touchedByChild(int sceneIndex, const Control& c);
+
+// Prints one block per scene, ending with the smallest of the controls the child touches;
+// 1 when the folder is missing or a scene file cannot be read or is refused (its fault is
+// printed in its place), else 0.
 int listControls(const std::filesystem::path& folder, const BehaviourRegistry& registry,
                  std::ostream& out);
 

@@ -161,8 +161,8 @@ void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererS
     }
 }
 
-// Fills `b`: 1. the window, 2. its sound, 3. the drawing, the window's renderer or an
-// offscreen one when a screenshot is asked for; their error lines go to `errors`. False: no
+// Fills `b`: 1. the window, 2. the drawing, the window's renderer or an offscreen one when a
+// screenshot is asked for, 3. the window's sound; their error lines go to `errors`. False: no
 // offscreen renderer (told on `err`).
 bool openBackEnd(const Options& options, const std::filesystem::path& assets, SceneLibrary& scenes,
                  LogSink& errors, BackEnd& b, std::ostream& err) {
@@ -170,8 +170,10 @@ bool openBackEnd(const Options& options, const std::filesystem::path& assets, Sc
     const SdlRendererSettings drawing{assets / "sprites", defaultFontFile()};
     openWindow(options, scenes, drawing, b, prefetch, err);  // its notice goes with the errors
     if (b.window) {
-        b.audio.emplace(defaultSoundsDir(), &errors);
+        // The renderer first: it sets the video library's hints, which are not guarded, and
+        // the sound starts the audio thread that reads them.
         b.renderer.emplace(b.window->renderer(), drawing, &errors);
+        b.audio.emplace(defaultSoundsDir(), &errors);
         if (prefetch) b.renderer->adopt(*prefetch);
     } else if (!options.screenshotFile.empty()) {
         std::string why;

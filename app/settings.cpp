@@ -180,11 +180,10 @@ SettingsResult parseSettings(const std::string& text, const std::string& file) {
         return r;
     }
     try {
-        r.settings = read(j);  // on a fault r.settings keeps every default
+        r.settings = read(j);  // on a throw r.settings keeps every default
     } catch (const Fault& f) {
         r.error = file + ": " + f.path + ": " + f.what + "; using the default settings";
     } catch (const json::exception& e) {
-        r.settings = {};
         r.error = file + ": " + e.what() + "; using the default settings";
     }
     return r;

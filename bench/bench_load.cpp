@@ -7,8 +7,8 @@
 // Target: linear in N, 50,000 objects in at most 100 ms. Printed in the label.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 
 #include "bench/bench_world.hpp"
@@ -59,11 +59,11 @@ std::string sceneText(int objects) {
 void Load(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
     const std::string text = sceneText(objects);
-    std::optional<BenchWorld> bw;
+    std::unique_ptr<BenchWorld> bw;
     for (auto _ : state) {
         state.PauseTiming();  // making the empty world and freeing the last one are not the load
         bw.reset();
-        bw.emplace();
+        bw = std::make_unique<BenchWorld>();
         bw->registry.add<Controller>();
         bw->scenes.setText(0, text);
         World& world = bw->make();

@@ -1,5 +1,10 @@
 # One place for warnings and sanitizers: every target of ours calls al_target_defaults().
 
+# Warnings as errors: CI turns it on (.ci/run exports AL_WERROR=ON, which every preset passes
+# on), so a warning from either compiler fails the build; off by default so a newer compiler's
+# new warning does not stop a player's or a developer's build.
+option(AL_WERROR "Turn the compiler's warnings into errors" OFF)
+
 # Sanitizers beyond AL_SANITIZE that a preset asks for where the compiler has them
 # (AL_SANITIZE_EXTRA, e.g. float-cast-overflow, which "undefined" leaves out); each is tried
 # once, compiling and linking, and left out with a note where it is missing.
@@ -30,6 +35,15 @@ function(al_target_defaults target)
     # object type is built inline (GCC bug 106199 and kin); nothing of ours is behind it.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
         target_compile_options(${target} PRIVATE -Wno-array-bounds)
+        # With the sanitizers' instrumentation GCC 12 also reports false uninitialised reads
+        # inside <regex> (the std::function of its automaton's states); the release build,
+        # without instrumentation, keeps the warning for our code.
+        if(AL_SANITIZE)
+            target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+        endif()
+    endif()
+    if(AL_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
     endif()
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     if(EMSCRIPTEN)

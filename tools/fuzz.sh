@@ -3,6 +3,8 @@
 #
 #   tools/fuzz.sh [SECONDS] [TARGET...]   each target SECONDS long (default 60); all five
 #                                         by default: scene, settings, input_script, sound, picture
+#   tools/fuzz.sh --build                 build the five targets, run none (the test fuzz_build,
+#                                         so the build is not counted in a target's run)
 #   tools/fuzz.sh --can                   exit 0 when clang with libFuzzer is here, else 1
 #
 # Corpora grow in build/fuzz/corpus/TARGET (seeded each run with the shipped files); a crash
@@ -19,6 +21,8 @@ have_fuzzer() {
 }
 if [[ ${1:-} == --can ]]; then have_fuzzer; exit; fi
 
+build_only=0
+if [[ ${1:-} == --build ]]; then build_only=1; shift; fi
 seconds=60
 if [[ ${1:-} =~ ^[0-9]+$ ]]; then seconds=$1; shift; fi
 targets=("$@")
@@ -46,6 +50,7 @@ if ! { cmake --preset fuzz "${launcher[@]}" &&
     exit 1
 fi
 flock -u 9
+[[ $build_only -eq 0 ]] || exit 0
 
 seeds() {
     case $1 in

@@ -363,7 +363,9 @@ namespace {
 TEST_F(RunnerTest, ListControlsShowsWhatEachSceneLetsAScriptPressOrDrag) {
     registry.add<Controller>();
     // Hit areas as placed: the collider's size (by default the picture's) times the scales
-    // of the object and its parents; a trigger is nobody's control.
+    // of the object and its parents; a trigger is nobody's control. The smallest target is
+    // the smallest the child touches (a button, or what the drag rules let it pick up): part1
+    // here, not the drop zone rect1 or the contact area of the press.
     write("scenes/scene07.json", R"({"objects": [
         {"name": "Scene", "behaviours": [{"type": "Controller"}]},
         {"name": "next", "sprite": {"image": "next", "size": [1.6, 1.6]}, "collider": {},
@@ -371,6 +373,7 @@ TEST_F(RunnerTest, ListControlsShowsWhatEachSceneLetsAScriptPressOrDrag) {
         {"name": "tray", "scale": [0.5, 2, 1]},
         {"name": "part1", "parent": "tray", "scale": [2, -0.5, 1], "collider": {"size": [1, 1.5]}},
         {"name": "rect1", "collider": {}}, {"name": "sensor", "collider": {"trigger": true}},
+        {"name": "contact", "collider": {"size": [1, 0.5]}},
         {"name": "picture"}]})");
     write("scenes/scene08.json", kBad);
     std::ostringstream out;
@@ -378,7 +381,8 @@ TEST_F(RunnerTest, ListControlsShowsWhatEachSceneLetsAScriptPressOrDrag) {
     EXPECT_EQ(out.str(),
               "scene07.json\n"
               "    press next    (onNext)    173 x 173 px\n"
-              "    dragged or dropped on: part1 (108 x 162 px) rect1 (108 x 108 px)\n"
+              "    dragged or dropped on: part1 (108 x 162 px) rect1 (108 x 108 px) contact (108 x "
+              "54 px)\n"
               "    smallest target: part1, 108 x 162 px\n\n"
               "scene08.json: /objects/0/positon: unknown key \"positon\"\n\n");
 }

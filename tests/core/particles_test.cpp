@@ -51,17 +51,18 @@ TEST(Particles, AllEmittersTogetherKeepToTheWorldCap) {
     TestWorld tw;
     std::string list;
     constexpr int kEmitters = 8;  // 8 x kMaxLive is well above kMaxLiveTotal
+    const auto emitter = [](int i) { return std::string("e") + std::to_string(i); };
     for (int i = 0; i < kEmitters; ++i)
-        list += std::string(i ? ", " : "") + R"({"name": "e)" + std::to_string(i) +
+        list += std::string(i ? ", " : "") + R"({"name": ")" + emitter(i) +
                 R"(", "particles": {"rate": 1000, "burst": 1000, "lifetime": 2}})";
     tw.scene(0, R"({"objects": [)" + list + "]}");
     World& w = tw.launch(0);
-    for (int i = 0; i < kEmitters; ++i) w.particles(*w.findObject("e" + std::to_string(i)), true);
+    for (int i = 0; i < kEmitters; ++i) w.particles(*w.findObject(emitter(i)), true);
     std::size_t most = 0;
     for (int f = 0; f < 600; ++f) {
         tw.frames(1);
         std::size_t total = 0;
-        for (int i = 0; i < kEmitters; ++i) total += liveOf(w, "e" + std::to_string(i));
+        for (int i = 0; i < kEmitters; ++i) total += liveOf(w, emitter(i));
         most = std::max(most, total);
         ASSERT_LE(total, EmitterLimits::kMaxLiveTotal) << "frame " << f;
     }

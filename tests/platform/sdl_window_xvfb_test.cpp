@@ -76,7 +76,19 @@ class VirtualScreen : public testing::Test {
         std::ostringstream cmd;
         // Under the sanitizer presets the window stack's own libraries (the desktop bus, the
         // GL driver) leave allocations behind at exit; the game's leaks are the other tests'.
-        cmd << "env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0";
+        // The desktop bus is one that does not exist: with none set, its library forks a
+        // launcher, and a fork beside ThreadSanitizer's threads can hang the child for good.
+        cmd << "env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0"
+               " DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent";
+#if defined(__SANITIZE_THREAD__)
+        // The software GL driver's threads synchronise in ways ThreadSanitizer cannot follow
+        // and race among themselves: its rasteriser threads signal a frame's fence under a
+        // lock the drawing thread may destroy as the thread lets it go, and its shader disk
+        // cache's threads leave a barrier as it is destroyed. With no rasteriser threads it
+        // draws on the calling thread, and with no disk cache it starts none for it: the same
+        // pixels, and nothing of the game's is left unchecked or suppressed.
+        cmd << " LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true";
+#endif
         for (const std::string& e : env) cmd << ' ' << quoted(e);
         std::ostringstream screen;
         screen << "-screen 0 " << width << 'x' << height << "x24";

@@ -16,7 +16,6 @@
 #include "app/read_file.hpp"
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
-#include "drag/drag_rules.hpp"
 
 namespace al {
 namespace {
@@ -41,7 +40,7 @@ TEST(BigTargets, EveryControlOfEveryShippedSceneIsAtLeast144PixelsEachWay) {
         int index = -1;
         std::sscanf(f.filename().string().c_str(), "scene%d.json", &index);
         for (const Control& c : controlsOf(*r.data)) {
-            if (c.handler.empty() && dragRuleFor(index, c.name) == nullptr) continue;
+            if (!touchedByChild(index, c)) continue;
             ++controls;
             EXPECT_GE(c.widthPixels, kMinTargetPixels - 0.5f) << c.name << " is too narrow";
             EXPECT_GE(c.heightPixels, kMinTargetPixels - 0.5f) << c.name << " is too low";
