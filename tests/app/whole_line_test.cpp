@@ -306,7 +306,7 @@ std::vector<Visit> visits(const std::string& trace) {
 TEST(WholeLine, TheGameAutoplaysThreeLoopsAndWritesTheSameTraceTwice) {
     if (const std::vector<int> missing = missingScenes(); !missing.empty()) {
         std::string list;
-        for (int i : missing) list += " " + std::to_string(i);
+        for (int i : missing) list.append(" ").append(std::to_string(i));
         GTEST_SKIP() << "scenes that do not ship yet:" << list;
     }
     const GameRunResult runs[2] = {playTheGame(3, 60, 5), playTheGame(3, 60, 5)};
