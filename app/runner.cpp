@@ -242,7 +242,8 @@ bool showFrame(const Options& options, World& world, BackEnd& b, LoopState& s, s
 }
 
 // The window's events of one frame into the world's input; the run pauses while the window is
-// away (hidden, in the background, a hidden page, or without the focus it had). Sets `dt` to
+// away (hidden, in the background, a hidden page, or without the focus it had) and while the
+// page stands upright. Sets `dt` to
 // the real time since the last frame, a long stall (a drag of the window, a debugger) cut to
 // 0.1 s. False: the window was closed.
 bool pollWindow(World& world, BackEnd& b, LoopState& s, PauseControl& pause, double& dt) {
@@ -252,6 +253,7 @@ bool pollWindow(World& world, BackEnd& b, LoopState& s, PauseControl& pause, dou
     b.window->poll(events, b.renderer->letterbox());
     if (events.quit) return false;
     pause.set(PauseControl::Cause::Away, events.hidden || events.unfocused);
+    pause.set(PauseControl::Cause::Portrait, events.portrait);
     b.window->setCursorVisible(world.input().cursorVisible());
     for (const PointerSample& p : events.pointers)
         world.input().push({p.op == PointerSample::Op::Down ? PointerOp::Down

@@ -12,6 +12,8 @@ std::string_view PauseControl::nameOf(Cause cause) {
             return "script";
         case Cause::Monkey:
             return "monkey";
+        case Cause::Portrait:
+            return "portrait";
     }
     return "?";
 }

@@ -1,7 +1,7 @@
 // Pausing a run. While the game is away (its window lost the focus or was hidden, the app went
-// to the background, the page was hidden, or a script asked), the world runs no frames: its
-// clock, tweens, step routines and delayed calls stand where they are, and so do the ad
-// networks' timers, which take the world's time. Every sound is held where it is. Resuming
+// to the background, the page was hidden or held upright, or a script asked), the world runs no
+// frames: its clock, tweens, step routines and delayed calls stand where they are, and so do the
+// ad networks' timers, which take the world's time. Every sound is held where it is. Resuming
 // lets all of it go on from exactly there, so a pause changes no time measured in game time.
 //
 // The run's own clock keeps going meanwhile: it is the clock scripted input counts in, the
@@ -26,6 +26,9 @@ class PauseControl {
         Away = 1,    // the window lost the focus or was hidden, or the app went away
         Script = 2,  // `T pause` of scripted input
         Monkey = 4,  // the monkey's app-away moments (app/monkey.hpp)
+        // The page's screen is taller than wide: the page asks, without words, for the phone
+        // to be turned (a phone's app is held in landscape; a desktop window never pauses so)
+        Portrait = 8,
     };
 
     explicit PauseControl(World& world) : world_(world) {}
