@@ -507,8 +507,8 @@ class GameRun {
             reload_.emplace(*scenes_, backEnd_.renderer ? &*backEnd_.renderer : nullptr,
                             LiveReloadSettings{.spritesDir = assets / "sprites"});
         // The sound setting, from the player's preferences and back to them.
-        std::optional<std::filesystem::path> prefs =
-            prefsFolder(options_.prefsDir, backEnd_.window.has_value(), headless_->log);
+        std::optional<PrefsStore> prefs =
+            prefsStore(options_.prefsDir, backEnd_.window.has_value(), headless_->log);
         const bool keepsPrefs = prefs.has_value();
         sound_.emplace(*world_, std::move(prefs), headless_->log);
 
