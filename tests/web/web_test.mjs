@@ -12,6 +12,13 @@
 //    also starts the sound), scene 1 loads, and the station's button clicked with the mouse.
 //    Each press arrives once: a touch is not doubled by the mouse events browsers make of it.
 //    A hidden page holds its frames and its sound.
+// 3. On a phone: the page installs its service worker; held upright it shows the rotate
+//    picture over a paused game (no game time passes) and turned back it plays on from there;
+//    the sound button's setting is kept; then, with the network cut and the browser's own
+//    cache out of the way, the page is loaded again from the service worker alone, starts
+//    muted as it was left, and plays the title and the first station. The loading overlay
+//    takes no pinch, selection or long press, and no page of ours puts an error or a warning
+//    on the console.
 // Screenshots go to --out. Exit status 0 when all holds, 1 otherwise (each fault is named).
 import { spawnSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
@@ -347,6 +354,115 @@ try {
     await page.close();
   }
   report.sentBytes = Object.fromEntries(server.sent);
+
+  // --- 3. Upright and turned back, the sound setting, and offline.
+  {
+    const page = await browser.context.newPage();
+    const seen = listen(page);
+    const noisy = [];
+    // Chromium's own notice that SDL's sound output (a ScriptProcessorNode: SDL 2 has no
+    // other in the browser) is deprecated is the browser's, not ours; every other one counts.
+    const browsersOwn = /^The ScriptProcessorNode is deprecated\./;
+    page.on("console", (m) => {
+      if ((m.type() === "error" || m.type() === "warning") && !browsersOwn.test(m.text()))
+        noisy.push(`${m.type()}: ${m.text()}`);
+    });
+    const trace = (match, ms) => waitForEvent(page, seen, match, ms);
+    const is = (ev, name) => (e) => e.ev === ev && e.name === name;
+    const address = `${server.url}?trace&seed=${seed}&watch=playButton,soundButton,buttonOn,rateButton`;
+    await page.goto(address);
+    await page.waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 30000 });
+
+    // The loading overlay is held as the canvas is: no pinch, selection or long-press menu.
+    const overlay = await page.evaluate(() => {
+      const style = getComputedStyle(document.getElementById("loading"));
+      const menu = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+      document.getElementById("loading").dispatchEvent(menu);
+      return { touch: style.touchAction, select: style.userSelect, menu: menu.defaultPrevented };
+    });
+    check(
+      overlay.touch === "none" && overlay.select === "none" && overlay.menu,
+      `the loading overlay takes no pinch, selection or long press (touch-action ` +
+        `${overlay.touch}, user-select ${overlay.select}, menu held ${overlay.menu})`,
+    );
+
+    const worker = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      return registration.active ? registration.active.state : "none";
+    });
+    check(worker === "activated", `the service worker kept the page's files (${worker})`);
+
+    // Upright: the picture shows, the game pauses and its time stands still.
+    await trace((e) => is("button", "rateButton")(e) && e.on);
+    await page.setViewportSize({ width: 390, height: 844 });
+    const paused = await trace((e) => e.ev === "pause" && e.cause === "portrait", 5000);
+    check(paused !== null, "held upright, the game pauses (cause portrait)");
+    await page.waitForTimeout(300);
+    const rotate = await page.evaluate(() => {
+      const picture = document.querySelector("#rotate img");
+      const style = getComputedStyle(document.getElementById("rotate"));
+      return { display: style.display, loaded: picture.complete && picture.naturalWidth > 0 };
+    });
+    check(rotate.display === "flex" && rotate.loaded,
+          `the rotate picture shows over the game (${JSON.stringify(rotate)})`);
+    await page.screenshot({ path: path.join(options.out, "portrait-web.png") });
+    const mark = seen.events.length;
+    await page.waitForTimeout(1000);
+    const during = seen.events.slice(mark).filter((e) => e.ev === "watch").length;
+    check(during === 0, `no game time passes while upright (${during} frames ran)`);
+
+    // Turned back: the picture goes and the game goes on from where it stopped.
+    await page.setViewportSize({ width: 844, height: 390 });
+    const resumed = await trace((e) => e.ev === "resume" && e.cause === "portrait", 5000);
+    check(resumed !== null && paused !== null && resumed.t === paused.t,
+          `turned back, the game goes on where it stopped (paused at ${paused?.t} s, ` +
+            `resumed at ${resumed?.t} s)`);
+    await page.waitForTimeout(300);
+    const gone = await page.evaluate(() => getComputedStyle(document.getElementById("rotate")).display);
+    check(gone === "none", `turned back, the rotate picture is gone (${gone})`);
+
+    // The sound off, by touch: kept for the next start.
+    await page.waitForTimeout(200);
+    const soundPlace = await placeOf(page, seen, "soundButton");
+    await page.touchscreen.tap(soundPlace.x, soundPlace.y);
+    const muted = await trace((e) => e.ev === "mute" && e.on === true);
+    check(muted !== null, "a tap on the sound button turns the sound off");
+
+    // No network, and no HTTP cache: only the service worker can answer.
+    const cdp = await browser.context.newCDPSession(page);
+    await cdp.send("Network.enable");
+    await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+    server.cut(true);
+    await browser.context.setOffline(true);
+    seen.events.length = 0;
+    await page.reload();
+    const offline = await page
+      .waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 30000 })
+      .then(() => true, () => false);
+    check(offline, "with the network cut, the page starts from the service worker");
+    const startsMuted = await trace((e) => e.ev === "mute", 5000);
+    check(startsMuted?.on === true, "the sound setting survived the reload (the run starts muted)");
+    const playOn = await trace((e) => is("button", "playButton")(e) && e.on, 15000);
+    if (check(playOn !== null, "offline, the title's buttons come on")) {
+      await page.waitForTimeout(200);
+      const playPlace = await placeOf(page, seen, "playButton");
+      await page.touchscreen.tap(playPlace.x, playPlace.y);
+      check((await trace((e) => e.ev === "load" && e.index === 1)) !== null,
+            "offline, Play loads the first station");
+      const on = await trace((e) => is("button", "buttonOn")(e) && e.on, 20000);
+      if (check(on !== null, "offline, the station's button comes on")) {
+        await page.waitForTimeout(200);
+        const place = await placeOf(page, seen, "buttonOn");
+        await page.touchscreen.tap(place.x, place.y);
+        check((await trace(is("press", "buttonOn"))) !== null, "offline, the station answers a tap");
+      }
+    }
+    await page.screenshot({ path: path.join(options.out, "offline-web.png") });
+    check(noisy.length === 0, `no errors or warnings on the console ${noisy.join("; ")}`);
+    check(seen.errors.length === 0, `no page errors offline ${seen.errors.join("; ")}`);
+    await browser.context.setOffline(false);
+    await page.close();
+  }
 } finally {
   await browser.close();
   await server.close();
