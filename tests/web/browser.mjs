@@ -35,9 +35,10 @@ const types = {
 
 // Serves `dir` as a plain static server does: no headers beyond the content type and
 // length, nothing made at the server. Counts the bytes it sent per file. cut(true) stands for
-// a network that is gone: every request is dropped unanswered.
+// a network that is gone: every request is dropped unanswered; serveFolder(dir) puts another
+// build in its place, as a deployment does.
 export async function serve(folder) {
-  const dir = path.resolve(folder);
+  let dir = path.resolve(folder);
   const sent = new Map();
   let cut = false;
   const server = createServer((req, res) => {
@@ -69,6 +70,9 @@ export async function serve(folder) {
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     sent,
+    serveFolder: (other) => {
+      dir = path.resolve(other);
+    },
     cut: (on) => {
       cut = on;
       if (on) server.closeAllConnections();

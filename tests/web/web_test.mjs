@@ -19,10 +19,14 @@
 //    muted as it was left, and plays the title and the first station. The loading overlay
 //    takes no pinch, selection or long press, and no page of ours puts an error or a warning
 //    on the console.
+// 4. A new build on the server: the page plays the old one while the new one is fetched in
+//    the background, and the next start, again without a network, is the new build.
 // Screenshots go to --out. Exit status 0 when all holds, 1 otherwise (each fault is named).
 import { spawnSync } from "node:child_process";
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { findChromium, launchChromium, loadPlaywright, serve } from "./browser.mjs";
 
 const options = { page: "build/web", game: "build/release/assemblyline", out: "build/web-test" };
@@ -164,6 +168,25 @@ function suspendSoundUntilGesture() {
   window.webkitAudioContext = PhoneAudioContext;
 }
 
+// Records what the page asks of the screen (window.screenAsks): the full screen and the
+// orientation lock, each passed on to the browser as asked.
+function recordScreenAsks() {
+  window.screenAsks = [];
+  const fullscreen = Element.prototype.requestFullscreen;
+  Element.prototype.requestFullscreen = function (...args) {
+    window.screenAsks.push("fullscreen");
+    return fullscreen.apply(this, args);
+  };
+  const orientation = screen.orientation;
+  if (orientation && orientation.lock) {
+    const lock = orientation.lock.bind(orientation);
+    orientation.lock = (kind) => {
+      window.screenAsks.push(`lock ${kind}`);
+      return lock(kind);
+    };
+  }
+}
+
 // Records every width the loading bar takes, in percent (window.barWidths).
 function recordLoadingBar() {
   window.barWidths = [];
@@ -238,6 +261,7 @@ try {
   {
     const page = await browser.context.newPage();
     await page.addInitScript(suspendSoundUntilGesture);
+    await page.addInitScript(recordScreenAsks);
     const seen = listen(page);
     const started = Date.now();
     await page.goto(
@@ -286,6 +310,10 @@ try {
     await page.bringToFront();
     await page.waitForTimeout(300);
     check((await sound()) === "running", "the first tap started the sound");
+    // Headless Chromium may grant the full screen and refuses the lock: the game plays on.
+    const asks = await page.evaluate(() => window.screenAsks);
+    check(asks.join(", ") === "fullscreen, lock landscape",
+          `the first tap asked for the full screen and a landscape lock, once (${asks.join(", ")})`);
 
     // Play, by touch, where the game draws it.
     const playPlace = await placeOf(page, seen, "playButton");
@@ -461,7 +489,62 @@ try {
     check(noisy.length === 0, `no errors or warnings on the console ${noisy.join("; ")}`);
     check(seen.errors.length === 0, `no page errors offline ${seen.errors.join("; ")}`);
     await browser.context.setOffline(false);
+    server.cut(false);
     await page.close();
+  }
+
+  // --- 4. A new build: fetched in the background while the old one plays, used from the
+  // next start. It is the same build with a mark in its page and its worker's list written
+  // afresh by the build's own script.
+  {
+    const next = mkdtempSync(path.join(tmpdir(), "al-next-build-"));
+    try {
+      cpSync(options.page, next, { recursive: true });
+      const index = path.join(next, "index.html");
+      const mark = '<script>window.buildMark = "next";</script>\n</body>';
+      writeFileSync(index, readFileSync(index, "utf8").replace("</body>", mark));
+      const listed = readFileSync(path.join(next, "sw.js"), "utf8").matchAll(/"url": "([^"]+)"/g);
+      const files = [...listed].map((m) => m[1]).filter((url) => url !== "./");
+      const web = fileURLToPath(new URL("../../platform/web/", import.meta.url));
+      const written = spawnSync("cmake", [
+        `-DPAGE=${next}`, `-DTEMPLATE=${path.join(web, "service_worker.js")}`,
+        `-DFILES=${files.join(";")}`, "-P", path.join(web, "write_service_worker.cmake"),
+      ], { encoding: "utf8" });
+      check(written.status === 0, `the next build's worker was written ${written.stderr}`);
+      server.serveFolder(next);
+
+      const page = await browser.context.newPage();
+      await page.goto(`${server.url}?seed=${seed}`);
+      await page.waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 30000 });
+      const waiting = await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        await registration.update().catch(() => {});
+        for (let i = 0; i < 400 && !registration.waiting; ++i)
+          await new Promise((resolve) => setTimeout(resolve, 50));
+        return registration.waiting ? registration.waiting.state : "none";
+      });
+      const playing = await page.evaluate(() => window.buildMark);
+      check(waiting === "installed" && playing === undefined,
+            `the next build is kept in the background (${waiting}) while the old one plays ` +
+              `(${playing ?? "the old page"})`);
+      await page.close();
+
+      server.cut(true);
+      await browser.context.setOffline(true);
+      const again = await browser.context.newPage();
+      await again.goto(`${server.url}?seed=${seed}`).catch(() => {});
+      const started = await again
+        .waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 30000 })
+        .then(() => true, () => false);
+      const build = await again.evaluate(() => window.buildMark).catch(() => undefined);
+      check(started && build === "next",
+            `the next start, without a network, is the new build (${build ?? "the old page"})`);
+      await again.close();
+      await browser.context.setOffline(false);
+      server.cut(false);
+    } finally {
+      rmSync(next, { recursive: true, force: true });
+    }
   }
 } finally {
   await browser.close();
