@@ -414,6 +414,40 @@ try {
         `${overlay.touch}, user-select ${overlay.select}, menu held ${overlay.menu})`,
     );
 
+    // The manifest as a browser reads it for the home screen, and each icon at its size.
+    const app = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      const manifest = await (await fetch(link.href)).json();
+      const size = (src) =>
+        new Promise((resolve) => {
+          const img = new Image();
+          img.onload = () => resolve(`${img.naturalWidth}x${img.naturalHeight}`);
+          img.onerror = () => resolve("none");
+          img.src = new URL(src, link.href).href;
+        });
+      const icons = [];
+      for (const icon of manifest.icons)
+        icons.push({ want: icon.sizes, got: await size(icon.src), purpose: icon.purpose });
+      const touch = document.querySelector('link[rel="apple-touch-icon"]');
+      icons.push({ want: "180x180", got: await size(touch.href), purpose: "apple-touch-icon" });
+      return { manifest, icons };
+    });
+    const { manifest } = app;
+    check(
+      manifest.display === "fullscreen" && manifest.orientation === "landscape" &&
+        manifest.name && manifest.short_name && manifest.theme_color && manifest.background_color,
+      `the manifest: ${manifest.name} (${manifest.short_name}), ${manifest.display}, ` +
+        `${manifest.orientation}, ${manifest.theme_color} on ${manifest.background_color}`,
+    );
+    const sizes = app.icons.map((i) => `${i.purpose} ${i.got}`).join(", ");
+    check(
+      app.icons.every((i) => i.got === i.want) &&
+        ["192x192", "512x512"].every((want) =>
+          ["any", "maskable"].every((p) => app.icons.some((i) => i.purpose === p && i.got === want)),
+        ),
+      `the icons are there at their sizes, plain and maskable (${sizes})`,
+    );
+
     const worker = await page.evaluate(async () => {
       const registration = await navigator.serviceWorker.ready;
       return registration.active ? registration.active.state : "none";
