@@ -562,6 +562,26 @@ try {
             `the next build is kept in the background (${waiting}) while the old one plays ` +
               `(${playing ?? "the old page"})`);
       await page.close();
+      // With the last page of the old build gone, the new worker takes over (a moment later,
+      // as when the home-screen app is closed and opened again).
+      const nextWorker = readFileSync(path.join(next, "sw.js"), "utf8");
+      const nextCache = /const CACHE = "([^"]+)"/.exec(nextWorker)[1];
+      const stateOf = async (cache) => {
+        for (const worker of browser.context.serviceWorkers()) {
+          const seen = await worker
+            .evaluate(() => `${CACHE} ${self.serviceWorker ? self.serviceWorker.state : "?"}`)
+            .catch(() => "");
+          if (seen.startsWith(`${cache} `)) return seen.slice(cache.length + 1);
+        }
+        return "none";
+      };
+      let state = "none";
+      for (let i = 0; i < 200 && state !== "activated"; ++i) {
+        state = await stateOf(nextCache);
+        if (state !== "activated") await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+      check(state === "activated",
+            `with the old page closed, the new build's worker takes over (${state})`);
 
       server.cut(true);
       await browser.context.setOffline(true);
