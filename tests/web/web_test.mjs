@@ -313,7 +313,8 @@ try {
     // Headless Chromium may grant the full screen and refuses the lock: the game plays on.
     const asks = await page.evaluate(() => window.screenAsks);
     check(asks.join(", ") === "fullscreen, lock landscape",
-          `the first tap asked for the full screen and a landscape lock, once (${asks.join(", ")})`);
+          `the first tap asked for the full screen and a landscape lock, once ` +
+            `(${asks.join(", ")})`);
 
     // Play, by touch, where the game draws it.
     const playPlace = await placeOf(page, seen, "playButton");
@@ -397,7 +398,8 @@ try {
     });
     const trace = (match, ms) => waitForEvent(page, seen, match, ms);
     const is = (ev, name) => (e) => e.ev === ev && e.name === name;
-    const address = `${server.url}?trace&seed=${seed}&watch=playButton,soundButton,buttonOn,rateButton`;
+    const watched = "playButton,soundButton,buttonOn,rateButton";
+    const address = `${server.url}?trace&seed=${seed}&watch=${watched}`;
     await page.goto(address);
     await page.waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 30000 });
 
@@ -443,7 +445,8 @@ try {
     check(
       app.icons.every((i) => i.got === i.want) &&
         ["192x192", "512x512"].every((want) =>
-          ["any", "maskable"].every((p) => app.icons.some((i) => i.purpose === p && i.got === want)),
+          ["any", "maskable"].every((purpose) =>
+            app.icons.some((i) => i.purpose === purpose && i.got === want)),
         ),
       `the icons are there at their sizes, plain and maskable (${sizes})`,
     );
@@ -480,7 +483,8 @@ try {
           `turned back, the game goes on where it stopped (paused at ${paused?.t} s, ` +
             `resumed at ${resumed?.t} s)`);
     await page.waitForTimeout(300);
-    const gone = await page.evaluate(() => getComputedStyle(document.getElementById("rotate")).display);
+    const gone = await page.evaluate(
+      () => getComputedStyle(document.getElementById("rotate")).display);
     check(gone === "none", `turned back, the rotate picture is gone (${gone})`);
 
     // The sound off, by touch: kept for the next start.
@@ -516,7 +520,8 @@ try {
         await page.waitForTimeout(200);
         const place = await placeOf(page, seen, "buttonOn");
         await page.touchscreen.tap(place.x, place.y);
-        check((await trace(is("press", "buttonOn"))) !== null, "offline, the station answers a tap");
+        const answered = await trace(is("press", "buttonOn"));
+        check(answered !== null, "offline, the station answers a tap");
       }
     }
     await page.screenshot({ path: path.join(options.out, "offline-web.png") });
