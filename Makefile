@@ -82,15 +82,16 @@ web-test-if-possible:
 
 # The browser build. Sets itself up: the packages (tools/deps.sh web), the libraries built
 # from Debian's sources once per machine (tools/web_deps.sh, cached outside the clone), the
-# sound clips from the desktop build's tool; then the page into build/web/.
+# sound clips and the icons from the desktop build's tools; then the page into build/web/.
 web:
 	@tools/deps.sh web
 	$(CMAKE) --preset release
-	$(CMAKE) --build --preset release --target al_sounds -j $(JOBS)
+	$(CMAKE) --build --preset release --target al_sounds al_web_icons -j $(JOBS)
 	@set -e; prefix=$$(JOBS=$(JOBS) tools/web_deps.sh); \
 	launcher=; command -v ccache >/dev/null && launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache; \
 	$(WEB_ENV) emcmake $(CMAKE) --preset web -DAL_WEB_DEPS="$$prefix" \
-	    -DAL_SOUNDS_DIR="$(CURDIR)/$(RELEASE_DIR)/sounds" $$launcher >/dev/null
+	    -DAL_SOUNDS_DIR="$(CURDIR)/$(RELEASE_DIR)/sounds" \
+	    -DAL_WEB_ICONS_DIR="$(CURDIR)/$(RELEASE_DIR)/web-icons" $$launcher >/dev/null
 	$(WEB_ENV) $(CMAKE) --build --preset web -j $(JOBS)
 	@echo "web: serve $(WEB_DIR)/ with any static file server, e.g."
 	@echo "     python3 -m http.server -d $(WEB_DIR) 8000   and open http://localhost:8000/"

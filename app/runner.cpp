@@ -264,7 +264,8 @@ bool showFrame(const Options& options, World& world, BackEnd& b, LoopState& s, s
 }
 
 // The window's events of one frame into the world's input; the run pauses while the window is
-// away (hidden, in the background, a hidden page, or without the focus it had). Sets `dt` to
+// away (hidden, in the background, a hidden page, or without the focus it had) and while the
+// page stands upright. Sets `dt` to
 // the real time since the last frame, a long stall (a drag of the window, a debugger) cut to
 // 0.1 s. False: the window was closed.
 bool pollWindow(World& world, BackEnd& b, LoopState& s, PauseControl& pause, double& dt) {
@@ -274,6 +275,7 @@ bool pollWindow(World& world, BackEnd& b, LoopState& s, PauseControl& pause, dou
     b.window->poll(events, b.renderer->letterbox());
     if (events.quit) return false;
     pause.set(PauseControl::Cause::Away, events.hidden || events.unfocused);
+    pause.set(PauseControl::Cause::Portrait, events.portrait);
     b.window->setCursorVisible(world.input().cursorVisible());
     for (const PointerSample& p : events.pointers)
         world.input().push({p.op == PointerSample::Op::Down ? PointerOp::Down
@@ -530,8 +532,8 @@ class GameRun {
             reload_.emplace(*scenes_, backEnd_.renderer ? &*backEnd_.renderer : nullptr,
                             LiveReloadSettings{.spritesDir = assets / "sprites"});
         // The sound setting, from the player's preferences and back to them.
-        std::optional<std::filesystem::path> prefs =
-            prefsFolder(options_.prefsDir, backEnd_.window.has_value(), *errors_);
+        std::optional<PrefsStore> prefs =
+            prefsStore(options_.prefsDir, backEnd_.window.has_value(), *errors_);
         const bool keepsPrefs = prefs.has_value();
         sound_.emplace(*world_, std::move(prefs), *errors_);
 

@@ -4,8 +4,11 @@
 #
 # It writes the page into AL_WEB_OUT: index.html, assemblyline.js, assemblyline.wasm and one
 # data file, assemblyline.data, of the assets, the clips and the label font (cut to the glyphs
-# the game draws, cmake/label_font.cmake). Any static file
-# server serves it as it is: the build has no threads, so the page needs no special headers.
+# the game draws, cmake/label_font.cmake); the web app
+# manifest, its icons (AL_WEB_ICONS_DIR, made by the desktop build's webicons from our SVG),
+# the picture shown while the phone stands upright, and the service worker sw.js that keeps all
+# of these for offline starts. Any static file server serves it as it is: the build has no
+# threads, so the page needs no special headers.
 
 set(AL_WEB_DEPS "" CACHE PATH "Prefix of the browser build's libraries (tools/web_deps.sh)")
 set(AL_WEB_OUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Folder the page is written to")
@@ -13,6 +16,9 @@ set(AL_WEB_BENCH_OUT "${CMAKE_SOURCE_DIR}/build/web-bench" CACHE PATH
     "Folder of the bare page the first-frame bench compares the game with")
 if(NOT AL_WEB_DEPS OR NOT EXISTS "${AL_WEB_DEPS}/lib/cmake/SDL2")
     message(FATAL_ERROR "AL_WEB_DEPS must name the prefix tools/web_deps.sh built (make web)")
+endif()
+if(NOT AL_WEB_ICONS_DIR OR NOT EXISTS "${AL_WEB_ICONS_DIR}/icon-512.png")
+    message(FATAL_ERROR "AL_WEB_ICONS_DIR must name the folder of the icons the desktop build made")
 endif()
 if(NOT AL_SOUNDS_DIR OR NOT EXISTS "${AL_SOUNDS_DIR}")
     message(FATAL_ERROR "AL_SOUNDS_DIR must name the folder of the clips the desktop build made")
@@ -81,6 +87,34 @@ function(al_web_page target)
                           RUNTIME_OUTPUT_DIRECTORY "${AL_WEB_OUT}")
     configure_file("${CMAKE_SOURCE_DIR}/platform/web/index.html" "${AL_WEB_OUT}/index.html"
                    COPYONLY)
+
+    # The rest of the page, then its service worker with the hashes of every file, made again
+    # whenever any of them changes (the game's files change with each link).
+    set(web "${CMAKE_SOURCE_DIR}/platform/web")
+    set(icons icon-192.png icon-512.png icon-maskable-192.png icon-maskable-512.png
+              apple-touch-icon.png)
+    set(copied manifest.webmanifest rotate.svg)
+    set(sources "")
+    set(outputs "")
+    foreach(name IN LISTS copied)
+        list(APPEND sources "${web}/${name}")
+        list(APPEND outputs "${AL_WEB_OUT}/${name}")
+    endforeach()
+    foreach(name IN LISTS icons)
+        list(APPEND sources "${AL_WEB_ICONS_DIR}/${name}")
+        list(APPEND outputs "${AL_WEB_OUT}/${name}")
+    endforeach()
+    set(files index.html assemblyline.js assemblyline.wasm assemblyline.data ${copied} ${icons})
+    add_custom_command(
+        OUTPUT "${AL_WEB_OUT}/sw.js" ${outputs}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${sources} "${AL_WEB_OUT}"
+        COMMAND ${CMAKE_COMMAND} -DPAGE=${AL_WEB_OUT} -DTEMPLATE=${web}/service_worker.js
+                "-DFILES=${files}" -P "${web}/write_service_worker.cmake"
+        DEPENDS ${target} ${sources} "${AL_WEB_OUT}/index.html" "${web}/service_worker.js"
+                "${web}/write_service_worker.cmake"
+        COMMENT "Writing the page's service worker"
+        VERBATIM)
+    add_custom_target(${target}_page ALL DEPENDS "${AL_WEB_OUT}/sw.js")
 endfunction()
 
 # The bench's baseline: the bare SDL2 program, built with the same libraries and settings.

@@ -15,6 +15,8 @@ std::string_view PauseControl::nameOf(Cause cause) {
             return "monkey";
         case Cause::Ad:
             return "ad";
+        case Cause::Portrait:
+            return "portrait";
     }
     return "?";
 }

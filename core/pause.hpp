@@ -1,8 +1,8 @@
 // Pausing a run. While the game is away (its window lost the focus or was hidden, the app went
-// to the background, the page was hidden, or a script asked) or a full-screen ad covers it, the
-// world runs no frames: its clock, tweens, step routines and delayed calls stand where they
-// are. Every sound is held where it is. Resuming lets all of it go on from exactly there, so a
-// pause changes no time measured in game time.
+// to the background, the page was hidden or held upright, or a script asked) or a full-screen ad
+// covers it, the world runs no frames: its clock, tweens, step routines and delayed calls stand
+// where they are. Every sound is held where it is. Resuming lets all of it go on from exactly
+// there, so a pause changes no time measured in game time.
 //
 // The run's own clock keeps going meanwhile: it is the clock scripted input counts in, the
 // world's time plus the time spent paused (the same as the world's time in a run that never
@@ -35,6 +35,9 @@ class PauseControl {
         Script = 2,  // `T pause` of scripted input
         Monkey = 4,  // the monkey's app-away moments (app/monkey.hpp)
         Ad = 8,      // a frame service covers the game (FrameService::holdsGame)
+        // The page's screen is taller than wide: the page asks, without words, for the phone
+        // to be turned (a phone's app is held in landscape; a desktop window never pauses so)
+        Portrait = 16,
     };
 
     explicit PauseControl(World& world) : world_(world) {}

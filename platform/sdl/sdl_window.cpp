@@ -152,6 +152,9 @@ void SdlWindow::poll(WindowEvents& out, const Letterbox& drawnBox) {
     }
     out.hidden = hidden_;
     out.unfocused = unfocused_;
+#if defined(__EMSCRIPTEN__)
+    out.portrait = winH > winW;  // measured after the batch's last resize
+#endif
 }
 
 void SdlWindow::waitForEvent() {

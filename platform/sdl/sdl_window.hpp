@@ -25,6 +25,10 @@ struct WindowEvents {
     bool quit = false;
     bool hidden = false;     // minimised or in the background: nothing to draw, sound paused
     bool unfocused = false;  // another window took the focus (until this one gets it back)
+    // In the page: the window (the page's canvas) is taller than wide, a phone held upright.
+    // Elsewhere always false: a phone's app is held in landscape (SDL_HINT_ORIENTATIONS), and a
+    // desktop window may take any shape.
+    bool portrait = false;
 };
 
 class SdlWindow {

@@ -77,5 +77,52 @@ TEST(Pause, TouchesWhileAwayAreDropped) {
     EXPECT_TRUE(run.trace().ev("input").empty());
 }
 
+// Causes overlap: the first one set pauses and names itself, the last one cleared resumes and
+// names itself, and the game's time stands still for as long as any holds (a page held upright
+// while it also lost the focus goes on only when both are over).
+TEST(Pause, OverlappingCausesPauseOnceAndTheLastOneResumes) {
+    using Cause = PauseControl::Cause;
+    test::TestWorld tw;
+    tw.scene(0, R"({"objects": []})");
+    World& w = tw.launch(0);
+    PauseControl pause(w);
+    struct Step {
+        Cause cause;
+        bool on;
+        const char* event;  // the event the step writes, "" for none
+        const char* cause_;
+    } steps[] = {
+        {Cause::Portrait, true, "pause", "portrait"},
+        {Cause::Away, true, "", ""},
+        {Cause::Portrait, false, "", ""},
+        {Cause::Away, false, "resume", "away"},
+        {Cause::Away, true, "pause", "away"},
+        {Cause::Portrait, true, "", ""},
+        {Cause::Away, false, "", ""},
+        {Cause::Portrait, false, "resume", "portrait"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.cause_) + (step.on ? " on" : " off"));
+        const std::size_t before = tw.trace.events.size();
+        const double time = w.time();
+        pause.set(step.cause, step.on);
+        const bool ran = pause.step(test::TestWorld::kDt);
+        EXPECT_EQ(ran, !pause.paused());
+        EXPECT_EQ(w.time() > time, ran) << "game time moved while paused";
+        std::vector<ordered_json> written;
+        for (std::size_t i = before; i < tw.trace.events.size(); ++i)
+            if (tw.trace.events[i]["ev"] == "pause" || tw.trace.events[i]["ev"] == "resume")
+                written.push_back(tw.trace.events[i]);
+        if (*step.event == '\0') {
+            EXPECT_TRUE(written.empty()) << written.front().dump();
+        } else {
+            ASSERT_EQ(written.size(), 1u);
+            EXPECT_EQ(written[0]["ev"], step.event);
+            EXPECT_EQ(written[0]["cause"], step.cause_);
+        }
+    }
+    EXPECT_NEAR(pause.pausedSeconds(), 6 * test::TestWorld::kDt, 1e-9);
+}
+
 }  // namespace
 }  // namespace al

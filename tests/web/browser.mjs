@@ -29,14 +29,23 @@ const types = {
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
   ".png": "image/png",
+  ".svg": "image/svg+xml",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Serves `dir` as a plain static server does: no headers beyond the content type and
-// length, nothing made at the server. Counts the bytes it sent per file.
+// length, nothing made at the server. Counts the bytes it sent per file. cut(true) stands for
+// a network that is gone: every request is dropped unanswered; serveFolder(dir) puts another
+// build in its place, as a deployment does.
 export async function serve(folder) {
-  const dir = path.resolve(folder);
+  let dir = path.resolve(folder);
   const sent = new Map();
+  let cut = false;
   const server = createServer((req, res) => {
+    if (cut) {
+      req.socket.destroy();
+      return;
+    }
     const url = new URL(req.url, "http://localhost");
     let file = path.join(dir, decodeURIComponent(url.pathname));
     if (!file.startsWith(dir)) {
@@ -61,7 +70,17 @@ export async function serve(folder) {
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     sent,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    serveFolder: (other) => {
+      dir = path.resolve(other);
+    },
+    cut: (on) => {
+      cut = on;
+      if (on) server.closeAllConnections();
+    },
+    close: () => {
+      server.closeAllConnections();
+      return new Promise((resolve) => server.close(resolve));
+    },
   };
 }
 

@@ -12,10 +12,21 @@
 //    also starts the sound), scene 1 loads, and the station's button clicked with the mouse.
 //    Each press arrives once: a touch is not doubled by the mouse events browsers make of it.
 //    A hidden page holds its frames and its sound.
+// 3. On a phone: the page installs its service worker; held upright it shows the rotate
+//    picture over a paused game (no game time passes) and turned back it plays on from there;
+//    the sound button's setting is kept; then, with the network cut and the browser's own
+//    cache out of the way, the page is loaded again from the service worker alone, starts
+//    muted as it was left, and plays the title and the first station. The loading overlay
+//    takes no pinch, selection or long press, and no page of ours puts an error or a warning
+//    on the console.
+// 4. A new build on the server: the page plays the old one while the new one is fetched in
+//    the background, and the next start, again without a network, is the new build.
 // Screenshots go to --out. Exit status 0 when all holds, 1 otherwise (each fault is named).
 import { spawnSync } from "node:child_process";
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { findChromium, launchChromium, loadPlaywright, serve } from "./browser.mjs";
 
 const options = { page: "build/web", game: "build/release/assemblyline", out: "build/web-test" };
@@ -157,6 +168,25 @@ function suspendSoundUntilGesture() {
   window.webkitAudioContext = PhoneAudioContext;
 }
 
+// Records what the page asks of the screen (window.screenAsks): the full screen and the
+// orientation lock, each passed on to the browser as asked.
+function recordScreenAsks() {
+  window.screenAsks = [];
+  const fullscreen = Element.prototype.requestFullscreen;
+  Element.prototype.requestFullscreen = function (...args) {
+    window.screenAsks.push("fullscreen");
+    return fullscreen.apply(this, args);
+  };
+  const orientation = screen.orientation;
+  if (orientation && orientation.lock) {
+    const lock = orientation.lock.bind(orientation);
+    orientation.lock = (kind) => {
+      window.screenAsks.push(`lock ${kind}`);
+      return lock(kind);
+    };
+  }
+}
+
 // Records every width the loading bar takes, in percent (window.barWidths).
 function recordLoadingBar() {
   window.barWidths = [];
@@ -231,6 +261,7 @@ try {
   {
     const page = await browser.context.newPage();
     await page.addInitScript(suspendSoundUntilGesture);
+    await page.addInitScript(recordScreenAsks);
     const seen = listen(page);
     const started = Date.now();
     await page.goto(
@@ -279,6 +310,11 @@ try {
     await page.bringToFront();
     await page.waitForTimeout(300);
     check((await sound()) === "running", "the first tap started the sound");
+    // Headless Chromium may grant the full screen and refuses the lock: the game plays on.
+    const asks = await page.evaluate(() => window.screenAsks);
+    check(asks.join(", ") === "fullscreen, lock landscape",
+          `the first tap asked for the full screen and a landscape lock, once ` +
+            `(${asks.join(", ")})`);
 
     // Play, by touch, where the game draws it.
     const playPlace = await placeOf(page, seen, "playButton");
@@ -347,6 +383,228 @@ try {
     await page.close();
   }
   report.sentBytes = Object.fromEntries(server.sent);
+
+  // --- 3. Upright and turned back, the sound setting, and offline.
+  {
+    const page = await browser.context.newPage();
+    const seen = listen(page);
+    const noisy = [];
+    // Chromium's own notice that SDL's sound output (a ScriptProcessorNode: SDL 2 has no
+    // other in the browser) is deprecated is the browser's, not ours; every other one counts.
+    const browsersOwn = /^The ScriptProcessorNode is deprecated\./;
+    page.on("console", (m) => {
+      if ((m.type() === "error" || m.type() === "warning") && !browsersOwn.test(m.text()))
+        noisy.push(`${m.type()}: ${m.text()}`);
+    });
+    const trace = (match, ms) => waitForEvent(page, seen, match, ms);
+    const is = (ev, name) => (e) => e.ev === ev && e.name === name;
+    const watched = "playButton,soundButton,buttonOn,rateButton";
+    const address = `${server.url}?trace&seed=${seed}&watch=${watched}`;
+    await page.goto(address);
+    await page.waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 30000 });
+
+    // The loading overlay is held as the canvas is: no pinch, selection or long-press menu.
+    const overlay = await page.evaluate(() => {
+      const style = getComputedStyle(document.getElementById("loading"));
+      const menu = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+      document.getElementById("loading").dispatchEvent(menu);
+      return { touch: style.touchAction, select: style.userSelect, menu: menu.defaultPrevented };
+    });
+    check(
+      overlay.touch === "none" && overlay.select === "none" && overlay.menu,
+      `the loading overlay takes no pinch, selection or long press (touch-action ` +
+        `${overlay.touch}, user-select ${overlay.select}, menu held ${overlay.menu})`,
+    );
+
+    // The manifest as a browser reads it for the home screen, and each icon at its size.
+    const app = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      const manifest = await (await fetch(link.href)).json();
+      const size = (src) =>
+        new Promise((resolve) => {
+          const img = new Image();
+          img.onload = () => resolve(`${img.naturalWidth}x${img.naturalHeight}`);
+          img.onerror = () => resolve("none");
+          img.src = new URL(src, link.href).href;
+        });
+      const icons = [];
+      for (const icon of manifest.icons)
+        icons.push({ want: icon.sizes, got: await size(icon.src), purpose: icon.purpose });
+      const touch = document.querySelector('link[rel="apple-touch-icon"]');
+      icons.push({ want: "180x180", got: await size(touch.href), purpose: "apple-touch-icon" });
+      return { manifest, icons };
+    });
+    const { manifest } = app;
+    check(
+      manifest.display === "fullscreen" && manifest.orientation === "landscape" &&
+        manifest.name && manifest.short_name && manifest.theme_color && manifest.background_color,
+      `the manifest: ${manifest.name} (${manifest.short_name}), ${manifest.display}, ` +
+        `${manifest.orientation}, ${manifest.theme_color} on ${manifest.background_color}`,
+    );
+    const sizes = app.icons.map((i) => `${i.purpose} ${i.got}`).join(", ");
+    check(
+      app.icons.every((i) => i.got === i.want) &&
+        ["192x192", "512x512"].every((want) =>
+          ["any", "maskable"].every((purpose) =>
+            app.icons.some((i) => i.purpose === purpose && i.got === want)),
+        ),
+      `the icons are there at their sizes, plain and maskable (${sizes})`,
+    );
+
+    const worker = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      return registration.active ? registration.active.state : "none";
+    });
+    check(worker === "activated", `the service worker kept the page's files (${worker})`);
+
+    // Upright: the picture shows, the game pauses and its time stands still.
+    await trace((e) => is("button", "rateButton")(e) && e.on);
+    await page.setViewportSize({ width: 390, height: 844 });
+    const paused = await trace((e) => e.ev === "pause" && e.cause === "portrait", 5000);
+    check(paused !== null, "held upright, the game pauses (cause portrait)");
+    await page.waitForTimeout(300);
+    const rotate = await page.evaluate(() => {
+      const picture = document.querySelector("#rotate img");
+      const style = getComputedStyle(document.getElementById("rotate"));
+      return { display: style.display, loaded: picture.complete && picture.naturalWidth > 0 };
+    });
+    check(rotate.display === "flex" && rotate.loaded,
+          `the rotate picture shows over the game (${JSON.stringify(rotate)})`);
+    await page.screenshot({ path: path.join(options.out, "portrait-web.png") });
+    const mark = seen.events.length;
+    await page.waitForTimeout(1000);
+    const during = seen.events.slice(mark).filter((e) => e.ev === "watch").length;
+    check(during === 0, `no game time passes while upright (${during} frames ran)`);
+
+    // Turned back: the picture goes and the game goes on from where it stopped.
+    await page.setViewportSize({ width: 844, height: 390 });
+    const resumed = await trace((e) => e.ev === "resume" && e.cause === "portrait", 5000);
+    check(resumed !== null && paused !== null && resumed.t === paused.t,
+          `turned back, the game goes on where it stopped (paused at ${paused?.t} s, ` +
+            `resumed at ${resumed?.t} s)`);
+    await page.waitForTimeout(300);
+    const gone = await page.evaluate(
+      () => getComputedStyle(document.getElementById("rotate")).display);
+    check(gone === "none", `turned back, the rotate picture is gone (${gone})`);
+
+    // The sound off, by touch: kept for the next start.
+    await page.waitForTimeout(200);
+    const soundPlace = await placeOf(page, seen, "soundButton");
+    await page.touchscreen.tap(soundPlace.x, soundPlace.y);
+    const muted = await trace((e) => e.ev === "mute" && e.on === true);
+    check(muted !== null, "a tap on the sound button turns the sound off");
+
+    // No network, and no HTTP cache: only the service worker can answer.
+    const cdp = await browser.context.newCDPSession(page);
+    await cdp.send("Network.enable");
+    await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+    server.cut(true);
+    await browser.context.setOffline(true);
+    seen.events.length = 0;
+    await page.reload();
+    const offline = await page
+      .waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 30000 })
+      .then(() => true, () => false);
+    check(offline, "with the network cut, the page starts from the service worker");
+    const startsMuted = await trace((e) => e.ev === "mute", 5000);
+    check(startsMuted?.on === true, "the sound setting survived the reload (the run starts muted)");
+    const playOn = await trace((e) => is("button", "playButton")(e) && e.on, 15000);
+    if (check(playOn !== null, "offline, the title's buttons come on")) {
+      await page.waitForTimeout(200);
+      const playPlace = await placeOf(page, seen, "playButton");
+      await page.touchscreen.tap(playPlace.x, playPlace.y);
+      check((await trace((e) => e.ev === "load" && e.index === 1)) !== null,
+            "offline, Play loads the first station");
+      const on = await trace((e) => is("button", "buttonOn")(e) && e.on, 20000);
+      if (check(on !== null, "offline, the station's button comes on")) {
+        await page.waitForTimeout(200);
+        const place = await placeOf(page, seen, "buttonOn");
+        await page.touchscreen.tap(place.x, place.y);
+        const answered = await trace(is("press", "buttonOn"));
+        check(answered !== null, "offline, the station answers a tap");
+      }
+    }
+    await page.screenshot({ path: path.join(options.out, "offline-web.png") });
+    check(noisy.length === 0, `no errors or warnings on the console ${noisy.join("; ")}`);
+    check(seen.errors.length === 0, `no page errors offline ${seen.errors.join("; ")}`);
+    await browser.context.setOffline(false);
+    server.cut(false);
+    await page.close();
+  }
+
+  // --- 4. A new build: fetched in the background while the old one plays, used from the
+  // next start. It is the same build with a mark in its page and its worker's list written
+  // afresh by the build's own script.
+  {
+    const next = mkdtempSync(path.join(tmpdir(), "al-next-build-"));
+    try {
+      cpSync(options.page, next, { recursive: true });
+      const index = path.join(next, "index.html");
+      const mark = '<script>window.buildMark = "next";</script>\n</body>';
+      writeFileSync(index, readFileSync(index, "utf8").replace("</body>", mark));
+      const listed = readFileSync(path.join(next, "sw.js"), "utf8").matchAll(/"url": "([^"]+)"/g);
+      const files = [...listed].map((m) => m[1]).filter((url) => url !== "./");
+      const web = fileURLToPath(new URL("../../platform/web/", import.meta.url));
+      const written = spawnSync("cmake", [
+        `-DPAGE=${next}`, `-DTEMPLATE=${path.join(web, "service_worker.js")}`,
+        `-DFILES=${files.join(";")}`, "-P", path.join(web, "write_service_worker.cmake"),
+      ], { encoding: "utf8" });
+      check(written.status === 0, `the next build's worker was written ${written.stderr}`);
+      server.serveFolder(next);
+
+      const page = await browser.context.newPage();
+      await page.goto(`${server.url}?seed=${seed}`);
+      await page.waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 30000 });
+      const waiting = await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        await registration.update().catch(() => {});
+        for (let i = 0; i < 400 && !registration.waiting; ++i)
+          await new Promise((resolve) => setTimeout(resolve, 50));
+        return registration.waiting ? registration.waiting.state : "none";
+      });
+      const playing = await page.evaluate(() => window.buildMark);
+      check(waiting === "installed" && playing === undefined,
+            `the next build is kept in the background (${waiting}) while the old one plays ` +
+              `(${playing ?? "the old page"})`);
+      await page.close();
+      // With the last page of the old build gone, the new worker takes over (a moment later,
+      // as when the home-screen app is closed and opened again).
+      const nextWorker = readFileSync(path.join(next, "sw.js"), "utf8");
+      const nextCache = /const CACHE = "([^"]+)"/.exec(nextWorker)[1];
+      const stateOf = async (cache) => {
+        for (const worker of browser.context.serviceWorkers()) {
+          const seen = await worker
+            .evaluate(() => `${CACHE} ${self.serviceWorker ? self.serviceWorker.state : "?"}`)
+            .catch(() => "");
+          if (seen.startsWith(`${cache} `)) return seen.slice(cache.length + 1);
+        }
+        return "none";
+      };
+      let state = "none";
+      for (let i = 0; i < 200 && state !== "activated"; ++i) {
+        state = await stateOf(nextCache);
+        if (state !== "activated") await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+      check(state === "activated",
+            `with the old page closed, the new build's worker takes over (${state})`);
+
+      server.cut(true);
+      await browser.context.setOffline(true);
+      const again = await browser.context.newPage();
+      await again.goto(`${server.url}?seed=${seed}`).catch(() => {});
+      const started = await again
+        .waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 30000 })
+        .then(() => true, () => false);
+      const build = await again.evaluate(() => window.buildMark).catch(() => undefined);
+      check(started && build === "next",
+            `the next start, without a network, is the new build (${build ?? "the old page"})`);
+      await again.close();
+      await browser.context.setOffline(false);
+      server.cut(false);
+    } finally {
+      rmSync(next, { recursive: true, force: true });
+    }
+  }
 } finally {
   await browser.close();
   await server.close();
