@@ -53,6 +53,16 @@ function sizes(dir) {
 console.log(`bytes of a first visit, ${options.page}/:`);
 const gameBytes = sizes(options.page);
 console.log(`  goal: 1600 kB gzipped or less: ${gameBytes <= 1.6e6 ? "met" : "NOT met"}`);
+// Each data file's files, from its loader's list: a file packed twice would be sent twice.
+const packed = new Map();
+for (const name of readdirSync(options.page).filter((n) => n.endsWith(".js"))) {
+  const loader = readFileSync(path.join(options.page, name), "utf8");
+  for (const m of loader.matchAll(/"filename":\s*"([^"]+)"/g))
+    packed.set(m[1], [...(packed.get(m[1]) || []), name]);
+}
+const twice = [...packed].filter(([, loaders]) => loaders.length > 1).map(([file]) => file);
+console.log(`  ${packed.size} files in the data, ` +
+            (twice.length ? `packed twice: ${twice.join(", ")}` : "none packed twice"));
 console.log(`bytes of the bare page, ${options.bare}/:`);
 sizes(options.bare);
 
@@ -65,7 +75,7 @@ const playwright = loadPlaywright(options.modules);
 const game = await serve(options.page);
 const bare = await serve(options.bare);
 const chromium = findChromium();
-const times = { game: [], bare: [] };
+const times = { game: [], bare: [], rest: [] };
 // One load in a browser started for it, on a profile of its own.
 const firstFrame = async (url) => {
   const browser = await launchChromium(playwright, chromium);
@@ -73,7 +83,13 @@ const firstFrame = async (url) => {
     const page = browser.context.pages()[0] ?? (await browser.context.newPage());
     await page.goto(url);
     await page.waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 30000 });
-    return await page.evaluate(() => window.firstFrameMs);
+    const ms = await page.evaluate(() => window.firstFrameMs);
+    if (url === game.url) {
+      // The rest of the game's data is there some time later (not counted above).
+      await page.waitForFunction(() => window.restMountedMs !== undefined, null, { timeout: 30000 });
+      times.rest.push(await page.evaluate(() => window.restMountedMs));
+    }
+    return ms;
   } finally {
     await browser.close();
   }
@@ -98,5 +114,6 @@ console.log(`navigation to the first frame, median of ${times.game.length} ` +
             "(headless Chromium, localhost, a phone's 844x390 at 3 pixels a point):");
 line("game page ", times.game);
 line("bare page ", times.bare);
+line("rest there", times.rest);  // the rest of the game's data mounted
 const verdict = g / b <= 1.2 ? "met" : "NOT met";
 console.log(`  ratio      ${(g / b).toFixed(2)}   goal: 1.2 or less: ${verdict}`);
