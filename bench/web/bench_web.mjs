@@ -12,7 +12,7 @@
 //    times each, each load in a browser of its own on a fresh profile (nothing cached, nothing
 //    compiled before); medians. Goal: at most 1.2 times the bare page's.
 // Prints the figures; exits 0 whatever they are (a benchmark, not a test).
-import { readdirSync, readFileSync, statSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
 import { gzipSync } from "node:zlib";
 import { findChromium, launchChromium, loadPlaywright, serve } from "../../tests/web/browser.mjs";
@@ -76,6 +76,7 @@ const game = await serve(options.page);
 const bare = await serve(options.bare);
 const chromium = findChromium();
 const times = { game: [], bare: [], rest: [] };
+const hasRest = existsSync(path.join(options.page, "assemblyline-rest.data"));
 // One load in a browser started for it, on a profile of its own.
 const firstFrame = async (url) => {
   const browser = await launchChromium(playwright, chromium);
@@ -84,7 +85,7 @@ const firstFrame = async (url) => {
     await page.goto(url);
     await page.waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 30000 });
     const ms = await page.evaluate(() => window.firstFrameMs);
-    if (url === game.url) {
+    if (url === game.url && hasRest) {
       // The rest of the game's data is there some time later (not counted above).
       await page.waitForFunction(() => window.restMountedMs !== undefined, null, { timeout: 30000 });
       times.rest.push(await page.evaluate(() => window.restMountedMs));
@@ -114,6 +115,6 @@ console.log(`navigation to the first frame, median of ${times.game.length} ` +
             "(headless Chromium, localhost, a phone's 844x390 at 3 pixels a point):");
 line("game page ", times.game);
 line("bare page ", times.bare);
-line("rest there", times.rest);  // the rest of the game's data mounted
+if (hasRest) line("rest there", times.rest);  // the rest of the game's data mounted
 const verdict = g / b <= 1.2 ? "met" : "NOT met";
 console.log(`  ratio      ${(g / b).toFixed(2)}   goal: 1.2 or less: ${verdict}`);
