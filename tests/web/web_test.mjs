@@ -211,6 +211,9 @@ try {
     );
     const exitCode = await page.evaluate(() => window.gameExitCode);
     check(exitCode === 0, `the page's run ended at --max-time (exit code ${exitCode})`);
+    await page
+      .waitForFunction(() => window.restMountedMs !== undefined, null, { timeout: 15000 })
+      .catch(() => {});
     const [first, rest] = await page.evaluate(() => [window.firstFrameMs, window.restMountedMs]);
     check(
       first > 0 && rest > first,
