@@ -414,7 +414,8 @@ void SdlAudio::openDevice() {
     open_ = true;
     allocated_ = mix_->AllocateChannels(32);
     // What was asked for meanwhile, under the pause and mute set meanwhile.
-    const std::map<std::uint64_t, std::string> loops = std::move(waitingLoops_);
+    std::map<std::uint64_t, std::string> loops;
+    loops.swap(waitingLoops_);
     for (const auto& [channel, clip] : loops) play(channel, clip, true);
     if (waitingMusic_) playMusic(*waitingMusic_);
     waitingMusic_.reset();
