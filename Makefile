@@ -130,7 +130,7 @@ bench: bench-deps build package
 	    esac; \
 	done; \
 	if [ $$found -eq 0 ]; then echo "bench: no bench_* binaries in $(RELEASE_DIR)/bench"; fi; \
-	if [ -f $(WEB_DIR)/assemblyline.wasm ] && [ -f build/web-bench/bare_window.wasm ] && \
+	if [ -f $(WEB_DIR)/assemblyline.wasm ] && [ -f build/web-bench/bare_page.wasm ] && \
 	   [ -d $(WEB_TEST)/node_modules/playwright-core ]; then \
 	    echo "== bench/web/bench_web.mjs"; \
 	    node bench/web/bench_web.mjs --page $(WEB_DIR) --bare build/web-bench --modules $(WEB_TEST); \

@@ -66,6 +66,28 @@ void reportFirstFrame() {
 #endif
 }
 
+#if defined(__EMSCRIPTEN__)
+// The page's data comes in two parts (cmake/web.cmake): what the title needs, there before
+// main() runs, and the rest, every other picture and every sound, which the page mounts
+// when it has arrived (and tells al_page_data_arrived), or before main() when the run starts
+// in another scene.
+// The body is JavaScript.
+// clang-format off
+EM_JS(int, al_page_data_whole, (), {
+    return Module.restMounted ? 1 : 0;
+});
+// clang-format on
+#endif
+
+// True when every file of the game is there; in a page, not before its data has all arrived.
+bool dataWhole() {
+#if defined(__EMSCRIPTEN__)
+    return al_page_data_whole() != 0;
+#else
+    return true;
+#endif
+}
+
 nlohmann::ordered_json vec(Vec3 v) {
     return {v.x, v.y, v.z};
 }
@@ -171,9 +193,10 @@ bool openBackEnd(const Options& options, const std::filesystem::path& assets, Sc
     openWindow(options, scenes, drawing, b, prefetch, err);  // its notice goes with the errors
     if (b.window) {
         // The renderer first: it sets the video library's hints, which are not guarded, and
-        // the sound starts the audio thread that reads them.
+        // the sound starts the audio thread that reads them. Without its sounds yet (the page
+        // before its second data file), the device opens when they come (GameRun::dataArrived).
         b.renderer.emplace(b.window->renderer(), drawing, &errors);
-        b.audio.emplace(defaultSoundsDir(), &errors);
+        b.audio.emplace(defaultSoundsDir(), &errors, !dataWhole());
         if (prefetch) b.renderer->adopt(*prefetch);
     } else if (!options.screenshotFile.empty()) {
         std::string why;
@@ -514,6 +537,10 @@ class GameRun {
             backEnd_.platform(*headless_), registry_, *scenes_,
             WorldSettings{settings_.settings.storePageUrl, settings_.settings.parentalGate});
         ads_->install(*world_);
+        // A window draws every scene's pictures: no scene but the title loads before they are
+        // all there. (Headless, nothing of the rest is read.)
+        if (backEnd_.window)
+            world_->mayLoad = [this](int index) { return index == 0 || dataWhole_; };
 
         if (!options_.traceFile.empty()) {
             trace_.emplace(options_.traceFile, out_);
@@ -563,6 +590,12 @@ class GameRun {
         out_.flush();
         return trace_ && !trace_->ok() ? kExitTraceLost : exitCode;
     }
+    // Every file of the game is there now (a page's data has all arrived): scenes may load,
+    // and the sounds play.
+    void dataArrived() {
+        dataWhole_ = true;
+        if (backEnd_.audio) backEnd_.audio->openDevice();
+    }
     bool windowed() const { return backEnd_.window.has_value(); }
     bool hasNoEnd() const { return endless(options_, backEnd_); }
     // Silences the window's sound for good (a run that ended but stays on the screen).
@@ -602,6 +635,7 @@ class GameRun {
     std::optional<StopSignals> stopSignals_;
     std::optional<FrameLoop> loop_;
     bool traceLostTold_ = false;
+    bool dataWhole_ = dataWhole();
 };
 
 #if defined(__EMSCRIPTEN__)
@@ -617,6 +651,8 @@ EM_JS(void, al_page_game_end, (int exitCode), {
 });
 // clang-format on
 
+GameRun* gPageRun = nullptr;  // the page's run, once its frames have begun
+
 void browserFrame(void* arg) {
     auto* run = static_cast<GameRun*>(arg);
     int exitCode = -1;
@@ -628,6 +664,7 @@ void browserFrame(void* arg) {
         exitCode = 1;
     }
     if (exitCode < 0) return;
+    gPageRun = nullptr;
     emscripten_cancel_main_loop();
     run->hush();
     al_page_game_end(exitCode);
@@ -685,6 +722,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
 #if defined(__EMSCRIPTEN__)
     if (run->windowed()) {
         if (!run->start()) return run->finish();
+        gPageRun = run.get();
         emscripten_set_main_loop_arg(browserFrame, run.release(), 0, 0);
         return 0;
     }
@@ -702,3 +740,10 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
 }
 
 }  // namespace al
+
+#if defined(__EMSCRIPTEN__)
+// The page calls this when the rest of its data is mounted, between frames.
+extern "C" EMSCRIPTEN_KEEPALIVE void al_page_data_arrived() {
+    if (al::gPageRun != nullptr) al::gPageRun->dataArrived();
+}
+#endif

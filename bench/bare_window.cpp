@@ -1,13 +1,9 @@
 // The baseline of bench_launch: the least an SDL2 program does to show a frame. It opens a
-// window and a renderer, clears, presents one frame and quits. Built for the browser it is
-// the baseline of bench/web/bench_web.mjs, and tells its page of the frame instead.
+// window and a renderer, clears, presents one frame and quits.
 #include <SDL.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#if defined(__EMSCRIPTEN__)
-#include <emscripten.h>
-#endif
 
 int main(int, char**) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
@@ -20,13 +16,6 @@ int main(int, char**) {
     SDL_SetRenderDrawColor(renderer, 204, 232, 250, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
-#if defined(__EMSCRIPTEN__)
-    // The page shows the frame when this returns: the window stays, as the game's does.
-    EM_ASM({
-        if (Module.onFirstFrame) Module.onFirstFrame();
-    });
-    return 0;
-#endif
     if (const char* fd = std::getenv("AL_FIRST_FRAME_FD")) (void)!write(std::atoi(fd), "!", 1);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

@@ -151,7 +151,7 @@ void World::endOfFrame() {
         if (SceneObject* o = object(id)) destroyNow(*o);
     if (!destroys.empty()) compactObjects();
 
-    if (pendingLoad_) {
+    if (pendingLoad_ && (!mayLoad || mayLoad(*pendingLoad_))) {
         const int index = *pendingLoad_;
         pendingLoad_.reset();
         performLoad(index);

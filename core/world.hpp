@@ -81,6 +81,10 @@ class World {
     // Called when a scene could not be loaded (no data, or data refused), after its error
     // line; the current scene stays.
     std::function<void(int index, const std::string& error)> onLoadRefused;
+    // Asked at the end of a frame before the scene load the game asked for goes; false holds
+    // it, and it is asked again at the end of each frame until it goes (a page holds loads
+    // until the rest of its data has arrived). Unset: every load goes at once.
+    std::function<bool(int index)> mayLoad;
 
     // ---- Objects ------------------------------------------------------------------------
     // The active object of that name in the loaded scenes, or nullptr. Objects hidden by

@@ -4,14 +4,15 @@
 //                                [--runs N]
 //
 // 1. Bytes of a first visit: every file of the page, as stored and gzipped (level 6, as a
-//    static server compresses them). Goal: 5 MB or less, gzipped.
+//    static server compresses them). Goal: 1.6 MB or less, gzipped.
 // 2. Navigation to the first frame in headless Chromium (performance.now() when the page
 //    hears of its first frame: the page's clock starts at navigation), the game's page
-//    against the bare page (bench/bare_window.cpp: SDL2 started, one frame drawn, built the
-//    same way), each loaded afresh, alternately, N times; medians. Goal: at most 1.5 times
-//    the bare page's.
+//    against the bare page (bench/web/bare_page.cpp: SDL2 started and the title's background
+//    picture drawn with SDL_image at the canvas's size, built the same way), alternately, N
+//    times each, each load in a browser of its own on a fresh profile (nothing cached, nothing
+//    compiled before); medians. Goal: at most 1.2 times the bare page's.
 // Prints the figures; exits 0 whatever they are (a benchmark, not a test).
-import { readdirSync, readFileSync, statSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
 import { gzipSync } from "node:zlib";
 import { findChromium, launchChromium, loadPlaywright, serve } from "../../tests/web/browser.mjs";
@@ -20,7 +21,7 @@ const options = {
   page: "build/web",
   bare: "build/web-bench",
   modules: "build/web-test",
-  runs: "15",
+  runs: "9",
 };
 for (let i = 2; i < process.argv.length; i += 2) {
   const name = process.argv[i].replace(/^--/, "");
@@ -51,7 +52,17 @@ function sizes(dir) {
 
 console.log(`bytes of a first visit, ${options.page}/:`);
 const gameBytes = sizes(options.page);
-console.log(`  goal: 5000 kB gzipped or less: ${gameBytes <= 5e6 ? "met" : "NOT met"}`);
+console.log(`  goal: 1600 kB gzipped or less: ${gameBytes <= 1.6e6 ? "met" : "NOT met"}`);
+// Each data file's files, from its loader's list: a file packed twice would be sent twice.
+const packed = new Map();
+for (const name of readdirSync(options.page).filter((n) => n.endsWith(".js"))) {
+  const loader = readFileSync(path.join(options.page, name), "utf8");
+  for (const m of loader.matchAll(/"filename":\s*"([^"]+)"/g))
+    packed.set(m[1], [...(packed.get(m[1]) || []), name]);
+}
+const twice = [...packed].filter(([, loaders]) => loaders.length > 1).map(([file]) => file);
+console.log(`  ${packed.size} files in the data, ` +
+            (twice.length ? `packed twice: ${twice.join(", ")}` : "none packed twice"));
 console.log(`bytes of the bare page, ${options.bare}/:`);
 sizes(options.bare);
 
@@ -63,25 +74,33 @@ const median = (xs) => {
 const playwright = loadPlaywright(options.modules);
 const game = await serve(options.page);
 const bare = await serve(options.bare);
-const browser = await launchChromium(playwright, findChromium());
-const times = { game: [], bare: [] };
-try {
-  const firstFrame = async (url) => {
-    const page = await browser.context.newPage();
+const chromium = findChromium();
+const times = { game: [], bare: [], rest: [] };
+const hasRest = existsSync(path.join(options.page, "assemblyline-rest.data"));
+// One load in a browser started for it, on a profile of its own.
+const firstFrame = async (url) => {
+  const browser = await launchChromium(playwright, chromium);
+  try {
+    const page = browser.context.pages()[0] ?? (await browser.context.newPage());
     await page.goto(url);
     await page.waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 30000 });
     const ms = await page.evaluate(() => window.firstFrameMs);
-    await page.close();
+    if (url === game.url && hasRest) {
+      // The rest of the game's data is there some time later (not counted above).
+      await page.waitForFunction(() => window.restMountedMs !== undefined, null, { timeout: 30000 });
+      times.rest.push(await page.evaluate(() => window.restMountedMs));
+    }
     return ms;
-  };
-  await firstFrame(game.url); // a warm-up of each: the browser's own start is not counted
-  await firstFrame(bare.url);
+  } finally {
+    await browser.close();
+  }
+};
+try {
   for (let i = 0; i < Number(options.runs); ++i) {
     times.game.push(await firstFrame(game.url));
     times.bare.push(await firstFrame(bare.url));
   }
 } finally {
-  await browser.close();
   await game.close();
   await bare.close();
 }
@@ -96,5 +115,6 @@ console.log(`navigation to the first frame, median of ${times.game.length} ` +
             "(headless Chromium, localhost, a phone's 844x390 at 3 pixels a point):");
 line("game page ", times.game);
 line("bare page ", times.bare);
-const verdict = g / b <= 1.5 ? "met" : "NOT met";
-console.log(`  ratio      ${(g / b).toFixed(2)}   goal: 1.5 or less: ${verdict}`);
+if (hasRest) line("rest there", times.rest);  // the rest of the game's data mounted
+const verdict = g / b <= 1.2 ? "met" : "NOT met";
+console.log(`  ratio      ${(g / b).toFixed(2)}   goal: 1.2 or less: ${verdict}`);

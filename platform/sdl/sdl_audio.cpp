@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_limits.hpp"
 #include "platform/sound_files.hpp"
 
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -44,6 +45,8 @@ struct MixerApi {
     decltype(&Mix_Volume) Volume;
     decltype(&Mix_Paused) Paused;
     decltype(&Mix_PausedMusic) PausedMusic;
+    decltype(&Mix_PlayingMusic) PlayingMusic;
+    decltype(&Mix_Playing) Playing;
 };
 
 namespace {
@@ -116,6 +119,8 @@ LoadedMixer loadMixer() {
     AL_MIXER_TAKE(Volume);
     AL_MIXER_TAKE(Paused);
     AL_MIXER_TAKE(PausedMusic);
+    AL_MIXER_TAKE(PlayingMusic);
+    AL_MIXER_TAKE(Playing);
 #undef AL_MIXER_TAKE
     if (!whole) {
         out.error = "the mixer library lacks a function the game calls";
@@ -378,8 +383,14 @@ void SdlAudio::preload() {
 #endif
 }
 
-SdlAudio::SdlAudio(std::filesystem::path soundsDir, LogSink* log)
+SdlAudio::SdlAudio(std::filesystem::path soundsDir, LogSink* log, bool deferred)
     : dir_(std::move(soundsDir)), log_(log) {
+    if (!deferred) openDevice();
+}
+
+void SdlAudio::openDevice() {
+    if (opened_) return;
+    opened_ = true;
     quietSoundLibrary();
     const LoadedMixer& m = mixer();
     if (!m.api) {
@@ -402,6 +413,12 @@ SdlAudio::SdlAudio(std::filesystem::path soundsDir, LogSink* log)
     }
     open_ = true;
     allocated_ = mix_->AllocateChannels(32);
+    // What was asked for meanwhile, under the pause and mute set meanwhile.
+    std::map<std::uint64_t, std::string> loops;
+    loops.swap(waitingLoops_);
+    for (const auto& [channel, clip] : loops) play(channel, clip, true);
+    if (waitingMusic_) playMusic(*waitingMusic_);
+    waitingMusic_.reset();
 }
 
 SdlAudio::~SdlAudio() {
@@ -434,9 +451,10 @@ SdlAudio::~SdlAudio() {
 }
 
 namespace {
+// A sound file's bytes, read in large steps (a byte at a time it took a page about 80 ms for
+// the music). Callers have checked its size against the limit.
 std::string fileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return readFileHead(file, kMaxSoundFileBytes).value_or(std::string());
 }
 }  // namespace
 
@@ -493,6 +511,12 @@ int SdlAudio::mixerChannel(std::uint64_t channel) {
 }
 
 void SdlAudio::play(std::uint64_t channel, std::string_view clip, bool loop) {
+    if (!opened_) {
+        if (loop)
+            waitingLoops_[channel] = clip;
+        else
+            waitingLoops_.erase(channel);  // the channel plays the new clip instead
+    }
     if (!open_) return;
     Mix_Chunk* c = chunk(clip);
     if (c == nullptr) return;
@@ -503,11 +527,13 @@ void SdlAudio::play(std::uint64_t channel, std::string_view clip, bool loop) {
 }
 
 void SdlAudio::stop(std::uint64_t channel) {
+    waitingLoops_.erase(channel);
     if (!open_) return;
     if (auto it = channels_.find(channel); it != channels_.end()) mix_->HaltChannel(it->second);
 }
 
 void SdlAudio::playMusic(std::string_view clip) {
+    if (!opened_) waitingMusic_ = clip;
     if (!open_) return;
     if (musicName_ == clip && music_ == nullptr) return;  // refused, or missing: said once
     if (musicName_ != clip) {
@@ -541,6 +567,7 @@ void SdlAudio::playMusic(std::string_view clip) {
 }
 
 void SdlAudio::stopMusic() {
+    waitingMusic_.reset();
     if (open_) mix_->HaltMusic();
 }
 
@@ -570,9 +597,11 @@ SdlAudio::Held SdlAudio::held(std::uint64_t channel) const {
     if (!open_) return {};
     Held h;
     h.music = mix_->PausedMusic() != 0;
+    h.musicPlaying = mix_->PlayingMusic() != 0;
     if (auto it = channels_.find(channel); it != channels_.end()) {
         h.channel = mix_->Paused(it->second) != 0;
         h.silent = mix_->Volume(it->second, -1) == 0;
+        h.channelPlaying = mix_->Playing(it->second) != 0;
     }
     return h;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,7 +55,11 @@ class SdlAudio final : public AudioOut {
     static void preload();
 
     // Opens the audio device; without one (or with the dummy driver) the game plays silent.
-    SdlAudio(std::filesystem::path soundsDir, LogSink* log);
+    // `deferred`: not yet, but at openDevice() (a page opens it once its first frame is
+    // drawn and its sounds have arrived). Until then the music and the looping sounds asked
+    // for are remembered, and start when the device opens; a short sound asked meanwhile is
+    // not heard (it would come late).
+    SdlAudio(std::filesystem::path soundsDir, LogSink* log, bool deferred = false);
     // Stops every sound at once; the device itself closes on a thread of its own, so the
     // game's exit does not wait for the audio thread's last buffer.
     ~SdlAudio() override;
@@ -67,6 +72,8 @@ class SdlAudio final : public AudioOut {
     void stopMusic() override;
     void pause(bool paused) override;
     void mute(bool muted) override;
+    // Opens a deferred device; nothing once it was opened (or failed to).
+    void openDevice();
     bool open() const { return open_; }
 
     // What the mixer does now with the music and with one sound source's channel (reports
@@ -75,6 +82,8 @@ class SdlAudio final : public AudioOut {
         bool music = false;
         bool channel = false;
         bool silent = false;
+        bool musicPlaying = false;    // a track is on (held or not)
+        bool channelPlaying = false;  // the channel has a sound on (held or not)
     };
     Held held(std::uint64_t channel) const;
 
@@ -92,6 +101,10 @@ class SdlAudio final : public AudioOut {
     LogSink* log_;
     const MixerApi* mix_ = nullptr;
     bool open_ = false;
+    bool opened_ = false;  // openDevice() ran (open_ says whether it worked)
+    // Asked for before a deferred device opened: the track, and the looping sounds by channel.
+    std::optional<std::string> waitingMusic_;
+    std::map<std::uint64_t, std::string> waitingLoops_;
     std::map<std::string, Sound, std::less<>> chunks_;
     std::map<std::uint64_t, int> channels_;
     int allocated_ = 0;

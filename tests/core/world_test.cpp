@@ -283,6 +283,26 @@ TEST_F(WorldTest, LoadEndsRoutinesCallsAndTweensOfTheOldScene) {
     EXPECT_EQ(tw.world->currentSceneIndex(), 1);
 }
 
+TEST_F(WorldTest, AHeldLoadWaitsWithTheSceneRunningAndGoesOnceLet) {
+    tw.launch(0);
+    bool let = false;
+    std::vector<int> asked;
+    tw.world->mayLoad = [&](int index) {
+        asked.push_back(index);
+        return let;
+    };
+    tw.world->loadScene(1);
+    tw.frames(3);
+    EXPECT_EQ(tw.world->currentSceneIndex(), 0) << "held";
+    EXPECT_EQ(asked, (std::vector<int>{1, 1, 1})) << "asked again at the end of each frame";
+    EXPECT_NE(tw.world->findObject("next"), nullptr) << "the old scene goes on meanwhile";
+    let = true;
+    tw.frames(1);
+    EXPECT_EQ(tw.world->currentSceneIndex(), 1);
+    tw.frames(2);
+    EXPECT_EQ(asked.size(), 4u) << "nothing left to ask about";
+}
+
 TEST_F(WorldTest, FindObjectRules) {
     tw.launch(0);
     World& w = *tw.world;

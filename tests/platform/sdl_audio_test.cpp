@@ -66,6 +66,37 @@ TEST(SdlAudio, PauseAndMuteHoldTheMusicTogetherAndMuteSilencesEverySound) {
     EXPECT_EQ(log.errorCount(), 0u);
 }
 
+// A device opened later (as a page opens it): the music and the looping sounds asked for
+// before start then, under the pause asked for meanwhile; a short sound, or a loop stopped
+// or replaced by a short sound meanwhile, does not.
+TEST(SdlAudio, ADeferredDeviceStartsWhatWasAskedForMeanwhile) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    MemoryLog log;
+    SdlAudio audio(defaultSoundsDir(), &log, true);
+    EXPECT_FALSE(audio.open()) << "not before openDevice()";
+    audio.playMusic("bgmusic");
+    audio.play(1, "railsSound", true);
+    audio.play(2, "falling", false);
+    audio.play(3, "laserHum", true);
+    audio.stop(3);
+    audio.play(4, "laserHum", true);
+    audio.play(4, "ding", false);
+    audio.pause(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // see the test above
+    audio.openDevice();
+    if (!audio.open()) GTEST_SKIP() << "no dummy sound device";
+    const SdlAudio::Held loop = audio.held(1);
+    EXPECT_TRUE(loop.musicPlaying);
+    EXPECT_TRUE(loop.music) << "the music is held by the pause";
+    EXPECT_TRUE(loop.channelPlaying);
+    EXPECT_TRUE(loop.channel) << "the loop is held by the pause";
+    for (const std::uint64_t channel : {2, 3, 4})
+        EXPECT_FALSE(audio.held(channel).channelPlaying) << "channel " << channel;
+    audio.openDevice();  // once open, nothing more
+    EXPECT_TRUE(audio.held(1).channelPlaying);
+    EXPECT_EQ(log.errorCount(), 0u);
+}
+
 namespace fs = std::filesystem;
 
 long samplesOf(const fs::path& file) {

@@ -241,6 +241,15 @@ try {
     );
     const exitCode = await page.evaluate(() => window.gameExitCode);
     check(exitCode === 0, `the page's run ended at --max-time (exit code ${exitCode})`);
+    await page
+      .waitForFunction(() => window.restMountedMs !== undefined, null, { timeout: 15000 })
+      .catch(() => {});
+    const [first, rest] = await page.evaluate(() => [window.firstFrameMs, window.restMountedMs]);
+    check(
+      first > 0 && rest > first,
+      `the first frame did not wait for the rest of the data (first frame ${first.toFixed(0)} ` +
+        `ms, the rest mounted ${rest === undefined ? "never" : rest.toFixed(0) + " ms"})`,
+    );
     await page.locator("#canvas").screenshot({ path: webTitle });
     if (native.status === 0) {
       const diff = await comparePictures(page, nativeTitle, webTitle);
