@@ -20,6 +20,7 @@
 #include "app/list_controls.hpp"
 #include "app/live_reload.hpp"
 #include "app/monkey.hpp"
+#include "app/picture_plan.hpp"
 #include "app/prefs.hpp"
 #include "app/read_file.hpp"
 #include "app/resident_memory.hpp"
@@ -130,23 +131,26 @@ struct BackEnd {
 
 // Opens the window unless headless was asked for or there is no display. Opening it takes the
 // better part of the launch, so the first scene's pictures are rasterised meanwhile on the
-// worker of `prefetch`, and the mixer library is loaded on a worker of its own.
+// picture worker, and the mixer library is loaded on a worker of its own.
 void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererSettings& drawing,
-                BackEnd& b, std::optional<PicturePrefetch>& prefetch, std::ostream& logStream) {
+                BackEnd& b, std::unique_ptr<PictureWorker>& pictures, std::ostream& logStream) {
     if (options.headless) return;
     // The run's own SIGINT/SIGTERM handlers end it cleanly; the video library keeps out.
     ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     const WindowSettings shape{.fullscreen = options.fullscreen};
 #if !defined(__EMSCRIPTEN__)
     SdlAudio::preload();  // the mixer library loads meanwhile, off the path to the first frame
+    pictures = std::make_unique<PictureWorker>(drawing.spritesDir, PictureWorker::Mode::Thread);
     std::string ignored;  // a fault in the scene is reported when it loads
     if (const SceneData* first = scenes.get(options.scene, ignored))
-        prefetch.emplace(drawing.spritesDir, scenePictures(*first), shape.width, shape.height);
+        pictures->addAll(scenePictures(*first),
+                         fitDesignScreen(static_cast<float>(shape.width),
+                                         static_cast<float>(shape.height)));
 #else
-    // A page has no worker threads, and its window takes the page's size, not the shape's.
+    // A page has no worker threads: its pictures are rasterised between frames, and its
+    // window takes the page's size, not the shape's.
     (void)scenes;
-    (void)drawing;
-    (void)prefetch;
+    pictures = std::make_unique<PictureWorker>(drawing.spritesDir, PictureWorker::Mode::Inline);
 #endif
     std::string why;
     b.window.emplace();
@@ -160,14 +164,16 @@ void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererS
 // offscreen one when a screenshot is asked for. False: no offscreen renderer (told on `err`).
 bool openBackEnd(const Options& options, const std::filesystem::path& assets, SceneLibrary& scenes,
                  HeadlessPlatform& headless, BackEnd& b, std::ostream& err) {
-    std::optional<PicturePrefetch> prefetch;  // taken by the window's renderer, else dropped
+    std::unique_ptr<PictureWorker> pictures;  // the window's renderer's, else dropped
     const SdlRendererSettings drawing{assets / "sprites", defaultFontFile()};
-    openWindow(options, scenes, drawing, b, prefetch, err);  // its notice goes with the errors
+    openWindow(options, scenes, drawing, b, pictures, err);  // its notice goes with the errors
     if (b.window) {
         b.audio.emplace(defaultSoundsDir(), &headless.log);
         b.renderer.emplace(b.window->renderer(), drawing, &headless.log);
-        if (prefetch) b.renderer->adopt(*prefetch);
+        // The first frame waits for the launch's pictures; later ones never wait.
+        b.renderer->useWorker(std::move(pictures));
     } else if (!options.screenshotFile.empty()) {
+        // A screenshot's frame rasterises what it shows itself: it is drawn whole.
         std::string why;
         b.offscreen.emplace();
         if (!b.offscreen->open(1920, 1080, why)) {
@@ -217,21 +223,27 @@ struct LoopState {
     int exitCode = 0;
 };
 
-// Draws the frame; takes the screenshot when its time has come. False: stop running.
+// Draws the frame; takes the screenshot when its time has come. In a window a frame the same
+// as the one on screen is neither drawn nor presented: the loop waits for the next frame's
+// time instead. False: stop running.
 bool showFrame(const Options& options, World& world, BackEnd& b, LoopState& s, std::ostream& err) {
     if (!b.renderer) return true;
     const bool shot =
         !options.screenshotFile.empty() && world.time() + kTimeEpsilon >= options.screenshotAt;
     if (!b.window && !shot) return true;  // offscreen frames are drawn only when needed
     buildDrawList(world, s.drawList);
-    b.renderer->draw(s.drawList);
     if (shot) {
+        b.renderer->draw(s.drawList);
         std::string why;
         if (!b.renderer->savePng(options.screenshotFile, why)) {
             err << "screenshot failed: " << why << '\n';
             s.exitCode = 1;
         }
         return false;
+    }
+    if (!b.renderer->drawIfChanged(s.drawList)) {
+        b.window->waitForNextFrame();
+        return true;
     }
     b.window->present();
     if (!s.firstPresented) {
@@ -249,8 +261,10 @@ bool pollWindow(World& world, BackEnd& b, LoopState& s, PauseControl& pause, dou
     WindowEvents& events = s.events;
     events.pointers.clear();  // keeps its capacity: no allocation per frame
     events.quit = false;
+    events.exposed = false;
     b.window->poll(events, b.renderer->letterbox());
     if (events.quit) return false;
+    if (events.exposed) b.renderer->invalidate();
     pause.set(PauseControl::Cause::Away, events.hidden || events.unfocused);
     b.window->setCursorVisible(world.input().cursorVisible());
     for (const PointerSample& p : events.pointers)
@@ -286,8 +300,9 @@ class FrameLoop {
    public:
     // `keepsPrefs`: the run writes the player's preferences back (the monkey then spares the
     // sound button too).
-    FrameLoop(const Options& options, World& world, BackEnd& b, std::vector<ScriptAction> script,
-              LiveReload* reload, bool keepsPrefs, std::ostream& log, std::ostream& err)
+    FrameLoop(const Options& options, World& world, BackEnd& b, SceneLibrary& scenes,
+              std::vector<ScriptAction> script, LiveReload* reload, bool keepsPrefs,
+              std::ostream& log, std::ostream& err)
         : options_(options),
           world_(world),
           b_(b),
@@ -298,6 +313,7 @@ class FrameLoop {
           player_(std::move(script), options.inputFile),
           clock_(options.fps) {
         player_.setPause(&pause_);
+        if (b.window && b.renderer) plan_.emplace(scenes, *b.renderer);
         if (options.autoplay) {
             autoplay_.emplace(
                 AutoplaySettings{
@@ -312,6 +328,7 @@ class FrameLoop {
             monkey_.emplace(std::move(monkey));
         }
         world.onSceneLoaded = [this](int index) {
+            if (plan_) plan_->sceneLoaded(index, world_.run().gameManager.adCount);
             player_.sceneLoaded(index, pause_.runSeconds());
             if (autoplay_) autoplay_->sceneLoaded(world_, index);
             if (options_.untilScene && *options_.untilScene == index) s_.reachedScene = true;
@@ -336,7 +353,7 @@ class FrameLoop {
             err_ << "assemblyline: headless with no end (no --max-time, --until-scene or --loops): "
                     "the clock keeps real time; Ctrl+C ends the run\n";
         if (!options_.watch.empty()) sampleWatched(world_, options_.watch);
-        running_ = showFrame(options_, world_, b_, s_, err_);
+        show();
         s_.last = std::chrono::steady_clock::now();
         start_ = s_.last;
         return true;
@@ -359,7 +376,7 @@ class FrameLoop {
             // events, the browser's loop must not block (the page would never hear it shows
             // again). A headless script with nothing left to resume the game ends the run.
             if (b_.window) {
-                if (!s_.events.hidden) running_ = showFrame(options_, world_, b_, s_, err_);
+                if (!s_.events.hidden) show();
 #if !defined(__EMSCRIPTEN__)
                 b_.window->waitForEvent();
 #endif
@@ -371,7 +388,7 @@ class FrameLoop {
             return true;
         }
         if (!options_.watch.empty()) sampleWatched(world_, options_.watch);
-        running_ = showFrame(options_, world_, b_, s_, err_);
+        show();
         if (paced_) sleepUntil(start_, pause_.runSeconds());
         // Warmed up: the first loop played (without the autoplay, the first frame).
         if (options_.reportMemory && !warmKilobytes_ && (!autoplay_ || !autoplay_->loops().empty()))
@@ -394,6 +411,18 @@ class FrameLoop {
     }
 
    private:
+    // The frame on the screen, then what waits for the time between frames: the textures of
+    // a scene left behind go, and the page rasterises a piece of what is asked for.
+    void show() {
+        running_ = showFrame(options_, world_, b_, s_, err_);
+        if (!plan_) return;
+        plan_->afterFrame();
+        b_.renderer->rasteriseFor(kPageRasterSeconds);
+    }
+    // The page's share of a frame for rasterising between frames (a picture that takes
+    // longer is finished first: the rasteriser cannot stop halfway).
+    static constexpr double kPageRasterSeconds = 0.006;
+
     // One `memory:` line with the resident memory now (and, at the end, how much it grew since
     // the warm figure). Returns the figure in kB (0 where the system does not tell it).
     std::uint64_t reportMemory(const char* when) {
@@ -430,6 +459,7 @@ class FrameLoop {
     InputPlayer player_;
     std::optional<Autoplay> autoplay_;
     std::optional<Monkey> monkey_;
+    std::optional<PicturePlan> plan_;  // in a window only
     std::optional<std::uint64_t> warmKilobytes_;  // --report-memory: the figure once warmed up
     LoopState s_;
     const VirtualClock clock_;
@@ -511,8 +541,8 @@ class GameRun {
         sound_.emplace(*world_, std::move(prefs), headless_->log);
 
         stopSignals_.emplace();
-        loop_.emplace(options_, *world_, backEnd_, std::move(script), reload_ ? &*reload_ : nullptr,
-                      keepsPrefs, logStream, err_);
+        loop_.emplace(options_, *world_, backEnd_, *scenes_, std::move(script),
+                      reload_ ? &*reload_ : nullptr, keepsPrefs, logStream, err_);
         return 0;
     }
 

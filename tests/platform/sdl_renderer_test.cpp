@@ -101,7 +101,7 @@ namespace {
 
 // The pictures rasterised ahead of the first frame are the ones it draws, at its sizes, so
 // drawing it rasterises nothing more; and the prefetched frame looks like the plain one.
-TEST(PicturePrefetch, TheFirstFrameFindsEveryPictureReady) {
+TEST(PictureWorker, TheFirstFrameFindsEveryPictureReady) {
     std::ifstream in(kGolden / "scene00.json");
     std::stringstream text;
     text << in.rdbuf();
@@ -110,19 +110,21 @@ TEST(PicturePrefetch, TheFirstFrameFindsEveryPictureReady) {
     std::string error;
     const SceneData* data = tw.scenes.get(0, error);
     ASSERT_NE(data, nullptr) << error;
-    PicturePrefetch prefetch(kGolden / "sprites", scenePictures(*data), 480, 270);
+    auto worker = std::make_unique<PictureWorker>(kGolden / "sprites", PictureWorker::Mode::Thread);
+    worker->addAll(scenePictures(*data), fitDesignScreen(480, 270));
     tw.launch(0);
 
     SdlOffscreen target;
     ASSERT_TRUE(target.open(480, 270, error)) << error;
     SdlFrameRenderer renderer(target.renderer(), {kGolden / "sprites", {}}, &tw.platform.log);
-    renderer.adopt(prefetch);
+    renderer.useWorker(std::move(worker));
     const std::size_t ready = renderer.cachedTextures();
     EXPECT_EQ(ready, 5u);  // panel, arrow, and the dot at 2.5, 2 and 0.8 units
     DrawList list;
     buildDrawList(*tw.world, list);
     renderer.draw(list);
     EXPECT_EQ(renderer.cachedTextures(), ready);
+    EXPECT_EQ(renderer.stats().mainThreadRasters, 0u);
 }
 
 }  // namespace
