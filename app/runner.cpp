@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -143,9 +144,8 @@ void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererS
     pictures = std::make_unique<PictureWorker>(drawing.spritesDir, PictureWorker::Mode::Thread);
     std::string ignored;  // a fault in the scene is reported when it loads
     if (const SceneData* first = scenes.get(options.scene, ignored))
-        pictures->addAll(scenePictures(*first),
-                         fitDesignScreen(static_cast<float>(shape.width),
-                                         static_cast<float>(shape.height)));
+        pictures->addAll(scenePictures(*first), fitDesignScreen(static_cast<float>(shape.width),
+                                                                static_cast<float>(shape.height)));
 #else
     // A page has no worker threads: its pictures are rasterised between frames, and its
     // window takes the page's size, not the shape's.
@@ -220,6 +220,9 @@ struct LoopState {
     std::chrono::steady_clock::time_point last;  // when the last window frame was timed
     bool reachedScene = false;                   // --until-scene has loaded
     bool firstPresented = false;
+    // For benchmarks (AL_FRAME_CLOCK=virtual): a window's frames on the virtual clock, one
+    // after the other as fast as they are drawn, so that a long run takes less time.
+    bool virtualClock = false;
     int exitCode = 0;
 };
 
@@ -242,7 +245,7 @@ bool showFrame(const Options& options, World& world, BackEnd& b, LoopState& s, s
         return false;
     }
     if (!b.renderer->drawIfChanged(s.drawList)) {
-        b.window->waitForNextFrame();
+        if (!s.virtualClock) b.window->waitForNextFrame();
         return true;
     }
     b.window->present();
@@ -285,6 +288,57 @@ void sleepUntil(std::chrono::steady_clock::time_point start, double seconds) {
                                       std::chrono::duration<double>(seconds)));
 }
 
+// For benchmarks: the time between the starts of window frames, the longest overall and the
+// longest around each scene change (the frame that loads the scene and the few after it).
+class FrameTimes {
+   public:
+    void frameStarts() {
+        const auto now = std::chrono::steady_clock::now();
+        if (started_) {
+            const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
+            worstMs = std::max(worstMs, ms);
+            if (watched_ > 0) {
+                changeWorstMs.back() = std::max(changeWorstMs.back(), ms);
+                --watched_;
+            }
+        }
+        started_ = true;
+        last_ = now;
+    }
+    void sceneLoaded() {
+        changeWorstMs.push_back(0);
+        watched_ = 3;
+    }
+    double worstMs = 0;
+    std::vector<double> changeWorstMs;
+
+   private:
+    std::chrono::steady_clock::time_point last_;
+    bool started_ = false;
+    int watched_ = 0;
+};
+
+// With AL_FRAME_STATS set to a file name, a windowed run writes there at its end what its
+// frames cost (JSON): frames drawn and left alone, pixels filled, pictures made, frame times.
+void writeFrameStats(const SdlFrameRenderer& renderer, const FrameTimes& times) {
+    const char* file = std::getenv("AL_FRAME_STATS");
+    if (file == nullptr || *file == 0) return;
+    const FrameStats& s = renderer.stats();
+    nlohmann::ordered_json j{{"drawn", s.drawn},
+                             {"unchanged", s.unchanged},
+                             {"drawn_again", s.drawnAgain},
+                             {"pixels_filled", s.pixelsFilled},
+                             {"pixels_filled_total", s.pixelsFilledTotal},
+                             {"output_pixels", s.outputPixels},
+                             {"main_thread_rasters", s.mainThreadRasters},
+                             {"textures_made", s.texturesMade},
+                             {"textures_released", s.texturesReleased},
+                             {"textures", renderer.cachedTextures()},
+                             {"worst_frame_ms", times.worstMs},
+                             {"scene_change_worst_ms", times.changeWorstMs}};
+    std::ofstream(file) << j.dump() << '\n';
+}
+
 // A headless run with nothing that ends it would otherwise spin a core flat out, forever.
 bool endless(const Options& o, const BackEnd& b) {
     return !b.window && !o.maxTimeSeconds && !o.untilScene && o.screenshotFile.empty() &&
@@ -314,6 +368,8 @@ class FrameLoop {
           clock_(options.fps) {
         player_.setPause(&pause_);
         if (b.window && b.renderer) plan_.emplace(scenes, *b.renderer);
+        if (const char* c = std::getenv("AL_FRAME_CLOCK"); b.window && c != nullptr)
+            s_.virtualClock = std::string_view(c) == "virtual";
         if (options.autoplay) {
             autoplay_.emplace(
                 AutoplaySettings{
@@ -329,6 +385,7 @@ class FrameLoop {
         }
         world.onSceneLoaded = [this](int index) {
             if (plan_) plan_->sceneLoaded(index, world_.run().gameManager.adCount);
+            times_.sceneLoaded();
             player_.sceneLoaded(index, pause_.runSeconds());
             if (autoplay_) autoplay_->sceneLoaded(world_, index);
             if (options_.untilScene && *options_.untilScene == index) s_.reachedScene = true;
@@ -365,8 +422,10 @@ class FrameLoop {
             return false;
         if (options_.maxTimeSeconds && world_.time() + kTimeEpsilon >= *options_.maxTimeSeconds)
             return false;
+        times_.frameStarts();
         double dt = clock_.step();
         if (b_.window && !pollWindow(world_, b_, s_, pause_, dt)) return false;
+        if (s_.virtualClock) dt = clock_.step();
         if (reload_ != nullptr) reload_->poll(world_, std::chrono::steady_clock::now());
         player_.beforeFrame(world_, pause_.runSeconds() + dt);
         if (autoplay_ && !pause_.paused()) autoplay_->beforeFrame(world_, world_.time() + dt);
@@ -402,6 +461,7 @@ class FrameLoop {
         if (!launched_) return 1;
         if (monkey_) log_ << monkey_->summary() << '\n';
         if (options_.reportMemory) reportMemory("at the end");
+        if (b_.window) writeFrameStats(*b_.renderer, times_);
         if (StopSignals::exitStatus() != 0) return StopSignals::exitStatus();
         if (autoplay_ && autoplay_->done() && autoplay_->exitCode() != 0) {
             err_ << "assemblyline: autoplay: " << autoplay_->outcome() << '\n';
@@ -460,6 +520,7 @@ class FrameLoop {
     std::optional<Autoplay> autoplay_;
     std::optional<Monkey> monkey_;
     std::optional<PicturePlan> plan_;  // in a window only
+    FrameTimes times_;
     std::optional<std::uint64_t> warmKilobytes_;  // --report-memory: the figure once warmed up
     LoopState s_;
     const VirtualClock clock_;

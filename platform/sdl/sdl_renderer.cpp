@@ -36,18 +36,30 @@ SDL_Surface* rasterise(const std::string& svg, int w, int h) {
 }
 constexpr std::size_t kMaxLabels = 256;
 
-// Every pixel has full alpha: the picture may be drawn without blending, and hides what is
-// under it.
-bool fullyOpaque(SDL_Surface* surface) {
+// Whether the picture hides what is under it, and so may be drawn without blending. The
+// rasteriser fits a picture into whole pixels, so its last column and row may be partly
+// covered: an opaque picture is one whose pixels all have full alpha but for those, and
+// `w` x `h` is its part that has (what is drawn of it, stretched over the place).
+bool opaquePart(SDL_Surface* surface, int& w, int& h) {
     const SDL_PixelFormat* f = surface->format;
+    w = surface->w;
+    h = surface->h;
     if (f->Amask == 0) return true;
-    if (f->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return false;
-    for (int y = 0; y < surface->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
-                                                          static_cast<std::ptrdiff_t>(y) * surface->pitch);
-        for (int x = 0; x < surface->w; ++x)
-            if ((row[x] & f->Amask) != f->Amask) return false;
-    }
+    if (f->BytesPerPixel != 4 || SDL_MUSTLOCK(surface) || w < 2 || h < 2) return false;
+    auto at = [&](int x, int y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        return (row[x] & f->Amask) == f->Amask;
+    };
+    bool lastColumn = true, lastRow = true;
+    for (int y = 0; y < h; ++y) lastColumn = lastColumn && at(w - 1, y);
+    for (int x = 0; x < w; ++x) lastRow = lastRow && at(x, h - 1);
+    if (!lastColumn) --w;
+    if (!lastRow) --h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!at(x, y)) return false;
     return true;
 }
 
@@ -123,16 +135,18 @@ const SdlFrameRenderer::Raster* SdlFrameRenderer::picture(std::string_view image
         Raster* best = nullptr;
         for (Raster& r : pic.rasters)
             if (r.texture != nullptr &&
-                (best == nullptr || std::abs(r.w * r.h - w * h) < std::abs(best->w * best->h - w * h)))
+                (best == nullptr ||
+                 std::abs(r.w * r.h - w * h) < std::abs(best->w * best->h - w * h)))
                 best = &r;
         if (best != nullptr) best->lastFrame = frame_;
         return best;
     }
-    PictureWorker::Result made{it->first, {}, w, h, nullptr, false, {}};
+    PictureWorker::Result made{.image = it->first, .w = w, .h = h};
     if (drawable) {
         made.surface = rasterise(pic.svg, w, h);
         if (made.surface == nullptr) made.error = IMG_GetError();
-        made.opaque = made.surface != nullptr && fullyOpaque(made.surface);
+        if (made.surface != nullptr)
+            made.opaque = opaquePart(made.surface, made.opaqueW, made.opaqueH);
         ++stats_.mainThreadRasters;
     }
     addRaster(pic, it->first, made);
@@ -157,8 +171,11 @@ void SdlFrameRenderer::addRaster(Picture& pic, const std::string& name, PictureW
     }
     if (r.surface != nullptr) SDL_FreeSurface(r.surface);
     r.surface = nullptr;
-    pic.rasters.push_back({r.w, r.h, texture, r.opaque && texture != nullptr, 0});  // a failure too
+    const bool opaque = r.opaque && texture != nullptr;
+    pic.rasters.push_back({r.w, r.h, texture, opaque, opaque ? r.opaqueW : 0,
+                           opaque ? r.opaqueH : 0, 0});  // a failure too
     ++rasterCount_;
+    cameSinceShown_ = true;
 }
 
 void SdlFrameRenderer::destroy(Raster& r) {
@@ -260,14 +277,16 @@ void PictureWorker::addAll(const std::vector<PictureRequest>& wanted, const Lett
 }
 
 PictureWorker::Result PictureWorker::work(const Job& job) {
-    Result made{job.image, job.svg ? *job.svg : readText(dir_ / (job.image + ".svg")), job.w,
-                job.h, nullptr, false, {}};
+    Result made{.image = job.image,
+                .svg = job.svg ? *job.svg : readText(dir_ / (job.image + ".svg")),
+                .w = job.w,
+                .h = job.h};
     if (!made.svg.empty()) {
         made.surface = rasterise(made.svg, job.w, job.h);
         if (made.surface == nullptr)
             made.error = IMG_GetError();  // the error text is the calling thread's own
         else
-            made.opaque = fullyOpaque(made.surface);
+            made.opaque = opaquePart(made.surface, made.opaqueW, made.opaqueH);
     }
     return made;
 }
@@ -442,14 +461,15 @@ void SdlFrameRenderer::draw(const DrawList& list) {
 }
 
 bool SdlFrameRenderer::drawIfChanged(const DrawList& list) {
-    const bool came = takeFromWorker(kTextureBudgetSeconds);
+    takeFromWorker(kTextureBudgetSeconds);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    if (!stale_ && !(incomplete_ && came) && outW == shownW_ && outH == shownH_ &&
-        sameAsShown(list)) {
+    const bool same = outW == shownW_ && outH == shownH_ && sameAsShown(list);
+    if (same && !stale_ && !(incomplete_ && cameSinceShown_)) {
         ++stats_.unchanged;
         return false;
     }
+    if (same) ++stats_.drawnAgain;
     render(list);
     remember(list);
     return true;
@@ -459,6 +479,7 @@ void SdlFrameRenderer::render(const DrawList& list) {
     ++frame_;
     ++stats_.drawn;
     incomplete_ = false;
+    cameSinceShown_ = false;
     SDL_GetRendererOutputSize(renderer_, &shownW_, &shownH_);
     const int outW = shownW_, outH = shownH_;
     box_ = fitDesignScreen(static_cast<float>(outW), static_cast<float>(outH));
@@ -487,7 +508,7 @@ void SdlFrameRenderer::render(const DrawList& list) {
         const float wPx = sx * pxPerUnit;
         const float hPx = std::fabs(sy) * pxPerUnit;
         if (wPx < 0.5f || hPx < 0.5f) continue;
-        Placed p{&item, nullptr, {}, 0, sy < 0, false};
+        Placed p{&item, nullptr, {}, 0, sy < 0, false, 0, 0};
         if (item.kind != DrawItem::Kind::Rect) {
             const WindowPoint centre = worldToWindow(box_, item.tx, item.ty);
             p.angle = -std::atan2(item.b, item.a) * 180.0 / 3.14159265358979;
@@ -503,6 +524,8 @@ void SdlFrameRenderer::render(const DrawList& list) {
                 if (r == nullptr || r->texture == nullptr) continue;
                 p.texture = r->texture;
                 p.opaque = r->opaque && toByte(item.alpha) == 255;
+                p.opaqueW = r->opaqueW;
+                p.opaqueH = r->opaqueH;
                 p.dst = {centre.x - wPx / 2, centre.y - hPx / 2, wPx, hPx};
             }
         }
@@ -540,6 +563,7 @@ void SdlFrameRenderer::render(const DrawList& list) {
             filled += static_cast<std::uint64_t>(bar.w) * static_cast<std::uint64_t>(bar.h);
         }
     if (screen.w <= 0 || screen.h <= 0) {
+        stats_.pixelsFilledTotal += filled;
         stats_.pixelsFilled = filled;
         stats_.outputPixels = static_cast<std::uint64_t>(outW) * static_cast<std::uint64_t>(outH);
         return;
@@ -565,7 +589,8 @@ void SdlFrameRenderer::render(const DrawList& list) {
         SDL_SetTextureColorMod(p.texture, toByte(item.r), toByte(item.g), toByte(item.bl));
         SDL_SetTextureAlphaMod(p.texture, toByte(item.alpha));
         const SDL_FRect dst{p.dst.x, p.dst.y, p.dst.w, p.dst.h};
-        SDL_RenderCopyExF(renderer_, p.texture, nullptr, &dst, p.angle, nullptr,
+        const SDL_Rect part{0, 0, p.opaqueW, p.opaqueH};
+        SDL_RenderCopyExF(renderer_, p.texture, p.opaque ? &part : nullptr, &dst, p.angle, nullptr,
                           p.flip ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
         // What the copy touches: its place cut to the design screen (a turned one, its area).
         const float cw = std::min(p.dst.x + p.dst.w, static_cast<float>(x1)) -
@@ -577,6 +602,7 @@ void SdlFrameRenderer::render(const DrawList& list) {
                       : static_cast<std::uint64_t>(std::min(p.dst.w * p.dst.h, screenArea));
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    stats_.pixelsFilledTotal += filled;
     stats_.pixelsFilled = filled;
     stats_.outputPixels = static_cast<std::uint64_t>(outW) * static_cast<std::uint64_t>(outH);
 }

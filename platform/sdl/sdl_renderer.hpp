@@ -51,8 +51,9 @@ class PictureWorker {
         std::string svg;  // the file's text; empty when there is no such file
         int w = 0, h = 0;
         SDL_Surface* surface = nullptr;  // nullptr: the picture failed at this size
-        bool opaque = false;             // every pixel of the surface has full alpha
-        std::string error;               // why it failed (the rasteriser's word)
+        bool opaque = false;           // every pixel has full alpha, but for a partly covered edge
+        int opaqueW = 0, opaqueH = 0;  // the part that has (opaque only)
+        std::string error;             // why it failed (the rasteriser's word)
     };
     // Queues picture `image` at `w` x `h` pixels. `svg`: its text when the caller has it
     // (else the worker reads the file).
@@ -91,13 +92,15 @@ class PictureWorker {
 
 // What a renderer did, for benchmarks and tests.
 struct FrameStats {
-    std::uint64_t drawn = 0;              // frames drawn
-    std::uint64_t unchanged = 0;          // frames not drawn: the same as the one shown
+    std::uint64_t drawn = 0;       // frames drawn
+    std::uint64_t unchanged = 0;   // frames not drawn: the same as the one shown
+    std::uint64_t drawnAgain = 0;  // frames drawn the same as the one shown (a window uncovered)
     std::uint64_t mainThreadRasters = 0;  // pictures rasterised in a frame, on the main thread
     std::uint64_t texturesMade = 0;
     std::uint64_t texturesReleased = 0;
-    std::uint64_t pixelsFilled = 0;  // in the last frame drawn, every fill and copy counted
-    std::uint64_t outputPixels = 0;  // of the last frame drawn
+    std::uint64_t pixelsFilled = 0;       // in the last frame drawn, every fill and copy counted
+    std::uint64_t pixelsFilledTotal = 0;  // over every frame drawn
+    std::uint64_t outputPixels = 0;       // of the last frame drawn
 };
 class SdlFrameRenderer final : public FrameRenderer {
    public:
@@ -156,6 +159,7 @@ class SdlFrameRenderer final : public FrameRenderer {
         int w, h;
         SDL_Texture* texture;  // nullptr: the picture failed at this size
         bool opaque;
+        int opaqueW, opaqueH;     // the opaque part of the texture, drawn alone (opaque only)
         std::uint64_t lastFrame;  // the last frame that drew it
     };
     struct Picture {
@@ -172,10 +176,11 @@ class SdlFrameRenderer final : public FrameRenderer {
         SDL_Texture* texture;
         struct {
             float x, y, w, h;
-        } dst;  // window pixels
+        } dst;         // window pixels
         double angle;  // degrees, clockwise on screen
         bool flip;
         bool opaque;  // hides what is under it: drawn without blending
+        int opaqueW, opaqueH;
     };
 
     void render(const DrawList& list);
@@ -218,8 +223,10 @@ class SdlFrameRenderer final : public FrameRenderer {
     std::vector<DrawItem> shown_;
     std::string shownNames_;
     int shownW_ = 0, shownH_ = 0;
-    bool stale_ = true;       // nothing valid is on screen
-    bool incomplete_ = false;  // the frame on screen lacks a picture or shows one at a stand-in size
+    bool stale_ = true;  // nothing valid is on screen
+    bool incomplete_ =
+        false;  // the frame on screen lacks a picture or shows one at a stand-in size
+    bool cameSinceShown_ = false;  // a raster was made since the frame on screen was drawn
     std::uint64_t frame_ = 0;
     FrameStats stats_;
 };

@@ -178,7 +178,7 @@ void SdlWindow::waitForNextFrame() {
     // A frame long overdue (a stall) starts the count again rather than rushing to catch up.
     if (nextFrame_ + period < now) nextFrame_ = now;
 #if defined(__EMSCRIPTEN__)
-    // The page's animation frames pace its loop; it must not block.
+        // The page's animation frames pace its loop; it must not block.
 #else
     if (nextFrame_ > now)
         SDL_Delay(static_cast<Uint32>(
