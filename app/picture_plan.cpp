@@ -35,21 +35,23 @@ void PicturePlan::add(int index, std::vector<PictureRequest>& into) {
 }
 
 void PicturePlan::sceneLoaded(int index, int adCount) {
+    index_ = index;
+    adCount_ = adCount;
+    framesSinceLoad_ = 0;
+    // A scene made ahead has these already; one jumped to shows them as they come, soonest.
     keep_.clear();
     add(index, keep_);
-    const std::optional<int> next = likelyNextScene(index, adCount);
-    if (next && *next != index) add(*next, keep_);
-    // The finish's other way out is the title: made ahead there too (after a jump past it).
-    if (index == 14) add(0, keep_);
-    // The current scene's first: a scene jumped to (not made ahead) shows them soonest.
     renderer_.prepare(keep_);
-    if (index != 0 && index != 14) add(0, keep_);
-    releaseDue_ = true;
 }
 
 void PicturePlan::afterFrame() {
-    if (!releaseDue_) return;
-    releaseDue_ = false;
+    if (framesSinceLoad_ >= kNextAfterFrames || ++framesSinceLoad_ < kNextAfterFrames) return;
+    // The next scene's pictures, and the title's where it may come next; the rest goes.
+    const std::optional<int> next = likelyNextScene(index_, adCount_);
+    if (next && *next != index_) add(*next, keep_);
+    if (index_ == 14) add(0, keep_);
+    renderer_.prepare(keep_);
+    if (index_ != 0 && index_ != 14) add(0, keep_);
     renderer_.release(keep_);
 }
 

@@ -24,10 +24,10 @@ class PicturePlan {
     // Both must outlive the plan.
     PicturePlan(SceneLibrary& scenes, SdlFrameRenderer& renderer);
 
-    // Scene `index` has loaded: its pictures and the next scene's are asked for, and what
-    // the plan keeps is settled; the rest goes after the scene's first frame (afterFrame).
+    // Scene `index` has loaded: what it shows is asked for (a scene made ahead has it).
     void sceneLoaded(int index, int adCount);
-    // After a frame: lets go of what the last scene change left behind.
+    // After a frame. A few frames into a scene, off the path of its first frames (and of the
+    // launch's), the next scene's pictures are asked for and the last scene's let go.
     void afterFrame();
 
    private:
@@ -35,8 +35,12 @@ class PicturePlan {
 
     SceneLibrary& scenes_;
     SdlFrameRenderer& renderer_;
+    // Frames into the scene at which the next one is made ahead: the second, so a run that
+    // ends after its first frame has not started it.
+    static constexpr int kNextAfterFrames = 2;
     std::vector<PictureRequest> keep_;
-    bool releaseDue_ = false;
+    int index_ = -1, adCount_ = 0;
+    int framesSinceLoad_ = 0;
 };
 
 }  // namespace al

@@ -220,8 +220,10 @@ struct LoopState {
     std::chrono::steady_clock::time_point last;  // when the last window frame was timed
     bool reachedScene = false;                   // --until-scene has loaded
     bool firstPresented = false;
-    // For benchmarks (AL_FRAME_CLOCK=virtual): a window's frames on the virtual clock, one
-    // after the other as fast as they are drawn, so that a long run takes less time.
+    // For benchmarks: a window's frames on the virtual clock (AL_FRAME_CLOCK=virtual), the
+    // same run whatever the machine's speed; with AL_FRAME_CLOCK=unpaced also one after the
+    // other as fast as they are drawn, not held to the screen's pace, so a long run takes less
+    // time.
     bool virtualClock = false;
     int exitCode = 0;
 };
@@ -311,6 +313,7 @@ class FrameTimes {
     }
     double worstMs = 0;
     std::vector<double> changeWorstMs;
+    bool statsWritten = false;
 
    private:
     std::chrono::steady_clock::time_point last_;
@@ -318,13 +321,15 @@ class FrameTimes {
     int watched_ = 0;
 };
 
-// With AL_FRAME_STATS set to a file name, a windowed run writes there at its end what its
-// frames cost (JSON): frames drawn and left alone, pixels filled, pictures made, frame times.
-void writeFrameStats(const SdlFrameRenderer& renderer, const FrameTimes& times) {
+// With AL_FRAME_STATS set to a file name, a windowed run writes there what its frames cost
+// so far, one JSON line each time (`when`: after the autoplay's first loop, at the end):
+// frames drawn and left alone, pixels filled, pictures made, frame times.
+void writeFrameStats(const SdlFrameRenderer& renderer, FrameTimes& times, const char* when) {
     const char* file = std::getenv("AL_FRAME_STATS");
     if (file == nullptr || *file == 0) return;
     const FrameStats& s = renderer.stats();
-    nlohmann::ordered_json j{{"drawn", s.drawn},
+    nlohmann::ordered_json j{{"when", when},
+                             {"drawn", s.drawn},
                              {"unchanged", s.unchanged},
                              {"drawn_again", s.drawnAgain},
                              {"pixels_filled", s.pixelsFilled},
@@ -336,7 +341,8 @@ void writeFrameStats(const SdlFrameRenderer& renderer, const FrameTimes& times) 
                              {"textures", renderer.cachedTextures()},
                              {"worst_frame_ms", times.worstMs},
                              {"scene_change_worst_ms", times.changeWorstMs}};
-    std::ofstream(file) << j.dump() << '\n';
+    std::ofstream(file, times.statsWritten ? std::ios::app : std::ios::trunc) << j.dump() << '\n';
+    times.statsWritten = true;
 }
 
 // A headless run with nothing that ends it would otherwise spin a core flat out, forever.
@@ -368,8 +374,11 @@ class FrameLoop {
           clock_(options.fps) {
         player_.setPause(&pause_);
         if (b.window && b.renderer) plan_.emplace(scenes, *b.renderer);
-        if (const char* c = std::getenv("AL_FRAME_CLOCK"); b.window && c != nullptr)
-            s_.virtualClock = std::string_view(c) == "virtual";
+        if (const char* c = std::getenv("AL_FRAME_CLOCK"); b.window && c != nullptr) {
+            const std::string_view clock(c);
+            s_.virtualClock = clock == "virtual" || clock == "unpaced";
+            if (clock == "unpaced") b.window->unpace();
+        }
         if (options.autoplay) {
             autoplay_.emplace(
                 AutoplaySettings{
@@ -449,6 +458,8 @@ class FrameLoop {
         if (!options_.watch.empty()) sampleWatched(world_, options_.watch);
         show();
         if (paced_) sleepUntil(start_, pause_.runSeconds());
+        if (b_.window && autoplay_ && !times_.statsWritten && !autoplay_->loops().empty())
+            writeFrameStats(*b_.renderer, times_, "after loop 1");
         // Warmed up: the first loop played (without the autoplay, the first frame).
         if (options_.reportMemory && !warmKilobytes_ && (!autoplay_ || !autoplay_->loops().empty()))
             warmKilobytes_ = reportMemory(autoplay_ ? "after loop 1" : "after the first frame");
@@ -461,7 +472,7 @@ class FrameLoop {
         if (!launched_) return 1;
         if (monkey_) log_ << monkey_->summary() << '\n';
         if (options_.reportMemory) reportMemory("at the end");
-        if (b_.window) writeFrameStats(*b_.renderer, times_);
+        if (b_.window) writeFrameStats(*b_.renderer, times_, "at the end");
         if (StopSignals::exitStatus() != 0) return StopSignals::exitStatus();
         if (autoplay_ && autoplay_->done() && autoplay_->exitCode() != 0) {
             err_ << "assemblyline: autoplay: " << autoplay_->outcome() << '\n';

@@ -171,6 +171,11 @@ void SdlWindow::present() {
                      std::chrono::duration<double>(framePeriodSeconds_));
 }
 
+void SdlWindow::unpace() {
+    SDL_RenderSetVSync(renderer_, 0);
+    framePeriodSeconds_ = 0;
+}
+
 void SdlWindow::waitForNextFrame() {
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(framePeriodSeconds_));

@@ -48,6 +48,8 @@ class SdlWindow {
     // For a frame with nothing new to show: waits until the next frame is due, one refresh
     // of the screen after the last one, as a present would have.
     void waitForNextFrame();
+    // Presents without waiting for the screen (benchmarks that run ahead of real time).
+    void unpace();
 
     SDL_Renderer* renderer() const { return renderer_; }
     // The driver behind the renderer ("opengl", "software", ...), for reports.
