@@ -82,8 +82,9 @@ int main(int argc, char** argv) {
             if (SDL_WaitEventTimeout(&e, 250) != 0 && e.type == SDL_QUIT) break;
             continue;
         }
-        while (SDL_PollEvent(&e) != 0) {
-        }
+        bool quit = false;
+        while (SDL_PollEvent(&e) != 0) quit = quit || e.type == SDL_QUIT;  // SIGTERM too
+        if (quit) break;
         draw();
     }
     std::printf("%.2f\n", wait ? 0.0 : worstMs);

@@ -190,18 +190,21 @@ int main(int argc, char** argv) {
         const char* name;
         std::vector<std::string> argv;
         double settle;
+        double most;  // the longest the case lasts from its settling (the interlude's own)
     };
     const std::string forever = "100000";
     const std::vector<CpuCase> cpuCases{
-        {"interlude", game({"--scene", "2"}), 4},
-        {"station", game({"--scene", "3"}), 8},
-        {"paused", game({"--scene", "3", "--input", (scratch / "pause.txt").string()}), 4},
-        {"bare_still", {AL_BARE_LOOP_BINARY, "still", forever}, 2},
-        {"bare_sprites", {AL_BARE_LOOP_BINARY, "sprites", forever}, 2},
-        {"bare_wait", {AL_BARE_LOOP_BINARY, "wait", forever}, 2},
+        // The interlude shows its picture and dots for some 4.8 s, then loads scene 3.
+        {"interlude", game({"--scene", "2"}), 1, 3.5},
+        // Scene 3 waits for its lever from about 8 s on, its glow pulsing.
+        {"station", game({"--scene", "3"}), 10, 1e9},
+        {"paused", game({"--scene", "3", "--input", (scratch / "pause.txt").string()}), 4, 1e9},
+        {"bare_still", {AL_BARE_LOOP_BINARY, "still", forever}, 2, 1e9},
+        {"bare_sprites", {AL_BARE_LOOP_BINARY, "sprites", forever}, 2, 1e9},
+        {"bare_wait", {AL_BARE_LOOP_BINARY, "wait", forever}, 2, 1e9},
     };
     for (const CpuCase& c : cpuCases) {
-        const auto cpu = cpuPerSecond(c.argv, {}, c.settle, seconds, scratch);
+        const auto cpu = cpuPerSecond(c.argv, {}, c.settle, std::min(seconds, c.most), scratch);
         out["cpu"][c.name] = toJson(cpu);
         std::printf("  %-14s %6.3f\n", c.name, cpu.value_or(-1));
     }
