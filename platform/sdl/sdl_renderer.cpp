@@ -194,6 +194,7 @@ void SdlFrameRenderer::forgetPicture(std::string_view image) {
     reported_.erase("svg:" + it->first);
     // A raster of the old text still under way is dropped when it comes (no entry queued it).
     pictures_.erase(it);
+    stale_ = true;  // the frame on screen shows the old picture
 }
 
 SDL_Texture* SdlFrameRenderer::label(std::string_view text, int pixelHeight, int& w, int& h) {

@@ -104,6 +104,8 @@ void SdlWindow::poll(WindowEvents& out, const Letterbox& drawnBox) {
                 // Pointer events after a resize are in the new shape, which the next frame
                 // draws with the letterbox fitted to the new output size.
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED ||
                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     out.exposed = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {

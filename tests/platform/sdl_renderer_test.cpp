@@ -232,6 +232,9 @@ TEST(SdlFrameRenderer, DrawsAFrameOnlyWhenItDiffersFromTheOneOnScreen) {
     o.renderer->invalidate();  // the window was uncovered
     EXPECT_TRUE(o.renderer->drawIfChanged(same)) << "an uncovered window is drawn once";
     EXPECT_FALSE(o.renderer->drawIfChanged(same)) << "and once only";
+    o.renderer->forgetPicture("dot");  // its file changed (a live reload)
+    EXPECT_TRUE(o.renderer->drawIfChanged(same)) << "a picture read anew is shown";
+    EXPECT_FALSE(o.renderer->drawIfChanged(same));
 
     struct Case {
         const char* what;
