@@ -11,7 +11,7 @@
 //     it, AL_FRAME_STATS) held to the screen's pace, at 720p and at 1080p, against the longest
 //     frame of the bare loop drawing a background and ten sprites at that size.
 //
-//   bench_frames [--loops N] [--seconds S] [--json FILE]
+//   bench_frames [--loops N] [--seconds S] [--json FILE] [--game BINARY]
 //
 // Prints the figures; exits 0 whatever they are (a benchmark, not a test). Ten loops take
 // some 25 minutes.
@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
     int loops = 10;
     double seconds = 10;
     std::string jsonFile;
+    std::string gameBinary = AL_GAME_BINARY;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--loops") == 0 && i + 1 < argc)
             loops = std::max(1, std::atoi(argv[++i]));
@@ -161,6 +162,8 @@ int main(int argc, char** argv) {
             seconds = std::max(1.0, std::atof(argv[++i]));
         else if (std::strcmp(argv[i], "--json") == 0 && i + 1 < argc)
             jsonFile = argv[++i];
+        else if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc)
+            gameBinary = argv[++i];
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as it comes
     pid_t xvfb = 0;
@@ -178,7 +181,7 @@ int main(int argc, char** argv) {
     const std::string prefs = (scratch / "prefs").string();
     std::ofstream(scratch / "pause.txt") << "2.0 pause\n";
     auto game = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), AL_GAME_BINARY);
+        args.insert(args.begin(), gameBinary);
         args.insert(args.end(), {"--prefs", prefs, "--seed", "3"});
         return args;
     };

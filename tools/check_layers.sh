@@ -11,8 +11,9 @@
 #   platform/ (all of it)          core/ scenes/ drag/ effects/ ads/ app/
 #   platform/ (the interfaces)     a back end; platform/headless/ likewise platform/sdl/
 #   anything but platform/sdl/     an SDL header (<SDL.h>, <SDL2/...>, "SDL...")
-# The files allowed an SDL header outside platform/sdl/ are bench/bare_window.cpp and
-# bench/bare_picture.cpp: the bare SDL programs the launch bench measures the game against.
+# The files allowed an SDL header outside platform/sdl/ are bench/bare_window.cpp,
+# bench/bare_picture.cpp and bench/bare_loop.cpp: the bare SDL programs the benches measure
+# the game against.
 #
 # A quoted include is resolved as the compiler does: beside the including file first, else
 # from the root. build/, tests/fixtures/ (test data, some of it faulty on purpose) and
@@ -97,7 +98,8 @@ function report(file, lineNo, from, to, text) {
         name = substr(text, 2, length(text) - 2)
         text = "#include " text
         if (name ~ /^SDL/) {
-            if (from != "platform/sdl" && file != "bench/bare_window.cpp" && file != "bench/bare_picture.cpp")
+            if (from != "platform/sdl" && file != "bench/bare_window.cpp" &&
+                file != "bench/bare_picture.cpp" && file != "bench/bare_loop.cpp")
                 report(file, lineNo, (from == "" ? "." : from) "/", "SDL", text)
             continue
         }
