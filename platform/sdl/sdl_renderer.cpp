@@ -416,7 +416,9 @@ void SdlFrameRenderer::release(const std::vector<PictureRequest>& keep) {
                    rasterSize(k.heightUnits, box) == r.h;
         });
     };
-    for (auto& [name, pic] : pictures_) {
+    for (auto& entry : pictures_) {  // not a structured binding: clang 14 cannot capture one
+        const std::string& name = entry.first;
+        Picture& pic = entry.second;
         const std::size_t before = pic.rasters.size();
         std::erase_if(pic.rasters, [&](Raster& r) {
             // A failure stays: it is told once, and costs nothing.
