@@ -137,17 +137,19 @@ int main(int argc, char** argv) {
             "<= 1.5x the tween stage", r ? std::optional<bool>(*r <= 1.5) : std::nullopt);
     }
     {
+        // Against the bare window that draws one picture, as the game's first frame does.
         const auto g = field(launch, "game_first_ms"), b = field(launch, "bare_first_ms");
         const auto p = field(launch, "picture_first_ms");
-        const auto r = ratio(g, b);
+        const auto r = ratio(g, p);
         row("launch to the first presented frame", num(g, "%.1f ms"),
-            "bare " + num(b, "%.1f ms") + " (+picture " + num(p, "%.1f") + ")",
-            num(r, "%.2fx") + " (" + num(ratio(g, p), "%.2fx") + " +pic)",
-            "<= 1.10x the bare window", r ? std::optional<bool>(*r <= 1.10) : std::nullopt);
-        const auto ge = field(launch, "game_exit_ms"), be = field(launch, "bare_exit_ms");
-        const auto re = ratio(ge, be);
-        row("launch to exit", num(ge, "%.1f ms"), "bare " + num(be, "%.1f ms"), num(re, "%.2fx"),
-            "<= 1.20x the bare window", re ? std::optional<bool>(*re <= 1.20) : std::nullopt);
+            "bare+picture " + num(p, "%.1f ms") + " (bare " + num(b, "%.0f") + ")",
+            num(r, "%.2fx") + " (" + num(ratio(g, b), "%.2fx") + " bare)",
+            "<= 1.10x the bare window+picture", r ? std::optional<bool>(*r <= 1.10) : std::nullopt);
+        const auto ge = field(launch, "game_exit_ms"), pe = field(launch, "picture_exit_ms");
+        const auto re = ratio(ge, pe);
+        row("launch to exit", num(ge, "%.1f ms"), "bare+picture " + num(pe, "%.1f ms"),
+            num(re, "%.2fx"), "<= 1.10x the bare window+picture",
+            re ? std::optional<bool>(*re <= 1.10) : std::nullopt);
     }
     if (frames) {
         auto at = [&](std::initializer_list<const char*> path) -> std::optional<double> {

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -86,6 +89,14 @@ SdlFrameRenderer::SdlFrameRenderer(SDL_Renderer* renderer, SdlRendererSettings s
     : renderer_(renderer), settings_(std::move(settings)), log_(log) {
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+#if defined(__GLIBC__)
+    // Pictures come and go with the scenes, each a block of megabytes (a surface, a texture).
+    // The C library raises its threshold for giving such blocks their own mapping each time
+    // one is freed, after which they come from the heap, fragment it and are never returned:
+    // resident memory then grows loop after loop. A fixed threshold keeps them mapped, so
+    // what a scene lets go goes back to the system.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     if (TTF_WasInit() == 0 && TTF_Init() != 0)
         logOnce("ttf", std::string("text is off: ") + TTF_GetError());
 }
@@ -381,6 +392,7 @@ bool SdlFrameRenderer::takeFromWorker(double budgetSeconds) {
                                        [&](const Raster& x) { return x.w == r.w && x.h == r.h; });
         // A raster of a text since replaced (a live reload) is not this picture any more.
         if (known || r.svg != pic.svg) {
+            std::erase(pic.queued, std::pair{r.w, r.h});  // may be asked for again
             if (r.surface != nullptr) SDL_FreeSurface(r.surface);
             r.surface = nullptr;
             continue;
