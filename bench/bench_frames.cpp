@@ -14,7 +14,7 @@
 //   bench_frames [--loops N] [--seconds S] [--json FILE] [--game BINARY]
 //
 // Prints the figures; exits 0 whatever they are (a benchmark, not a test). Ten loops take
-// some 25 minutes.
+// some 15 minutes.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
