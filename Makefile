@@ -123,7 +123,7 @@ bench: bench-deps build package
 	    found=1; name=$$(basename $$b); \
 	    echo "== $$b"; \
 	    case $$name in \
-	        bench_launch|bench_compile) run "$$b" --json $(BENCH_OUT)/$$name.json ;; \
+	        bench_launch|bench_compile|bench_frames) run "$$b" --json $(BENCH_OUT)/$$name.json ;; \
 	        bench_line) run "$$b" ;; \
 	        *) run "$$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
 	               --benchmark_out=$(BENCH_OUT)/$$name.json --benchmark_out_format=json ;; \

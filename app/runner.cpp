@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "app/list_controls.hpp"
 #include "app/live_reload.hpp"
 #include "app/monkey.hpp"
+#include "app/picture_plan.hpp"
 #include "app/prefs.hpp"
 #include "app/resident_memory.hpp"
 #include "app/settings.hpp"
@@ -157,23 +159,25 @@ struct BackEnd {
 
 // Opens the window unless headless was asked for or there is no display. Opening it takes the
 // better part of the launch, so the first scene's pictures are rasterised meanwhile on the
-// worker of `prefetch`, and the mixer library is loaded on a worker of its own.
+// picture worker, and the mixer library is loaded on a worker of its own.
 void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererSettings& drawing,
-                BackEnd& b, std::optional<PicturePrefetch>& prefetch, std::ostream& logStream) {
+                BackEnd& b, std::unique_ptr<PictureWorker>& pictures, std::ostream& logStream) {
     if (options.headless) return;
     // The run's own SIGINT/SIGTERM handlers end it cleanly; the video library keeps out.
     ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     const WindowSettings shape{.fullscreen = options.fullscreen};
 #if !defined(__EMSCRIPTEN__)
     SdlAudio::preload();  // the mixer library loads meanwhile, off the path to the first frame
+    pictures = std::make_unique<PictureWorker>(drawing.spritesDir, PictureWorker::Mode::Thread);
     std::string ignored;  // a fault in the scene is reported when it loads
     if (const SceneData* first = scenes.get(options.scene, ignored))
-        prefetch.emplace(drawing.spritesDir, scenePictures(*first), shape.width, shape.height);
+        pictures->addAll(scenePictures(*first), fitDesignScreen(static_cast<float>(shape.width),
+                                                                static_cast<float>(shape.height)));
 #else
-    // A page has no worker threads, and its window takes the page's size, not the shape's.
+    // A page has no worker threads: its pictures are rasterised between frames, and its
+    // window takes the page's size, not the shape's.
     (void)scenes;
-    (void)drawing;
-    (void)prefetch;
+    pictures = std::make_unique<PictureWorker>(drawing.spritesDir, PictureWorker::Mode::Inline);
 #endif
     std::string why;
     b.window.emplace();
@@ -188,17 +192,19 @@ void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererS
 // offscreen renderer (told on `err`).
 bool openBackEnd(const Options& options, const std::filesystem::path& assets, SceneLibrary& scenes,
                  LogSink& errors, BackEnd& b, std::ostream& err) {
-    std::optional<PicturePrefetch> prefetch;  // taken by the window's renderer, else dropped
+    std::unique_ptr<PictureWorker> pictures;  // the window's renderer's, else dropped
     const SdlRendererSettings drawing{assets / "sprites", defaultFontFile()};
-    openWindow(options, scenes, drawing, b, prefetch, err);  // its notice goes with the errors
+    openWindow(options, scenes, drawing, b, pictures, err);  // its notice goes with the errors
     if (b.window) {
         // The renderer first: it sets the video library's hints, which are not guarded, and
         // the sound starts the audio thread that reads them. Without its sounds yet (the page
         // before its second data file), the device opens when they come (GameRun::dataArrived).
         b.renderer.emplace(b.window->renderer(), drawing, &errors);
         b.audio.emplace(defaultSoundsDir(), &errors, !dataWhole());
-        if (prefetch) b.renderer->adopt(*prefetch);
+        // The first frame waits for the launch's pictures; later ones never wait.
+        b.renderer->useWorker(std::move(pictures));
     } else if (!options.screenshotFile.empty()) {
+        // A screenshot's frame rasterises what it shows itself: it is drawn whole.
         std::string why;
         b.offscreen.emplace();
         if (!b.offscreen->open(1920, 1080, why)) {
@@ -259,24 +265,35 @@ struct LoopState {
     std::chrono::steady_clock::time_point last;  // when the last window frame was timed
     bool reachedScene = false;                   // --until-scene has loaded
     bool firstPresented = false;
+    // For benchmarks: a window's frames on the virtual clock (AL_FRAME_CLOCK=virtual), the
+    // same run whatever the machine's speed; with AL_FRAME_CLOCK=unpaced also one after the
+    // other as fast as they are drawn, not held to the screen's pace, so a long run takes less
+    // time.
+    bool virtualClock = false;
     int exitCode = 0;
 };
 
-// Draws the frame; takes the screenshot when its time has come. False: stop running.
+// Draws the frame; takes the screenshot when its time has come. In a window a frame the same
+// as the one on screen is neither drawn nor presented: the loop waits for the next frame's
+// time instead. False: stop running.
 bool showFrame(const Options& options, World& world, BackEnd& b, LoopState& s, std::ostream& err) {
     if (!b.renderer) return true;
     const bool shot =
         !options.screenshotFile.empty() && world.time() + kTimeEpsilon >= options.screenshotAt;
     if (!b.window && !shot) return true;  // offscreen frames are drawn only when needed
     buildDrawList(world, s.drawList);
-    b.renderer->draw(s.drawList);
     if (shot) {
+        b.renderer->draw(s.drawList);
         std::string why;
         if (!b.renderer->savePng(options.screenshotFile, why)) {
             err << "screenshot failed: " << why << '\n';
             s.exitCode = 1;
         }
         return false;
+    }
+    if (!b.renderer->drawIfChanged(s.drawList)) {
+        if (!s.virtualClock) b.window->waitForNextFrame();
+        return true;
     }
     b.window->present();
     if (!s.firstPresented) {
@@ -295,8 +312,10 @@ bool pollWindow(World& world, BackEnd& b, LoopState& s, PauseControl& pause, dou
     WindowEvents& events = s.events;
     events.pointers.clear();  // keeps its capacity: no allocation per frame
     events.quit = false;
+    events.exposed = false;
     b.window->poll(events, b.renderer->letterbox());
     if (events.quit) return false;
+    if (events.exposed) b.renderer->invalidate();
     pause.set(PauseControl::Cause::Away, events.hidden || events.unfocused);
     pause.set(PauseControl::Cause::Portrait, events.portrait);
     b.window->setCursorVisible(world.input().cursorVisible());
@@ -318,6 +337,61 @@ void sleepUntil(std::chrono::steady_clock::time_point start, double seconds) {
                                       std::chrono::duration<double>(seconds)));
 }
 
+// For benchmarks: the time between the starts of window frames, the longest overall and the
+// longest around each scene change (the frame that loads the scene and the few after it).
+class FrameTimes {
+   public:
+    void frameStarts() {
+        const auto now = std::chrono::steady_clock::now();
+        if (started_) {
+            const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
+            worstMs = std::max(worstMs, ms);
+            if (watched_ > 0) {
+                changeWorstMs.back() = std::max(changeWorstMs.back(), ms);
+                --watched_;
+            }
+        }
+        started_ = true;
+        last_ = now;
+    }
+    void sceneLoaded() {
+        changeWorstMs.push_back(0);
+        watched_ = 3;
+    }
+    double worstMs = 0;
+    std::vector<double> changeWorstMs;
+    bool statsWritten = false;
+
+   private:
+    std::chrono::steady_clock::time_point last_;
+    bool started_ = false;
+    int watched_ = 0;
+};
+
+// With AL_FRAME_STATS set to a file name, a windowed run writes there what its frames cost
+// so far, one JSON line each time (`when`: after the autoplay's first loop, at the end):
+// frames drawn and left alone, pixels filled, pictures made, frame times.
+void writeFrameStats(const SdlFrameRenderer& renderer, FrameTimes& times, const char* when) {
+    const char* file = std::getenv("AL_FRAME_STATS");
+    if (file == nullptr || *file == 0) return;
+    const FrameStats& s = renderer.stats();
+    nlohmann::ordered_json j{{"when", when},
+                             {"drawn", s.drawn},
+                             {"unchanged", s.unchanged},
+                             {"drawn_again", s.drawnAgain},
+                             {"pixels_filled", s.pixelsFilled},
+                             {"pixels_filled_total", s.pixelsFilledTotal},
+                             {"output_pixels", s.outputPixels},
+                             {"main_thread_rasters", s.mainThreadRasters},
+                             {"textures_made", s.texturesMade},
+                             {"textures_released", s.texturesReleased},
+                             {"textures", renderer.cachedTextures()},
+                             {"worst_frame_ms", times.worstMs},
+                             {"scene_change_worst_ms", times.changeWorstMs}};
+    std::ofstream(file, times.statsWritten ? std::ios::app : std::ios::trunc) << j.dump() << '\n';
+    times.statsWritten = true;
+}
+
 // A headless run with nothing that ends it would otherwise spin a core flat out, forever.
 bool endless(const Options& o, const BackEnd& b) {
     return !b.window && !o.maxTimeSeconds && !o.untilScene && o.screenshotFile.empty() &&
@@ -333,8 +407,9 @@ class FrameLoop {
    public:
     // `keepsPrefs`: the run writes the player's preferences back (the monkey then spares the
     // sound button too).
-    FrameLoop(const Options& options, World& world, BackEnd& b, std::vector<ScriptAction> script,
-              LiveReload* reload, bool keepsPrefs, std::ostream& log, std::ostream& err)
+    FrameLoop(const Options& options, World& world, BackEnd& b, SceneLibrary& scenes,
+              std::vector<ScriptAction> script, LiveReload* reload, bool keepsPrefs,
+              std::ostream& log, std::ostream& err)
         : options_(options),
           world_(world),
           b_(b),
@@ -345,6 +420,12 @@ class FrameLoop {
           player_(std::move(script), options.inputFile),
           clock_(options.fps) {
         player_.setPause(&pause_);
+        if (b.window && b.renderer) plan_.emplace(scenes, *b.renderer);
+        if (const char* c = std::getenv("AL_FRAME_CLOCK"); b.window && c != nullptr) {
+            const std::string_view clock(c);
+            s_.virtualClock = clock == "virtual" || clock == "unpaced";
+            if (clock == "unpaced") b.window->unpace();
+        }
         if (options.autoplay) {
             autoplay_.emplace(
                 AutoplaySettings{
@@ -359,6 +440,8 @@ class FrameLoop {
             monkey_.emplace(std::move(monkey));
         }
         world.onSceneLoaded = [this](int index) {
+            if (plan_) plan_->sceneLoaded(index, world_.run().gameManager.adCount);
+            times_.sceneLoaded();
             player_.sceneLoaded(index, pause_.runSeconds());
             if (autoplay_) autoplay_->sceneLoaded(world_, index);
             if (options_.untilScene && *options_.untilScene == index) s_.reachedScene = true;
@@ -383,7 +466,7 @@ class FrameLoop {
             err_ << "assemblyline: headless with no end (no --max-time, --until-scene or --loops): "
                     "the clock keeps real time; Ctrl+C ends the run\n";
         if (!options_.watch.empty()) sampleWatched(world_, options_.watch);
-        running_ = showFrame(options_, world_, b_, s_, err_);
+        show();
         s_.last = std::chrono::steady_clock::now();
         start_ = s_.last;
         return true;
@@ -395,8 +478,10 @@ class FrameLoop {
             return false;
         if (options_.maxTimeSeconds && world_.time() + kTimeEpsilon >= *options_.maxTimeSeconds)
             return false;
+        times_.frameStarts();
         double dt = clock_.step();
         if (b_.window && !pollWindow(world_, b_, s_, pause_, dt)) return false;
+        if (s_.virtualClock) dt = clock_.step();
         if (reload_ != nullptr) reload_->poll(world_, std::chrono::steady_clock::now());
         player_.beforeFrame(world_, pause_.runSeconds() + dt);
         if (autoplay_ && !pause_.paused()) autoplay_->beforeFrame(world_, world_.time() + dt);
@@ -407,7 +492,7 @@ class FrameLoop {
             // block (the page would never hear it shows again). A headless script with nothing
             // left to resume the game ends the run.
             if (b_.window) {
-                if (!s_.events.hidden) running_ = showFrame(options_, world_, b_, s_, err_);
+                if (!s_.events.hidden) show();
 #if !defined(__EMSCRIPTEN__)
                 if (!pause_.heldByAdOnly()) b_.window->waitForEvent();
 #endif
@@ -419,8 +504,10 @@ class FrameLoop {
             return true;
         }
         if (!options_.watch.empty()) sampleWatched(world_, options_.watch);
-        running_ = showFrame(options_, world_, b_, s_, err_);
+        show();
         if (paced_) sleepUntil(start_, pause_.runSeconds());
+        if (b_.window && autoplay_ && !times_.statsWritten && !autoplay_->loops().empty())
+            writeFrameStats(*b_.renderer, times_, "after loop 1");
         // Warmed up: the first loop played (without the autoplay, the first frame).
         if (options_.reportMemory && !warmKilobytes_ && (!autoplay_ || !autoplay_->loops().empty()))
             warmKilobytes_ = reportMemory(autoplay_ ? "after loop 1" : "after the first frame");
@@ -433,6 +520,7 @@ class FrameLoop {
         if (!launched_) return 1;
         if (monkey_) log_ << monkey_->summary() << '\n';
         if (options_.reportMemory) reportMemory("at the end");
+        if (b_.window) writeFrameStats(*b_.renderer, times_, "at the end");
         if (StopSignals::exitStatus() != 0) return StopSignals::exitStatus();
         if (autoplay_ && autoplay_->done() && autoplay_->exitCode() != 0) {
             err_ << "assemblyline: autoplay: " << autoplay_->outcome() << '\n';
@@ -442,6 +530,18 @@ class FrameLoop {
     }
 
    private:
+    // The frame on the screen, then what waits for the time between frames: the textures of
+    // a scene left behind go, and the page rasterises a piece of what is asked for.
+    void show() {
+        running_ = showFrame(options_, world_, b_, s_, err_);
+        if (!plan_) return;
+        plan_->afterFrame();
+        b_.renderer->rasteriseFor(kPageRasterSeconds);
+    }
+    // The page's share of a frame for rasterising between frames (a picture that takes
+    // longer is finished first: the rasteriser cannot stop halfway).
+    static constexpr double kPageRasterSeconds = 0.006;
+
     // One `memory:` line with the resident memory now (and, at the end, how much it grew since
     // the warm figure). Returns the figure in kB (0 where the system does not tell it).
     std::uint64_t reportMemory(const char* when) {
@@ -478,6 +578,8 @@ class FrameLoop {
     InputPlayer player_;
     std::optional<Autoplay> autoplay_;
     std::optional<Monkey> monkey_;
+    std::optional<PicturePlan> plan_;  // in a window only
+    FrameTimes times_;
     std::optional<std::uint64_t> warmKilobytes_;  // --report-memory: the figure once warmed up
     LoopState s_;
     const VirtualClock clock_;
@@ -565,8 +667,8 @@ class GameRun {
         sound_.emplace(*world_, std::move(prefs), *errors_);
 
         stopSignals_.emplace();
-        loop_.emplace(options_, *world_, backEnd_, std::move(script), reload_ ? &*reload_ : nullptr,
-                      keepsPrefs, logStream, err_);
+        loop_.emplace(options_, *world_, backEnd_, *scenes_, std::move(script),
+                      reload_ ? &*reload_ : nullptr, keepsPrefs, logStream, err_);
         return 0;
     }
 

@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "xvfb.hpp"
 
 namespace {
 
@@ -79,28 +79,6 @@ Timing timedRun(const std::vector<std::string>& argv) {
     return t;
 }
 
-// Starts Xvfb on a free display number; its pid, or 0.
-pid_t startXvfb() {
-    for (int n = 91; n < 120; ++n) {
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (std::filesystem::exists(socket)) continue;
-        const std::string display = ":" + std::to_string(n);
-        std::vector<std::string> argv{"/usr/bin/Xvfb", display,     "-screen", "0",
-                                      "1920x1080x24",  "-nolisten", "tcp"};
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return 0;
-        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!std::filesystem::exists(socket)) return 0;
-        setenv("DISPLAY", display.c_str(), 1);
-        return pid;
-    }
-    return 0;
-}
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -126,7 +104,7 @@ int main(int argc, char** argv) {
 
     pid_t xvfb = 0;
     if (std::getenv("DISPLAY") == nullptr) {
-        xvfb = startXvfb();
+        xvfb = bench::startXvfb();
         if (xvfb == 0) {
             std::puts("bench_launch: no display and no Xvfb; skipped");
             return 0;

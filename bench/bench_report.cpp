@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
     const auto load = readJson(dir / "bench_load.json");
     const auto launch = readJson(dir / "bench_launch.json");
     const auto compile = readJson(dir / "bench_compile.json");
+    const auto frames = readJson(dir / "bench_frames.json");
 
     std::printf("\n| %-44s | %-18s | %-30s | %-26s | %-34s | %-4s |\n", "Figure", "Ours", "Anchor",
                 "Ratio", "Goal", "Met");
@@ -136,17 +137,80 @@ int main(int argc, char** argv) {
             "<= 1.5x the tween stage", r ? std::optional<bool>(*r <= 1.5) : std::nullopt);
     }
     {
+        // Against the bare window that draws one picture, as the game's first frame does.
         const auto g = field(launch, "game_first_ms"), b = field(launch, "bare_first_ms");
         const auto p = field(launch, "picture_first_ms");
-        const auto r = ratio(g, b);
+        const auto r = ratio(g, p);
         row("launch to the first presented frame", num(g, "%.1f ms"),
-            "bare " + num(b, "%.1f ms") + " (+picture " + num(p, "%.1f") + ")",
-            num(r, "%.2fx") + " (" + num(ratio(g, p), "%.2fx") + " +pic)",
-            "<= 1.10x the bare window", r ? std::optional<bool>(*r <= 1.10) : std::nullopt);
-        const auto ge = field(launch, "game_exit_ms"), be = field(launch, "bare_exit_ms");
-        const auto re = ratio(ge, be);
-        row("launch to exit", num(ge, "%.1f ms"), "bare " + num(be, "%.1f ms"), num(re, "%.2fx"),
-            "<= 1.20x the bare window", re ? std::optional<bool>(*re <= 1.20) : std::nullopt);
+            "bare+picture " + num(p, "%.1f ms") + " (bare " + num(b, "%.0f") + ")",
+            num(r, "%.2fx") + " (" + num(ratio(g, b), "%.2fx") + " bare)",
+            "<= 1.10x the bare window+picture", r ? std::optional<bool>(*r <= 1.10) : std::nullopt);
+        const auto ge = field(launch, "game_exit_ms"), pe = field(launch, "picture_exit_ms");
+        const auto re = ratio(ge, pe);
+        row("launch to exit", num(ge, "%.1f ms"), "bare+picture " + num(pe, "%.1f ms"),
+            num(re, "%.2fx"), "<= 1.10x the bare window+picture",
+            re ? std::optional<bool>(*re <= 1.10) : std::nullopt);
+    }
+    if (frames) {
+        auto at = [&](std::initializer_list<const char*> path) -> std::optional<double> {
+            const json* j = &*frames;
+            for (const char* key : path) {
+                if (!j->is_object() || !j->contains(key)) return std::nullopt;
+                j = &(*j)[key];
+            }
+            if (!j->is_number()) return std::nullopt;
+            return j->get<double>();
+        };
+        const auto still = at({"cpu", "bare_still"}), sprites = at({"cpu", "bare_sprites"}),
+                   waiting = at({"cpu", "bare_wait"});
+        const std::string bare = "still " + num(still, "%.2f") + ", bg+10 " + num(sprites, "%.2f") +
+                                 ", wait " + num(waiting, "%.2f");
+        struct CpuRow {
+            const char* key;
+            const char* figure;
+            std::optional<double> anchor;
+            const char* against;
+            double goal;
+        };
+        for (const CpuRow& c :
+             {CpuRow{"interlude", "CPU a second: the interlude", still, "x still", 1.0},
+              CpuRow{"paused", "CPU a second: paused (focus lost)", still, "x still", 1.0},
+              CpuRow{"station", "CPU a second: a station waiting", sprites, "x bg+10", 1.2}}) {
+            const auto ours = at({"cpu", c.key});
+            const auto r = ratio(ours, c.anchor);
+            row(c.figure, num(ours, "%.3f s"), bare, num(r, "%.2f") + c.against,
+                "<= " + num(c.goal, "%.1f") + c.against,
+                r ? std::optional<bool>(*r <= c.goal) : std::nullopt);
+        }
+        const auto drawn = at({"loop1", "drawn"}), again = at({"loop1", "drawn_again"});
+        const auto share = ratio(again, drawn);
+        row("identical presents, one windowed loop", num(again, "%.0f"),
+            "of " + num(drawn, "%.0f") + " presents", num(share ? *share * 100 : share, "%.2f%%"),
+            "<= 1% of all presents", share ? std::optional<bool>(*share <= 0.01) : std::nullopt);
+        const auto filled = ratio(at({"loop1", "pixels_filled_total"}), drawn);
+        const auto screen = at({"loop1", "output_pixels"});
+        const auto screens = ratio(filled, screen);
+        row("pixels filled a frame (720p)", num(filled ? *filled / 1e6 : filled, "%.2f M"),
+            "screen " + num(screen ? *screen / 1e6 : screen, "%.2f M"),
+            num(screens, "%.2f screens"), "<= 2 screens (a scene over one)",
+            screens ? std::optional<bool>(*screens <= 2.0) : std::nullopt);
+        for (const char* size : {"720p", "1080p"}) {
+            const auto worst = at({"scene_changes", size, "worst_ms"});
+            const auto bareWorst = at({"scene_changes", size, "bare_worst_ms"});
+            const auto r = ratio(worst, bareWorst);
+            row(std::string("longest frame at a scene change, ") + size, num(worst, "%.1f ms"),
+                "bare loop's longest " + num(bareWorst, "%.1f ms"), num(r, "%.2fx"),
+                "<= 1.5x the bare loop's", r ? std::optional<bool>(*r <= 1.5) : std::nullopt);
+        }
+        const auto m1 = at({"memory_kb", "loop1"}), mN = at({"memory_kb", "last"});
+        const auto loops = at({"memory_kb", "loops"});
+        const auto growth = ratio(mN, m1);
+        row("resident memory, windowed loops 1 and " + num(loops, "%.0f"),
+            num(mN ? *mN / 1024 : mN, "%.1f MB"), "loop 1 " + num(m1 ? *m1 / 1024 : m1, "%.1f MB"),
+            num(growth ? (*growth - 1) * 100 : growth, "%+.1f%%"), "within 5% of loop 1",
+            growth ? std::optional<bool>(std::fabs(*growth - 1) <= 0.05) : std::nullopt);
+    } else {
+        row("window frames (bench_frames)", "n/a", "-", "-", "-", std::nullopt);
     }
     {
         std::optional<double> mb, debMb;

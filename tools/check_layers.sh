@@ -12,8 +12,8 @@
 #   platform/ (the interfaces)     a back end; platform/headless/ likewise platform/sdl/
 #   anything but platform/sdl/     an SDL header (<SDL.h>, <SDL2/...>, "SDL...")
 # The files allowed an SDL header outside platform/sdl/ are bench/bare_window.cpp,
-# bench/bare_picture.cpp and bench/web/bare_page.cpp: the bare SDL programs the launch and
-# browser benches measure the game against.
+# bench/bare_picture.cpp, bench/bare_loop.cpp and bench/web/bare_page.cpp: the bare SDL programs
+# the benches measure the game against.
 #
 # A quoted include is resolved as the compiler does: beside the including file first, else
 # from the root. build/, tests/fixtures/ (test data, some of it faulty on purpose) and
@@ -98,7 +98,8 @@ function report(file, lineNo, from, to, text) {
         name = substr(text, 2, length(text) - 2)
         text = "#include " text
         if (name ~ /^SDL/) {
-            if (from != "platform/sdl" && file != "bench/bare_window.cpp" && file != "bench/bare_picture.cpp" && \
+            if (from != "platform/sdl" && file != "bench/bare_window.cpp" &&
+                file != "bench/bare_picture.cpp" && file != "bench/bare_loop.cpp" &&
                 file != "bench/web/bare_page.cpp")
                 report(file, lineNo, (from == "" ? "." : from) "/", "SDL", text)
             continue

@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/file_limits.hpp"
@@ -41,6 +45,41 @@ constexpr std::size_t kMaxLabels = 256;
 // The most pixels one label's picture may have (16 MB at four bytes a pixel).
 constexpr long long kMaxLabelPixels = 4096LL * 1024;
 
+// Whether the picture hides what is under it, and so may be drawn without blending. The
+// rasteriser fits a picture into whole pixels, so its last column and row may be partly
+// covered: an opaque picture is one whose pixels all have full alpha but for those, and
+// `w` x `h` is its part that has (what is drawn of it, stretched over the place).
+bool opaquePart(SDL_Surface* surface, int& w, int& h) {
+    const SDL_PixelFormat* f = surface->format;
+    w = surface->w;
+    h = surface->h;
+    if (f->Amask == 0) return true;
+    if (f->BytesPerPixel != 4 || SDL_MUSTLOCK(surface) || w < 2 || h < 2) return false;
+    auto at = [&](int x, int y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        return (row[x] & f->Amask) == f->Amask;
+    };
+    bool lastColumn = true, lastRow = true;
+    for (int y = 0; y < h; ++y) lastColumn = lastColumn && at(w - 1, y);
+    for (int x = 0; x < w; ++x) lastRow = lastRow && at(x, h - 1);
+    if (!lastColumn) --w;
+    if (!lastRow) --h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!at(x, y)) return false;
+    return true;
+}
+
+// Work between frames of one frame's budget, in seconds: what takeFromWorker spends making
+// textures each frame.
+constexpr double kTextureBudgetSeconds = 0.003;
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 int SdlFrameRenderer::sizeStep(float pixels) {
@@ -56,14 +95,22 @@ SdlFrameRenderer::SdlFrameRenderer(SDL_Renderer* renderer, SdlRendererSettings s
     : renderer_(renderer), settings_(std::move(settings)), log_(log) {
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+#if defined(__GLIBC__)
+    // Pictures come and go with the scenes, each a block of megabytes (a surface, a texture).
+    // The C library raises its threshold for giving such blocks their own mapping each time
+    // one is freed, after which they come from the heap, fragment it and are never returned:
+    // resident memory then grows loop after loop. A fixed threshold keeps them mapped, so
+    // what a scene lets go goes back to the system.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     if (TTF_WasInit() == 0 && TTF_Init() != 0)
         logOnce("ttf", std::string("text is off: ") + TTF_GetError());
 }
 
 SdlFrameRenderer::~SdlFrameRenderer() {
+    worker_.reset();  // before the textures: it frees its own surfaces
     for (auto& [name, pic] : pictures_)
-        for (Raster& r : pic.rasters)
-            if (r.texture != nullptr) SDL_DestroyTexture(r.texture);
+        for (Raster& r : pic.rasters) destroy(r);
     for (auto& [text, sizes] : labels_)
         for (Label& l : sizes)
             if (l.texture != nullptr) SDL_DestroyTexture(l.texture);
@@ -89,50 +136,96 @@ void SdlFrameRenderer::logOnce(const std::string& key, const std::string& text) 
     if (log_ != nullptr) log_->line(LogLevel::Error, text);
 }
 
-SDL_Texture* SdlFrameRenderer::picture(std::string_view image, int w, int h) {
+SdlFrameRenderer::PictureMap::iterator SdlFrameRenderer::entry(std::string_view image) {
     // Found by name without making a string: this runs for every sprite of every frame.
     auto it = pictures_.find(image);
-    if (it == pictures_.end()) {
-        Picture made;
-        made.svg = readText(settings_.spritesDir / (std::string(image) + ".svg"));
-        if (!made.svg.empty()) made.fault = svgTextFault(made.svg);
-        it = pictures_.emplace(std::string(image), std::move(made)).first;
-    }
+    if (it != pictures_.end()) return it;
+    Picture made;
+    made.svg = readText(settings_.spritesDir / (std::string(image) + ".svg"));
+    if (!made.svg.empty()) made.fault = svgTextFault(made.svg);
+    return pictures_.emplace(std::string(image), std::move(made)).first;
+}
+
+const SdlFrameRenderer::Raster* SdlFrameRenderer::picture(std::string_view image, int w, int h) {
+    auto it = entry(image);
     Picture& pic = it->second;
-    for (const Raster& r : pic.rasters)
-        if (r.w == w && r.h == h) return r.texture;
+    for (Raster& r : pic.rasters)
+        if (r.w == w && r.h == h) {
+            r.lastFrame = frame_;
+            return &r;
+        }
+    const bool drawable = !pic.svg.empty() && pic.fault.empty();
+    if (drawable && worker_) {
+        // Asked for once; meanwhile the nearest size of the same picture stands in.
+        if (std::find(pic.queued.begin(), pic.queued.end(), std::pair{w, h}) == pic.queued.end()) {
+            pic.queued.emplace_back(w, h);
+            worker_->add(it->first, w, h, pic.svg);
+        }
+        incomplete_ = true;
+        Raster* best = nullptr;
+        for (Raster& r : pic.rasters)
+            if (r.texture != nullptr &&
+                (best == nullptr ||
+                 std::abs(r.w * r.h - w * h) < std::abs(best->w * best->h - w * h)))
+                best = &r;
+        if (best != nullptr) best->lastFrame = frame_;
+        return best;
+    }
+    PictureWorker::Result made{.image = it->first, .w = w, .h = h};
+    if (drawable) {
+        const SvgRaster raster = rasteriseSvg(pic.svg, w, h);
+        made.surface = raster.surface;
+        made.error = raster.fault;
+        if (made.surface != nullptr)
+            made.opaque = opaquePart(made.surface, made.opaqueW, made.opaqueH);
+        ++stats_.mainThreadRasters;
+    }
+    addRaster(pic, it->first, made);
+    pic.rasters.back().lastFrame = frame_;
+    return &pic.rasters.back();
+}
+
+// Takes `r` (and its surface) into picture `pic`: a texture, or a failure told once.
+void SdlFrameRenderer::addRaster(Picture& pic, const std::string& name, PictureWorker::Result& r) {
+    std::erase(pic.queued, std::pair{r.w, r.h});
     SDL_Texture* texture = nullptr;
     if (pic.svg.empty()) {
-        logOnce("svg:" + it->first, "no picture \"" + it->first + "\" (" +
-                                        (settings_.spritesDir / (it->first + ".svg")).string() +
-                                        ")");
+        logOnce("svg:" + name, "no picture \"" + name + "\" (" +
+                                   (settings_.spritesDir / (name + ".svg")).string() + ")");
+    } else if (!pic.fault.empty() || r.surface == nullptr) {
+        logOnce("svg:" + name,
+                "picture \"" + name + "\" (" + (settings_.spritesDir / (name + ".svg")).string() +
+                    ") cannot be drawn: " + (pic.fault.empty() ? r.error : pic.fault));
     } else {
-        SvgRaster raster;
-        if (pic.fault.empty()) raster = rasteriseSvg(pic.svg, w, h);
-        if (raster.surface == nullptr) {
-            logOnce("svg:" + it->first,
-                    "picture \"" + it->first + "\" (" +
-                        (settings_.spritesDir / (it->first + ".svg")).string() +
-                        ") cannot be drawn: " + (pic.fault.empty() ? raster.fault : pic.fault));
-        } else {
-            texture = SDL_CreateTextureFromSurface(renderer_, raster.surface);
-            SDL_FreeSurface(raster.surface);
-            if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        }
+        texture = SDL_CreateTextureFromSurface(renderer_, r.surface);
+        if (texture != nullptr) ++stats_.texturesMade;
     }
-    pic.rasters.push_back({w, h, texture});  // a failure is remembered too
+    if (r.surface != nullptr) SDL_FreeSurface(r.surface);
+    r.surface = nullptr;
+    const bool opaque = r.opaque && texture != nullptr;
+    pic.rasters.push_back({r.w, r.h, texture, opaque, opaque ? r.opaqueW : 0,
+                           opaque ? r.opaqueH : 0, 0});  // a failure too
     ++rasterCount_;
-    return texture;
+    cameSinceShown_ = true;
+}
+
+void SdlFrameRenderer::destroy(Raster& r) {
+    if (r.texture != nullptr) {
+        SDL_DestroyTexture(r.texture);
+        ++stats_.texturesReleased;
+    }
+    r.texture = nullptr;
 }
 
 void SdlFrameRenderer::forgetPicture(std::string_view image) {
     auto it = pictures_.find(image);
     if (it == pictures_.end()) return;
-    for (Raster& r : it->second.rasters)
-        if (r.texture != nullptr) SDL_DestroyTexture(r.texture);
+    for (Raster& r : it->second.rasters) destroy(r);
     rasterCount_ -= it->second.rasters.size();
     reported_.erase("svg:" + it->first);
+    // A raster of the old text still under way is dropped when it comes (no entry queued it).
     pictures_.erase(it);
+    stale_ = true;  // the frame on screen shows the old picture
 }
 
 SDL_Texture* SdlFrameRenderer::label(std::string_view text, int pixelHeight, int& w, int& h) {
@@ -189,84 +282,275 @@ SDL_Texture* SdlFrameRenderer::label(std::string_view text, int pixelHeight, int
     return made.texture;
 }
 
-PicturePrefetch::PicturePrefetch(std::filesystem::path spritesDir,
-                                 std::vector<PictureRequest> wanted, int outW, int outH) {
-    worker_ = std::thread([this, dir = std::move(spritesDir), wanted = std::move(wanted), outW,
-                           outH] {
-        const Letterbox box = fitDesignScreen(static_cast<float>(outW), static_cast<float>(outH));
-        std::map<std::string, std::string, std::less<>> texts;
-        for (const PictureRequest& r : wanted) {
-            const int w = SdlFrameRenderer::rasterSize(r.widthUnits, box);
-            const int h = SdlFrameRenderer::rasterSize(r.heightUnits, box);
-            const bool done = std::any_of(results_.begin(), results_.end(), [&](const Result& x) {
-                return x.image == r.image && x.w == w && x.h == h;
-            });
-            if (done) continue;
-            auto text = texts.find(r.image);
-            if (text == texts.end())
-                text = texts.emplace(r.image, readText(dir / (r.image + ".svg"))).first;
-            Result made{r.image, text->second, w, h, nullptr};
-            if (!made.svg.empty() && svgTextFault(made.svg).empty())
-                made.surface = rasteriseSvg(made.svg, w, h).surface;
-            results_.push_back(std::move(made));
-        }
-    });
+PictureWorker::PictureWorker(std::filesystem::path spritesDir, Mode mode)
+    : dir_(std::move(spritesDir)), mode_(mode) {
+    if (mode_ == Mode::Thread) thread_ = std::thread([this] { loop(); });
 }
 
-PicturePrefetch::~PicturePrefetch() {
-    for (Result& r : take())
+PictureWorker::~PictureWorker() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    for (Result& r : done_)
         if (r.surface != nullptr) SDL_FreeSurface(r.surface);
 }
 
-std::vector<PicturePrefetch::Result> PicturePrefetch::take() {
-    if (worker_.joinable()) worker_.join();
-    return std::move(results_);
+void PictureWorker::add(std::string image, int w, int h, std::optional<std::string> svg) {
+    {
+        const std::lock_guard lock(mutex_);
+        jobs_.push_back({std::move(image), w, h, std::move(svg)});
+    }
+    changed_.notify_all();
 }
 
-void SdlFrameRenderer::adopt(PicturePrefetch& prefetch) {
-    for (PicturePrefetch::Result& r : prefetch.take()) {
+void PictureWorker::addAll(const std::vector<PictureRequest>& wanted, const Letterbox& box) {
+    {
+        const std::lock_guard lock(mutex_);
+        for (const PictureRequest& r : wanted) {
+            const int w = SdlFrameRenderer::rasterSize(r.widthUnits, box);
+            const int h = SdlFrameRenderer::rasterSize(r.heightUnits, box);
+            const bool queued = std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) {
+                return j.image == r.image && j.w == w && j.h == h;
+            });
+            if (!queued) jobs_.push_back({r.image, w, h, std::nullopt});
+        }
+    }
+    changed_.notify_all();
+}
+
+PictureWorker::Result PictureWorker::work(const Job& job) {
+    Result made{.image = job.image,
+                .svg = job.svg ? *job.svg : readText(dir_ / (job.image + ".svg")),
+                .w = job.w,
+                .h = job.h};
+    if (!made.svg.empty()) {
+        if (made.error = svgTextFault(made.svg); made.error.empty()) {
+            const SvgRaster raster = rasteriseSvg(made.svg, job.w, job.h);
+            made.surface = raster.surface;
+            made.error = raster.fault;
+        }
+        if (made.surface != nullptr)
+            made.opaque = opaquePart(made.surface, made.opaqueW, made.opaqueH);
+    }
+    return made;
+}
+
+void PictureWorker::loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        if (stop_) return;
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        ++busy_;
+        lock.unlock();
+        Result made = work(job);
+        lock.lock();
+        done_.push_back(std::move(made));
+        --busy_;
+        changed_.notify_all();
+    }
+}
+
+bool PictureWorker::takeOne(Result& out) {
+    const std::lock_guard lock(mutex_);
+    if (done_.empty()) return false;
+    out = std::move(done_.front());
+    done_.erase(done_.begin());
+    return true;
+}
+
+void PictureWorker::finish() {
+    if (mode_ == Mode::Inline) {
+        runFor(1e9);
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
+}
+
+void PictureWorker::runFor(double seconds) {
+    if (mode_ != Mode::Inline) return;
+    const auto start = std::chrono::steady_clock::now();
+    while (!jobs_.empty()) {
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        done_.push_back(work(job));
+        if (secondsSince(start) >= seconds) break;
+    }
+}
+
+bool PictureWorker::idle() const {
+    const std::lock_guard lock(mutex_);
+    return jobs_.empty() && busy_ == 0;
+}
+
+Letterbox SdlFrameRenderer::outputBox() const {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    return fitDesignScreen(static_cast<float>(outW), static_cast<float>(outH));
+}
+
+void SdlFrameRenderer::useWorker(std::unique_ptr<PictureWorker> worker) {
+    worker_ = std::move(worker);
+    if (worker_) finishPictures();
+}
+
+void SdlFrameRenderer::finishPictures() {
+    if (!worker_) return;
+    worker_->finish();
+    while (takeFromWorker(1e9)) {
+    }
+}
+
+void SdlFrameRenderer::rasteriseFor(double seconds) {
+    if (worker_) worker_->runFor(seconds);
+}
+
+bool SdlFrameRenderer::takeFromWorker(double budgetSeconds) {
+    if (!worker_) return false;
+    const auto start = std::chrono::steady_clock::now();
+    bool came = false;
+    PictureWorker::Result r;
+    while (secondsSince(start) < budgetSeconds && worker_->takeOne(r)) {
+        came = true;
         auto it = pictures_.find(r.image);
         if (it == pictures_.end()) {
             std::string fault = r.svg.empty() ? std::string() : svgTextFault(r.svg);
-            it = pictures_.emplace(r.image, Picture{std::move(r.svg), std::move(fault), {}}).first;
+            it = pictures_.emplace(r.image, Picture{r.svg, std::move(fault), {}, {}}).first;
         }
         Picture& pic = it->second;
         const bool known = std::any_of(pic.rasters.begin(), pic.rasters.end(),
                                        [&](const Raster& x) { return x.w == r.w && x.h == r.h; });
-        // Failures are left for draw(), which reports them once.
-        if (known || r.surface == nullptr || !pic.fault.empty()) {
+        // A raster of a text since replaced (a live reload) is not this picture any more.
+        if (known || r.svg != pic.svg) {
+            std::erase(pic.queued, std::pair{r.w, r.h});  // may be asked for again
             if (r.surface != nullptr) SDL_FreeSurface(r.surface);
+            r.surface = nullptr;
             continue;
         }
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, r.surface);
-        SDL_FreeSurface(r.surface);
-        if (texture == nullptr) continue;
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        pic.rasters.push_back({r.w, r.h, texture});
-        ++rasterCount_;
+        addRaster(pic, it->first, r);
+    }
+    return came;
+}
+
+void SdlFrameRenderer::prepare(const std::vector<PictureRequest>& wanted) {
+    if (!worker_) return;  // a frame without a worker rasterises what it lacks itself
+    const Letterbox box = outputBox();
+    for (const PictureRequest& r : wanted) {
+        const int w = rasterSize(r.widthUnits, box), h = rasterSize(r.heightUnits, box);
+        auto it = entry(r.image);
+        Picture& pic = it->second;
+        const bool known = std::any_of(pic.rasters.begin(), pic.rasters.end(),
+                                       [&](const Raster& x) { return x.w == w && x.h == h; });
+        const bool queued =
+            std::find(pic.queued.begin(), pic.queued.end(), std::pair{w, h}) != pic.queued.end();
+        if (known || queued || pic.svg.empty() || !pic.fault.empty()) continue;
+        pic.queued.emplace_back(w, h);
+        worker_->add(it->first, w, h, pic.svg);
     }
 }
 
+void SdlFrameRenderer::release(const std::vector<PictureRequest>& keep) {
+    const Letterbox box = outputBox();
+    auto kept = [&](const std::string& name, const Raster& r) {
+        if (r.lastFrame == frame_ && frame_ != 0) return true;  // on screen
+        return std::any_of(keep.begin(), keep.end(), [&](const PictureRequest& k) {
+            return k.image == name && rasterSize(k.widthUnits, box) == r.w &&
+                   rasterSize(k.heightUnits, box) == r.h;
+        });
+    };
+    for (auto& entry : pictures_) {  // not a structured binding: clang 14 cannot capture one
+        const std::string& name = entry.first;
+        Picture& pic = entry.second;
+        const std::size_t before = pic.rasters.size();
+        std::erase_if(pic.rasters, [&](Raster& r) {
+            // A failure stays: it is told once, and costs nothing.
+            if (r.texture == nullptr || kept(name, r)) return false;
+            destroy(r);
+            return true;
+        });
+        rasterCount_ -= before - pic.rasters.size();
+    }
+}
+
+bool SdlFrameRenderer::sameAsShown(const DrawList& list) const {
+    if (list.items.size() != shown_.size()) return false;
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+        const DrawItem& a = list.items[i];
+        const DrawItem& b = shown_[i];
+        if (a.kind != b.kind || a.a != b.a || a.b != b.b || a.c != b.c || a.d != b.d ||
+            a.tx != b.tx || a.ty != b.ty || a.r != b.r || a.g != b.g || a.bl != b.bl ||
+            a.alpha != b.alpha || a.image != b.image)
+            return false;
+    }
+    return true;
+}
+
+void SdlFrameRenderer::remember(const DrawList& list) {
+    std::size_t total = 0;
+    for (const DrawItem& item : list.items) total += item.image.size();
+    shownNames_.clear();
+    shownNames_.reserve(total);  // the views below point into it: no reallocation after
+    shown_.assign(list.items.begin(), list.items.end());
+    for (DrawItem& item : shown_) {
+        const std::size_t at = shownNames_.size();
+        shownNames_.append(item.image);
+        item.image = std::string_view(shownNames_).substr(at, item.image.size());
+    }
+    stale_ = false;
+}
+
 void SdlFrameRenderer::draw(const DrawList& list) {
+    takeFromWorker(kTextureBudgetSeconds);
+    render(list);
+    remember(list);
+}
+
+bool SdlFrameRenderer::drawIfChanged(const DrawList& list) {
+    takeFromWorker(kTextureBudgetSeconds);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const bool same = outW == shownW_ && outH == shownH_ && sameAsShown(list);
+    if (same && !stale_ && !(incomplete_ && cameSinceShown_)) {
+        ++stats_.unchanged;
+        return false;
+    }
+    if (same) ++stats_.drawnAgain;
+    render(list);
+    remember(list);
+    return true;
+}
+
+void SdlFrameRenderer::render(const DrawList& list) {
+    ++frame_;
+    ++stats_.drawn;
+    incomplete_ = false;
+    cameSinceShown_ = false;
+    SDL_GetRendererOutputSize(renderer_, &shownW_, &shownH_);
+    const int outW = shownW_, outH = shownH_;
     box_ = fitDesignScreen(static_cast<float>(outW), static_cast<float>(outH));
+    const float screenW = kDesignW * box_.scale, screenH = kDesignH * box_.scale;
+    // The design screen in whole pixels: those whose centres lie inside it.
+    auto edge = [](float v, int most) {
+        return std::clamp(static_cast<int>(std::ceil(v - 0.5f)), 0, most);
+    };
+    const int x0 = edge(box_.x, outW), x1 = edge(box_.x + screenW, outW);
+    const int y0 = edge(box_.y, outH), y1 = edge(box_.y + screenH, outH);
+    const SDL_Rect screen{x0, y0, x1 - x0, y1 - y0};
+    std::uint64_t filled = 0;
+    auto area = [](float w, float h) {
+        return static_cast<std::uint64_t>(std::max(0.0f, w) * std::max(0.0f, h));
+    };
+    const float screenArea = static_cast<float>(screen.w) * static_cast<float>(screen.h);
 
-    // 1. Letterbox bars, then the design screen's ground colour.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const SDL_FRect screen{box_.x, box_.y, kDesignW * box_.scale, kDesignH * box_.scale};
-    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(settings_.clearR * 255),
-                           static_cast<Uint8>(settings_.clearG * 255),
-                           static_cast<Uint8>(settings_.clearB * 255), 255);
-    SDL_RenderFillRectF(renderer_, &screen);
-    const SDL_Rect clip{
-        static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)),
-        static_cast<int>(std::ceil(screen.w)), static_cast<int>(std::ceil(screen.h))};
-    SDL_RenderSetClipRect(renderer_, &clip);
-
-    // 2. Every item back to front.
+    // 1. Where things go: each item's texture and place. The pictures are looked up in the
+    // list's order, the top one last.
     const float pxPerUnit = kPixelsPerUnit * box_.scale;
+    placed_.clear();
     for (const DrawItem& item : list.items) {
         const float sx = std::hypot(item.a, item.b);
         if (sx <= 0) continue;
@@ -274,35 +558,108 @@ void SdlFrameRenderer::draw(const DrawList& list) {
         const float wPx = sx * pxPerUnit;
         const float hPx = std::fabs(sy) * pxPerUnit;
         if (wPx < 0.5f || hPx < 0.5f) continue;
+        Placed p{&item, nullptr, {}, 0, sy < 0, false, 0, 0};
+        if (item.kind != DrawItem::Kind::Rect) {
+            const WindowPoint centre = worldToWindow(box_, item.tx, item.ty);
+            p.angle = -std::atan2(item.b, item.a) * 180.0 / 3.14159265358979;
+            if (item.kind == DrawItem::Kind::Text) {
+                int tw = 0, th = 0;
+                p.texture = label(item.image, sizeStep(hPx), tw, th);
+                if (p.texture == nullptr || th == 0) continue;
+                const float width = hPx * static_cast<float>(tw) / static_cast<float>(th);
+                p.dst = {centre.x - width / 2, centre.y - hPx / 2, width, hPx};
+            } else {
+                const int w = rasterSize(sx, box_), h = rasterSize(std::fabs(sy), box_);
+                const Raster* r = picture(item.image, w, h);
+                if (r != nullptr && r->texture == nullptr && item.control) {
+                    // The picture failed (not one still being made): the control's stand-in.
+                    p.texture = standIn(w, h);
+                } else if (r != nullptr) {
+                    p.texture = r->texture;
+                    p.opaque = r->opaque && toByte(item.alpha) == 255;
+                    p.opaqueW = r->opaqueW;
+                    p.opaqueH = r->opaqueH;
+                }
+                if (p.texture == nullptr) continue;
+                p.dst = {centre.x - wPx / 2, centre.y - hPx / 2, wPx, hPx};
+            }
+        }
+        placed_.push_back(p);
+    }
+    // 2. The topmost opaque, upright picture over the whole design screen hides everything
+    // under it, the design screen's ground colour too: drawing starts there.
+    std::size_t first = 0;
+    bool covered = false;
+    for (std::size_t i = placed_.size(); i-- > 0;) {
+        const Placed& p = placed_[i];
+        const bool upright = std::fabs(std::remainder(p.angle, 360.0)) < 1e-3;
+        if (p.opaque && upright && p.dst.x <= static_cast<float>(x0) + 0.5f &&
+            p.dst.y <= static_cast<float>(y0) + 0.5f &&
+            p.dst.x + p.dst.w >= static_cast<float>(x1) - 0.5f &&
+            p.dst.y + p.dst.h >= static_cast<float>(y1) - 0.5f) {
+            first = i;
+            covered = true;
+            break;
+        }
+    }
+
+    // 3. Letterbox bars (only around the design screen), the ground where it shows, and the
+    // items from the first one seen, back to front.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    const SDL_Rect bars[4] = {{0, 0, outW, y0},
+                              {0, y1, outW, outH - y1},
+                              {0, y0, x0, y1 - y0},
+                              {x1, y0, outW - x1, y1 - y0}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) {
+            SDL_RenderFillRect(renderer_, &bar);
+            filled += static_cast<std::uint64_t>(bar.w) * static_cast<std::uint64_t>(bar.h);
+        }
+    if (screen.w <= 0 || screen.h <= 0) {
+        stats_.pixelsFilledTotal += filled;
+        stats_.pixelsFilled = filled;
+        stats_.outputPixels = static_cast<std::uint64_t>(outW) * static_cast<std::uint64_t>(outH);
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, &screen);
+    if (!covered) {
+        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(settings_.clearR * 255),
+                               static_cast<Uint8>(settings_.clearG * 255),
+                               static_cast<Uint8>(settings_.clearB * 255), 255);
+        SDL_RenderFillRect(renderer_, &screen);
+        filled += static_cast<std::uint64_t>(screenArea);
+    }
+    for (std::size_t i = first; i < placed_.size(); ++i) {
+        const Placed& p = placed_[i];
+        const DrawItem& item = *p.item;
         if (item.kind == DrawItem::Kind::Rect) {
             fillQuad(item);
+            const float det = std::fabs(item.a * item.d - item.b * item.c) * pxPerUnit * pxPerUnit;
+            filled += static_cast<std::uint64_t>(std::min(det, screenArea));
             continue;
         }
-        const WindowPoint centre = worldToWindow(box_, item.tx, item.ty);
-        const float cx = centre.x, cy = centre.y;
-        const double angle = -std::atan2(item.b, item.a) * 180.0 / 3.14159265358979;
-
-        SDL_Texture* texture = nullptr;
-        SDL_FRect dst{};
-        if (item.kind == DrawItem::Kind::Text) {
-            int tw = 0, th = 0;
-            texture = label(item.image, sizeStep(hPx), tw, th);
-            if (texture == nullptr || th == 0) continue;
-            const float width = hPx * static_cast<float>(tw) / static_cast<float>(th);
-            dst = {cx - width / 2, cy - hPx / 2, width, hPx};
-        } else {
-            const int w = rasterSize(sx, box_), h = rasterSize(std::fabs(sy), box_);
-            texture = picture(item.image, w, h);
-            if (texture == nullptr && item.control) texture = standIn(w, h);
-            if (texture == nullptr) continue;
-            dst = {cx - wPx / 2, cy - hPx / 2, wPx, hPx};
-        }
-        SDL_SetTextureColorMod(texture, toByte(item.r), toByte(item.g), toByte(item.bl));
-        SDL_SetTextureAlphaMod(texture, toByte(item.alpha));
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
-                          sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        SDL_SetTextureBlendMode(p.texture, p.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(p.texture, toByte(item.r), toByte(item.g), toByte(item.bl));
+        SDL_SetTextureAlphaMod(p.texture, toByte(item.alpha));
+        const SDL_FRect dst{p.dst.x, p.dst.y, p.dst.w, p.dst.h};
+        const SDL_Rect part{0, 0, p.opaqueW, p.opaqueH};
+        SDL_RenderCopyExF(renderer_, p.texture, p.opaque ? &part : nullptr, &dst, p.angle, nullptr,
+                          p.flip ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        // What the copy touches: its place cut to the design screen (a turned one, its area).
+        const float cw = std::min(p.dst.x + p.dst.w, static_cast<float>(x1)) -
+                         std::max(p.dst.x, static_cast<float>(x0));
+        const float ch = std::min(p.dst.y + p.dst.h, static_cast<float>(y1)) -
+                         std::max(p.dst.y, static_cast<float>(y0));
+        filled += std::fabs(std::remainder(p.angle, 360.0)) < 1e-3
+                      ? area(cw, ch)
+                      : static_cast<std::uint64_t>(std::min(p.dst.w * p.dst.h, screenArea));
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    stats_.pixelsFilledTotal += filled;
+    stats_.pixelsFilled = filled;
+    stats_.outputPixels = static_cast<std::uint64_t>(outW) * static_cast<std::uint64_t>(outH);
 }
 
 void SdlFrameRenderer::fillQuad(const DrawItem& item) {

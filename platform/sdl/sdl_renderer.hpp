@@ -3,8 +3,14 @@
 // on screen (in size steps, so a scale tween does not rasterise every frame) and cached.
 #pragma once
 
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -29,31 +35,74 @@ struct SdlRendererSettings {
     float clearR = 0.80f, clearG = 0.91f, clearB = 0.98f;  // behind the scene, inside the box
 };
 
-// Rasterises pictures on a worker thread before there is a renderer (while the window
-// opens), so that the first frame finds them ready. Needs SDL_image only, no video.
-class PicturePrefetch {
+// Rasterises pictures off the frame: on a thread of its own (the desktop: surfaces only, no
+// renderer needed, so it may start while the window opens), or, where there are no threads
+// (the page), on the caller's thread in pieces between frames (runFor). Jobs are done in the
+// order they came; what is done waits for the renderer to make textures of it.
+class PictureWorker {
    public:
-    // Starts at once. `outW` x `outH` is the expected size of the renderer's output.
-    PicturePrefetch(std::filesystem::path spritesDir, std::vector<PictureRequest> wanted, int outW,
-                    int outH);
-    ~PicturePrefetch();  // waits for the worker, frees what was not taken
-    PicturePrefetch(const PicturePrefetch&) = delete;
-    PicturePrefetch& operator=(const PicturePrefetch&) = delete;
+    enum class Mode { Thread, Inline };
+    PictureWorker(std::filesystem::path spritesDir, Mode mode);
+    ~PictureWorker();  // stops after the job at hand, frees what was not taken
+    PictureWorker(const PictureWorker&) = delete;
+    PictureWorker& operator=(const PictureWorker&) = delete;
 
     struct Result {
         std::string image;
         std::string svg;  // the file's text; empty when there is no such file
         int w = 0, h = 0;
         SDL_Surface* surface = nullptr;  // nullptr: the picture failed at this size
+        bool opaque = false;           // every pixel has full alpha, but for a partly covered edge
+        int opaqueW = 0, opaqueH = 0;  // the part that has (opaque only)
+        std::string error;             // why it failed (the rasteriser's word)
     };
-    // Waits for the worker and hands over its results (the caller owns the surfaces).
-    std::vector<Result> take();
+    // Queues picture `image` at `w` x `h` pixels. `svg`: its text when the caller has it
+    // (else the worker reads the file).
+    void add(std::string image, int w, int h, std::optional<std::string> svg = std::nullopt);
+    // Queues every picture of `wanted` at its size through `box`.
+    void addAll(const std::vector<PictureRequest>& wanted, const Letterbox& box);
+    // The oldest job done, without waiting (the caller owns its surface). False: none.
+    bool takeOne(Result& out);
+    // Waits until every job queued so far is done (on the caller's thread when Inline).
+    void finish();
+    // Inline: does queued jobs until `seconds` have passed, at least one if any is queued.
+    // Nothing on a worker with a thread of its own.
+    void runFor(double seconds);
+    bool threaded() const { return mode_ == Mode::Thread; }
+    bool idle() const;  // no job queued or under way
 
    private:
-    std::vector<Result> results_;
-    std::thread worker_;
+    struct Job {
+        std::string image;
+        int w, h;
+        std::optional<std::string> svg;
+    };
+    Result work(const Job& job);
+    void loop();
+
+    std::filesystem::path dir_;
+    Mode mode_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Job> jobs_;
+    int busy_ = 0;  // jobs taken from the queue and not yet in done_
+    std::vector<Result> done_;
+    bool stop_ = false;
+    std::thread thread_;
 };
 
+// What a renderer did, for benchmarks and tests.
+struct FrameStats {
+    std::uint64_t drawn = 0;       // frames drawn
+    std::uint64_t unchanged = 0;   // frames not drawn: the same as the one shown
+    std::uint64_t drawnAgain = 0;  // frames drawn the same as the one shown (a window uncovered)
+    std::uint64_t mainThreadRasters = 0;  // pictures rasterised in a frame, on the main thread
+    std::uint64_t texturesMade = 0;
+    std::uint64_t texturesReleased = 0;
+    std::uint64_t pixelsFilled = 0;       // in the last frame drawn, every fill and copy counted
+    std::uint64_t pixelsFilledTotal = 0;  // over every frame drawn
+    std::uint64_t outputPixels = 0;       // of the last frame drawn
+};
 class SdlFrameRenderer final : public FrameRenderer {
    public:
     // `renderer` stays owned by the caller and must outlive this object.
@@ -62,9 +111,32 @@ class SdlFrameRenderer final : public FrameRenderer {
     SdlFrameRenderer(const SdlFrameRenderer&) = delete;
     SdlFrameRenderer& operator=(const SdlFrameRenderer&) = delete;
 
+    // Draws the list whatever was drawn before (a screenshot's frame).
     void draw(const DrawList& list) override;
-    // Takes over what a prefetch rasterised; sizes this renderer never asks for cost nothing.
-    void adopt(PicturePrefetch& prefetch);
+    // Draws the list only where it differs from the frame on screen (or the screen was lost
+    // since, see invalidate, or a picture it waited for has come). True: it drew, and the
+    // frame is to be presented.
+    bool drawIfChanged(const DrawList& list);
+    // The frame on screen is gone (the window was uncovered or resized): the next
+    // drawIfChanged draws.
+    void invalidate() { stale_ = true; }
+
+    // Pictures from now on come from `worker`: a frame never waits for one, it draws a
+    // picture at another size meanwhile, or nothing where there is none yet. Without a worker
+    // (offscreen frames) a frame rasterises what it lacks itself. What the worker has done
+    // already (the launch's prefetch) is waited for and taken at once.
+    void useWorker(std::unique_ptr<PictureWorker> worker);
+    // Asks for the pictures of `wanted` (a scene's) at the sizes they will be drawn, ahead of
+    // the frames that draw them; on the worker when there is one, else at once.
+    void prepare(const std::vector<PictureRequest>& wanted);
+    // Lets go of every raster that is neither in `keep` at its size nor in the frame on
+    // screen: the textures of scenes no longer shown.
+    void release(const std::vector<PictureRequest>& keep);
+    // The page: rasterises queued pictures for up to `seconds` (between frames).
+    void rasteriseFor(double seconds);
+    // Waits for every queued picture and makes its texture (tests, benchmarks).
+    void finishPictures();
+
     bool savePng(const std::string& path, std::string& error) override;
     // Drops what is cached of picture `image` (its SVG text and every raster): the next frame
     // that draws it reads the file again, and a fault in the new text is told once again.
@@ -74,6 +146,7 @@ class SdlFrameRenderer final : public FrameRenderer {
 
     const Letterbox& letterbox() const { return box_; }
     std::size_t cachedTextures() const { return rasterCount_; }
+    const FrameStats& stats() const { return stats_; }
 
     // Rasterisation step for an on-screen size in pixels: sizes within ~19% share a texture.
     static int sizeStep(float pixels);
@@ -83,27 +156,59 @@ class SdlFrameRenderer final : public FrameRenderer {
     }
 
    private:
-    SDL_Texture* picture(std::string_view image, int w, int h);
-    SDL_Texture* standIn(int w, int h);   // a control's shape where its picture failed; cached
-    void fillQuad(const DrawItem& item);  // a Rect item
-    SDL_Texture* label(std::string_view text, int pixelHeight, int& w, int& h);
-    void logOnce(const std::string& key, const std::string& text);
-
-    SDL_Renderer* renderer_;
-    SdlRendererSettings settings_;
-    LogSink* log_;
-    Letterbox box_;
-    // One SVG text per picture name, rasterised once per size step it is drawn at.
     struct Raster {
         int w, h;
         SDL_Texture* texture;  // nullptr: the picture failed at this size
+        bool opaque;
+        int opaqueW, opaqueH;     // the opaque part of the texture, drawn alone (opaque only)
+        std::uint64_t lastFrame;  // the last frame that drew it
     };
     struct Picture {
         std::string svg;    // empty: no such file
         std::string fault;  // why the text cannot be drawn (svgTextFault); empty: none
         std::vector<Raster> rasters;
+        std::vector<std::pair<int, int>> queued;  // sizes asked of the worker, not yet come
     };
-    std::map<std::string, Picture, std::less<>> pictures_;
+    using PictureMap = std::map<std::string, Picture, std::less<>>;
+
+    // One item placed in the window: its texture (none for a Rect) and where it goes.
+    struct Placed {
+        const DrawItem* item;
+        SDL_Texture* texture;
+        struct {
+            float x, y, w, h;
+        } dst;         // window pixels
+        double angle;  // degrees, clockwise on screen
+        bool flip;
+        bool opaque;  // hides what is under it: drawn without blending
+        int opaqueW, opaqueH;
+    };
+
+    void render(const DrawList& list);
+    Letterbox outputBox() const;
+    void remember(const DrawList& list);
+    bool sameAsShown(const DrawList& list) const;
+    // Turns what the worker has done into textures, for up to a few milliseconds. True: a
+    // texture came.
+    bool takeFromWorker(double budgetSeconds);
+    void addRaster(Picture& pic, const std::string& name, PictureWorker::Result& r);
+    PictureMap::iterator entry(std::string_view image);
+    // The raster to draw picture `image` at `w` x `h` with: that size, or while it is being
+    // made another one of the same picture, or nullptr.
+    const Raster* picture(std::string_view image, int w, int h);
+    SDL_Texture* standIn(int w, int h);   // a control's shape where its picture failed; cached
+    void fillQuad(const DrawItem& item);  // a Rect item
+    SDL_Texture* label(std::string_view text, int pixelHeight, int& w, int& h);
+    void logOnce(const std::string& key, const std::string& text);
+    void destroy(Raster& r);
+
+    SDL_Renderer* renderer_;
+    SdlRendererSettings settings_;
+    LogSink* log_;
+    Letterbox box_;
+    std::unique_ptr<PictureWorker> worker_;
+    // One SVG text per picture name, rasterised once per size step it is drawn at.
+    PictureMap pictures_;
     std::size_t rasterCount_ = 0;
     struct Label {
         int pixelHeight;
@@ -115,6 +220,18 @@ class SdlFrameRenderer final : public FrameRenderer {
     std::map<int, TTF_Font*> fonts_;
     std::set<std::string> reported_;
     std::map<std::pair<int, int>, SDL_Texture*> standIns_;  // by w x h
+
+    // The frame on screen: its items, their names kept in one text.
+    std::vector<Placed> placed_;  // reused by each frame
+    std::vector<DrawItem> shown_;
+    std::string shownNames_;
+    int shownW_ = 0, shownH_ = 0;
+    bool stale_ = true;  // nothing valid is on screen
+    bool incomplete_ =
+        false;  // the frame on screen lacks a picture or shows one at a stand-in size
+    bool cameSinceShown_ = false;  // a raster was made since the frame on screen was drawn
+    std::uint64_t frame_ = 0;
+    FrameStats stats_;
 };
 
 }  // namespace al

@@ -66,6 +66,9 @@ bool SdlWindow::open(const WindowSettings& s, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        framePeriodSeconds_ = 1.0 / mode.refresh_rate;
     return true;
 }
 
@@ -100,6 +103,11 @@ void SdlWindow::poll(WindowEvents& out, const Letterbox& drawnBox) {
             case SDL_WINDOWEVENT:
                 // Pointer events after a resize are in the new shape, which the next frame
                 // draws with the letterbox fitted to the new output size.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    out.exposed = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     measure();
                     box = fitDesignScreen(static_cast<float>(outW), static_cast<float>(outH));
@@ -163,6 +171,30 @@ void SdlWindow::waitForEvent() {
 
 void SdlWindow::present() {
     SDL_RenderPresent(renderer_);
+    nextFrame_ = std::chrono::steady_clock::now() +
+                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     std::chrono::duration<double>(framePeriodSeconds_));
+}
+
+void SdlWindow::unpace() {
+    SDL_RenderSetVSync(renderer_, 0);
+    framePeriodSeconds_ = 0;
+}
+
+void SdlWindow::waitForNextFrame() {
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(framePeriodSeconds_));
+    const auto now = std::chrono::steady_clock::now();
+    // A frame long overdue (a stall) starts the count again rather than rushing to catch up.
+    if (nextFrame_ + period < now) nextFrame_ = now;
+#if defined(__EMSCRIPTEN__)
+        // The page's animation frames pace its loop; it must not block.
+#else
+    if (nextFrame_ > now)
+        SDL_Delay(static_cast<Uint32>(
+            std::chrono::ceil<std::chrono::milliseconds>(nextFrame_ - now).count()));
+#endif
+    nextFrame_ += period;
 }
 
 std::string SdlWindow::rendererName() const {

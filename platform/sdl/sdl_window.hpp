@@ -2,6 +2,7 @@
 // Turns SDL's events into pointer samples of the design screen (mouse and touch merged).
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct WindowEvents {
     // Elsewhere always false: a phone's app is held in landscape (SDL_HINT_ORIENTATIONS), and a
     // desktop window may take any shape.
     bool portrait = false;
+    bool exposed = false;  // uncovered or resized since the last poll: what it showed is lost
 };
 
 class SdlWindow {
@@ -45,7 +47,13 @@ class SdlWindow {
     void poll(WindowEvents& out, const Letterbox& box);
     // Blocks until something happens (used while hidden, to spare the battery).
     void waitForEvent();
+    // Shows the frame drawn; a vsynced renderer holds the loop to the screen's pace here.
     void present();
+    // For a frame with nothing new to show: waits until the next frame is due, one refresh
+    // of the screen after the last one, as a present would have.
+    void waitForNextFrame();
+    // Presents without waiting for the screen (benchmarks that run ahead of real time).
+    void unpace();
 
     SDL_Renderer* renderer() const { return renderer_; }
     // The driver behind the renderer ("opengl", "software", ...), for reports.
@@ -57,6 +65,8 @@ class SdlWindow {
     SDL_Renderer* renderer_ = nullptr;
     PointerFilter filter_;
     bool hidden_ = false;
+    double framePeriodSeconds_ = 1.0 / 60;
+    std::chrono::steady_clock::time_point nextFrame_{};
     // Only a loss of the focus counts: a window that never had it (no window manager gives it)
     // is not away.
     bool unfocused_ = false;

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "core/draw.hpp"
@@ -103,7 +105,7 @@ namespace {
 
 // The pictures rasterised ahead of the first frame are the ones it draws, at its sizes, so
 // drawing it rasterises nothing more; and the prefetched frame looks like the plain one.
-TEST(PicturePrefetch, TheFirstFrameFindsEveryPictureReady) {
+TEST(PictureWorker, TheFirstFrameFindsEveryPictureReady) {
     std::ifstream in(kGolden / "scene00.json");
     std::stringstream text;
     text << in.rdbuf();
@@ -112,19 +114,21 @@ TEST(PicturePrefetch, TheFirstFrameFindsEveryPictureReady) {
     std::string error;
     const SceneData* data = tw.scenes.get(0, error);
     ASSERT_NE(data, nullptr) << error;
-    PicturePrefetch prefetch(kGolden / "sprites", scenePictures(*data), 480, 270);
+    auto worker = std::make_unique<PictureWorker>(kGolden / "sprites", PictureWorker::Mode::Thread);
+    worker->addAll(scenePictures(*data), fitDesignScreen(480, 270));
     tw.launch(0);
 
     SdlOffscreen target;
     ASSERT_TRUE(target.open(480, 270, error)) << error;
     SdlFrameRenderer renderer(target.renderer(), {kGolden / "sprites", {}}, &tw.platform.log);
-    renderer.adopt(prefetch);
+    renderer.useWorker(std::move(worker));
     const std::size_t ready = renderer.cachedTextures();
     EXPECT_EQ(ready, 5u);  // panel, arrow, and the dot at 2.5, 2 and 0.8 units
     DrawList list;
     buildDrawList(*tw.world, list);
     renderer.draw(list);
     EXPECT_EQ(renderer.cachedTextures(), ready);
+    EXPECT_EQ(renderer.stats().mainThreadRasters, 0u);
 }
 
 }  // namespace
@@ -209,6 +213,238 @@ TEST(SdlFrameRenderer, APictureThatCannotBeDrawnIsToldOnceAndAControlShowsAStand
     EXPECT_EQ(at(4, 0), ground) << "nothing where a picture nobody presses was refused";
     EXPECT_EQ(at(0, 0), ground) << "nothing where the cut picture would be";
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace al
+
+namespace al {
+namespace {
+
+// Pictures written for one test, in a scratch folder: an opaque square, a see-through dot.
+class Sprites {
+   public:
+    Sprites()
+        : dir_(std::filesystem::temp_directory_path() /
+               ("al_frame_svg_" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(dir_);
+        std::ofstream(dir_ / "wall.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" )"
+                                            R"(width="16" height="9" viewBox="0 0 16 9">)"
+                                            R"(<rect width="16" height="9" fill="#2040c0"/></svg>)";
+        std::ofstream(dir_ / "dot.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" )"
+                                           R"(width="10" height="10" viewBox="0 0 10 10">)"
+                                           R"(<circle cx="5" cy="5" r="4" fill="#e02020"/></svg>)";
+    }
+    ~Sprites() { std::filesystem::remove_all(dir_); }
+    const std::filesystem::path& dir() const { return dir_; }
+
+   private:
+    std::filesystem::path dir_;
+};
+
+DrawItem sprite(std::string_view image, float w, float h, float x = 0, float y = 0) {
+    return {.kind = DrawItem::Kind::Sprite, .image = image, .a = w, .d = h, .tx = x, .ty = y};
+}
+
+// The whole design screen, in world units.
+constexpr float kScreenW = kDesignW / kPixelsPerUnit, kScreenH = kDesignH / kPixelsPerUnit;
+
+struct Offscreen {
+    SdlOffscreen target;
+    test::TestWorld tw;  // its log collects the renderer's errors
+    std::optional<SdlFrameRenderer> renderer;
+    Offscreen(const std::filesystem::path& sprites, int w = 320, int h = 180) {
+        std::string error;
+        EXPECT_TRUE(target.open(w, h, error)) << error;
+        renderer.emplace(target.renderer(), SdlRendererSettings{sprites, {}}, &tw.platform.log);
+    }
+    const std::uint8_t* pixel(int x, int y) {
+        std::string error;
+        EXPECT_TRUE(renderer->readPixels(shot, error)) << error;
+        return &shot.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) +
+                             static_cast<std::size_t>(x)) *
+                            4];
+    }
+    RgbaImage shot;
+};
+
+// A frame is drawn (and so presented) only when something in it differs from the frame on
+// screen, or the screen lost it.
+TEST(SdlFrameRenderer, DrawsAFrameOnlyWhenItDiffersFromTheOneOnScreen) {
+    Sprites sprites;
+    Offscreen o(sprites.dir());
+    const std::string dotName = "dot", dotCopy = "dot";  // the same name, another text
+    DrawList shown;
+    shown.items = {sprite("wall", kScreenW, kScreenH), sprite(dotName, 2, 2, 1, 1)};
+    ASSERT_TRUE(o.renderer->drawIfChanged(shown));
+    DrawList same;
+    same.items = {sprite("wall", kScreenW, kScreenH), sprite(dotCopy, 2, 2, 1, 1)};
+    EXPECT_FALSE(o.renderer->drawIfChanged(same)) << "the same frame";
+    EXPECT_FALSE(o.renderer->drawIfChanged(same)) << "and again";
+    EXPECT_EQ(o.renderer->stats().drawn, 1u);
+    EXPECT_EQ(o.renderer->stats().unchanged, 2u);
+
+    o.renderer->invalidate();  // the window was uncovered
+    EXPECT_TRUE(o.renderer->drawIfChanged(same)) << "an uncovered window is drawn once";
+    EXPECT_FALSE(o.renderer->drawIfChanged(same)) << "and once only";
+    o.renderer->forgetPicture("dot");  // its file changed (a live reload)
+    EXPECT_TRUE(o.renderer->drawIfChanged(same)) << "a picture read anew is shown";
+    EXPECT_FALSE(o.renderer->drawIfChanged(same));
+
+    struct Case {
+        const char* what;
+        void (*change)(DrawItem&);
+    };
+    const Case cases[] = {
+        {"moved", [](DrawItem& i) { i.tx += 0.01f; }},
+        {"scaled (the glow's pulse)", [](DrawItem& i) { i.a *= 1.001f; }},
+        {"turned", [](DrawItem& i) { i.b = 0.1f; }},
+        {"tinted", [](DrawItem& i) { i.g = 0.5f; }},
+        {"faded", [](DrawItem& i) { i.alpha = 0.99f; }},
+        {"another picture", [](DrawItem& i) { i.image = "wall"; }},
+        {"a label instead", [](DrawItem& i) { i.kind = DrawItem::Kind::Text; }},
+    };
+    for (const Case& c : cases) {
+        DrawList changed = same;
+        c.change(changed.items[1]);
+        EXPECT_TRUE(o.renderer->drawIfChanged(changed)) << c.what;
+        EXPECT_TRUE(o.renderer->drawIfChanged(same)) << c.what << ", and back";
+    }
+    DrawList more = same;
+    more.items.push_back(sprite("dot", 1, 1));  // an overlay over the same frame
+    EXPECT_TRUE(o.renderer->drawIfChanged(more)) << "an item more";
+    EXPECT_TRUE(o.renderer->drawIfChanged(same)) << "an item less";
+    EXPECT_FALSE(o.renderer->drawIfChanged(same));
+}
+
+// Under an opaque picture over the whole design screen nothing is filled: neither the ground
+// colour nor the pictures it hides; what lies over it is drawn as before.
+TEST(SdlFrameRenderer, FillsNothingUnderAnOpaqueFullScreenPicture) {
+    Sprites sprites;
+    Offscreen o(sprites.dir(), 320, 180);
+    const std::uint64_t screen = 320 * 180;
+    DrawList list;
+    list.items = {sprite("dot", 4, 4, -3, 0), sprite("wall", kScreenW, kScreenH),
+                  sprite("dot", 2, 2, 3, 0)};
+    o.renderer->draw(list);
+    const std::uint64_t dotPixels =
+        static_cast<std::uint64_t>(std::pow(2 * kPixelsPerUnit * 320 / kDesignW, 2));
+    EXPECT_NEAR(static_cast<double>(o.renderer->stats().pixelsFilled),
+                static_cast<double>(screen + dotPixels), 0.02 * static_cast<double>(screen));
+    const std::uint8_t* wall = o.pixel(160 - 60, 90);  // where the hidden dot lies
+    EXPECT_LT(wall[0], 60);
+    EXPECT_GT(wall[2], 160);
+    const std::uint8_t* dot = o.pixel(160 + 60, 90);
+    EXPECT_GT(dot[0], 180);
+    EXPECT_LT(dot[2], 80);
+
+    // A see-through picture (or a faded wall) hides nothing: the ground and the dot under it
+    // are filled.
+    for (const float alpha : {1.0f, 0.5f}) {
+        DrawList seeThrough = list;
+        seeThrough.items[1] = sprite(alpha == 1.0f ? "dot" : "wall", kScreenW, kScreenH);
+        seeThrough.items[1].alpha = alpha;
+        o.renderer->draw(seeThrough);
+        EXPECT_GT(o.renderer->stats().pixelsFilled, 2 * screen) << "alpha " << alpha;
+    }
+}
+
+// Letterboxed, only the bars are filled black around the design screen; the screen's own
+// pixels are the opaque picture's.
+TEST(SdlFrameRenderer, FillsOnlyTheBarsAroundAnOpaqueScreen) {
+    Sprites sprites;
+    Offscreen o(sprites.dir(), 200, 180);  // the design screen is 200 x 112.5 of it
+    DrawList list;
+    list.items = {sprite("wall", kScreenW, kScreenH)};
+    o.renderer->draw(list);
+    EXPECT_NEAR(static_cast<double>(o.renderer->stats().pixelsFilled), 200.0 * 180.0, 400.0);
+    EXPECT_EQ(o.pixel(100, 5)[0] + o.pixel(100, 5)[1] + o.pixel(100, 5)[2], 0) << "bar above";
+    EXPECT_EQ(o.pixel(100, 175)[2], 0) << "bar below";
+    EXPECT_GT(o.pixel(100, 90)[2], 160) << "the wall";
+}
+
+// A scene made ahead on the worker is drawn without rasterising anything in the frame; a
+// picture not made yet is left out until it comes, and the frame is drawn again then.
+TEST(PictureWorker, APreparedSceneRasterisesNothingInItsFrame) {
+    Sprites sprites;
+    Offscreen o(sprites.dir());
+    o.renderer->useWorker(
+        std::make_unique<PictureWorker>(sprites.dir(), PictureWorker::Mode::Thread));
+    o.renderer->prepare({{"wall", kScreenW, kScreenH}, {"dot", 2, 2}});
+    o.renderer->finishPictures();
+    DrawList list;
+    list.items = {sprite("wall", kScreenW, kScreenH), sprite("dot", 2, 2)};
+    EXPECT_TRUE(o.renderer->drawIfChanged(list));
+    EXPECT_EQ(o.renderer->stats().mainThreadRasters, 0u);
+    EXPECT_EQ(o.renderer->cachedTextures(), 2u);
+    EXPECT_FALSE(o.renderer->drawIfChanged(list)) << "nothing was missing";
+
+    // Not asked for ahead (a jump into a scene): the frame does not wait for it.
+    list.items.push_back(sprite("dot", 5, 5, 3, 0));
+    EXPECT_TRUE(o.renderer->drawIfChanged(list));
+    EXPECT_EQ(o.renderer->stats().mainThreadRasters, 0u);
+    o.renderer->finishPictures();
+    EXPECT_EQ(o.renderer->cachedTextures(), 3u);
+    EXPECT_TRUE(o.renderer->drawIfChanged(list)) << "drawn again when its picture came";
+    EXPECT_FALSE(o.renderer->drawIfChanged(list));
+    EXPECT_EQ(o.renderer->stats().mainThreadRasters, 0u);
+}
+
+// Pictures run between frames on the caller's thread where there are no threads (the page).
+TEST(PictureWorker, InlineWorkerRasterisesBetweenFrames) {
+    Sprites sprites;
+    Offscreen o(sprites.dir());
+    o.renderer->useWorker(
+        std::make_unique<PictureWorker>(sprites.dir(), PictureWorker::Mode::Inline));
+    o.renderer->prepare({{"wall", kScreenW, kScreenH}, {"dot", 2, 2}});
+    EXPECT_EQ(o.renderer->cachedTextures(), 0u);
+    o.renderer->rasteriseFor(0);  // at least one picture a call
+    o.renderer->rasteriseFor(0);
+    DrawList list;
+    list.items = {sprite("wall", kScreenW, kScreenH), sprite("dot", 2, 2)};
+    EXPECT_TRUE(o.renderer->drawIfChanged(list));
+    EXPECT_EQ(o.renderer->cachedTextures(), 2u);
+    EXPECT_EQ(o.renderer->stats().mainThreadRasters, 0u);
+}
+
+// A size not made yet is drawn from another size of the same picture meanwhile: a growing
+// picture never blinks out.
+TEST(PictureWorker, AnotherSizeStandsInWhileAPictureIsMade) {
+    Sprites sprites;
+    Offscreen o(sprites.dir());
+    o.renderer->useWorker(
+        std::make_unique<PictureWorker>(sprites.dir(), PictureWorker::Mode::Inline));
+    o.renderer->prepare({{"dot", 4, 4}});
+    o.renderer->finishPictures();
+    DrawList list;
+    list.items = {sprite("dot", 6, 6)};
+    o.renderer->drawIfChanged(list);
+    EXPECT_EQ(o.renderer->cachedTextures(), 1u);
+    EXPECT_GT(o.pixel(160, 90)[0], 180) << "the 4-unit raster, stretched";
+}
+
+// After a scene change the textures of pictures neither kept nor on screen are let go.
+TEST(SdlFrameRenderer, ReleasesTheTexturesOfAPictureNoLongerShownOrKept) {
+    Sprites sprites;
+    Offscreen o(sprites.dir());
+    DrawList before;
+    before.items = {sprite("wall", kScreenW, kScreenH), sprite("dot", 2, 2), sprite("dot", 4, 4)};
+    o.renderer->draw(before);
+    ASSERT_EQ(o.renderer->cachedTextures(), 3u);
+    DrawList after;
+    after.items = {sprite("dot", 2, 2)};
+    o.renderer->draw(after);
+    o.renderer->release({{"dot", 6, 6}});  // the next scene's
+    EXPECT_EQ(o.renderer->cachedTextures(), 1u) << "the dot on screen stays";
+    EXPECT_EQ(o.renderer->stats().texturesReleased, 2u);
+    const std::uint64_t made = o.renderer->stats().texturesMade;
+    o.renderer->draw(before);  // back again: made anew
+    EXPECT_EQ(o.renderer->stats().texturesMade, made + 2);
+    o.renderer->release({{"wall", kScreenW, kScreenH}});
+    EXPECT_EQ(o.renderer->cachedTextures(), 3u) << "all on screen";
+    o.renderer->draw(after);
+    o.renderer->release({{"wall", kScreenW, kScreenH}});
+    EXPECT_EQ(o.renderer->cachedTextures(), 2u) << "the kept wall and the dot on screen";
 }
 
 }  // namespace

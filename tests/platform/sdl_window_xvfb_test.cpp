@@ -199,5 +199,24 @@ TEST_F(VirtualScreen, SoundSaysOnlyTheGamesLine) {
     }
 }
 
+// A still scene is drawn and presented once; the frames after it, the same, are left alone
+// while the game goes on at its pace (AL_FRAME_STATS tells what the frames did).
+TEST_F(VirtualScreen, AStillSceneIsPresentedOnce) {
+    const std::string stats = (dir_ / "frames.json").string();
+    const GameRun r = run(1280, 720, {"SDL_AUDIODRIVER=dummy", "AL_FRAME_STATS=" + stats},
+                          {"--assets", (kFixtures / "corners").string(), "--max-time", "1.5"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string text = readText(stats);
+    auto count = [&](const std::string& key) {
+        const std::size_t at = text.find("\"" + key + "\":");
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size() + 3);
+    };
+    // Drawn: the first frame, and once more for each time the server uncovered the window.
+    EXPECT_GE(count("drawn"), 1) << text;
+    EXPECT_LE(count("drawn"), 3) << text;
+    EXPECT_GE(count("unchanged"), 30) << "1.5 s of frames at the screen's pace: " << text;
+    EXPECT_EQ(count("main_thread_rasters"), 0) << text;
+}
+
 }  // namespace
 }  // namespace al
