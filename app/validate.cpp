@@ -9,6 +9,7 @@
 
 #include "core/scene_data.hpp"
 #include "platform/file_limits.hpp"
+#include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/svg_check.hpp"
 #include "platform/sound_files.hpp"
 
@@ -48,6 +49,19 @@ void checkPictures(const SceneData& scene, const std::filesystem::path& spritesD
     }
 }
 
+// Why the sound file at `file` would not play as it is: what soundFileFault says, else loop
+// marks an Ogg clip carries that the game refuses (read from the file as the window reads them,
+// against the stream's length).
+std::string soundFault(const std::filesystem::path& file) {
+    if (std::string why = soundFileFault(file); !why.empty()) return why;
+    if (file.extension() != ".ogg") return {};
+    std::string bytes;
+    if (std::string why = readFileFault(file, kMaxSoundFileBytes, "a sound file", bytes);
+        !why.empty())
+        return why;
+    return musicLoopFault(bytes);
+}
+
 // The faults of the sounds `scene`'s sound components play, one line each, resolved in
 // `soundsDir` as the mixer resolves them; each clip is looked at once.
 void checkSounds(const SceneData& scene, const std::filesystem::path& soundsDir,
@@ -58,7 +72,7 @@ void checkSounds(const SceneData& scene, const std::filesystem::path& soundsDir,
         const std::string& clip = o.sound->clip;
         const std::filesystem::path file = soundFileOf(soundsDir, clip);
         auto it = faults.find(clip);
-        if (it == faults.end()) it = faults.emplace(clip, soundFileFault(file)).first;
+        if (it == faults.end()) it = faults.emplace(clip, soundFault(file)).first;
         if (!it->second.empty())
             lines.push_back(scene.file + ": /objects/" + std::to_string(i) +
                             "/sound/clip: sound \"" + clip + "\" (" + file.string() +

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vorbis/vorbisfile.h>
 
 #include <cerrno>
 #include <chrono>
@@ -30,6 +31,7 @@
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
 #include "platform/file_limits.hpp"
+#include "support/doctored_ogg.hpp"
 
 namespace al {
 namespace {
@@ -180,17 +182,29 @@ TEST_F(RunnerTest, AMissingAssetsFolderIsAFault) {
 
 // The sound of every sound component is there, as the mixer finds it (NAME.ogg in the sounds
 // folder), and within the size of a sound file.
+// A sound whose loop marks the game would refuse (here a start near 2^30 that wrapped the
+// old 32-bit sum) is a fault too, named as the game names it; a clip with marks inside it is
+// not.
 TEST_F(RunnerTest, ValidateChecksTheSoundsTheScenesPlay) {
     write("sounds/click.ogg", "OggS");
     write("sounds/music.ogg", "OggS");
     fs::resize_file(write("sounds/huge.ogg", "OggS"), kMaxSoundFileBytes + 1);
+    const fs::path shipped = defaultSoundsDir() / "railsSound.ogg";
+    fs::copy_file(shipped, dir / "sounds/looped.ogg");
+    write("sounds/wraps.ogg", test::doctoredOgg(shipped, {"LOOPSTART=1073741823", "LOOPLENGTH=2"}));
     write("scenes/scene00.json", R"({"objects": [
         {"name": "a", "sound": {"clip": "click"}},
         {"name": "b", "sound": {"clip": "music", "music": true}},
         {"name": "c", "sound": {"clip": "gone"}},
         {"name": "d", "sound": {"clip": "huge"}},
-        {"name": "e", "sound": {"clip": "gone"}}
+        {"name": "e", "sound": {"clip": "gone"}},
+        {"name": "f", "sound": {"clip": "looped", "loop": true}},
+        {"name": "g", "sound": {"clip": "wraps", "loop": true}}
     ]})");
+    OggVorbis_File vf;
+    ASSERT_EQ(ov_fopen(shipped.c_str(), &vf), 0);
+    const auto samples = static_cast<long long>(ov_pcm_total(&vf, -1));
+    ov_clear(&vf);
     std::ostringstream out;
     EXPECT_EQ(validateScenes(dir, registry, out, false, dir / "sounds"), 1);
     const std::string sounds = (dir / "sounds").string();
@@ -203,7 +217,13 @@ TEST_F(RunnerTest, ValidateChecksTheSoundsTheScenesPlay) {
                              "scene00.json: /objects/4/sound/clip: sound \"gone\" (" +
                              sounds +
                              "/gone.ogg): no such sound file\n"
-                             "checked 1 scene, 3 faults\n");
+                             "scene00.json: /objects/6/sound/clip: sound \"wraps\" (" +
+                             sounds +
+                             "/wraps.ogg): its loop marks (LOOPSTART=1073741823, "
+                             "LOOPLENGTH=2) are refused: the stream ends at sample " +
+                             std::to_string(samples) +
+                             "\n"
+                             "checked 1 scene, 4 faults\n");
 }
 
 TEST_F(RunnerTest, FaultyInputScriptStopsTheRunBeforeItStarts) {
