@@ -55,4 +55,9 @@ void PicturePlan::afterFrame() {
     renderer_.release(keep_);
 }
 
+void PicturePlan::filesArrived() {
+    renderer_.forgetMissing();
+    renderer_.prepare(keep_);
+}
+
 }  // namespace al

@@ -29,6 +29,9 @@ class PicturePlan {
     // After a frame. A few frames into a scene, off the path of its first frames (and of the
     // launch's), the next scene's pictures are asked for and the last scene's let go.
     void afterFrame();
+    // Files missing so far have come (a page's second data file): what was asked for is
+    // asked for again, now from the files.
+    void filesArrived();
 
    private:
     void add(int index, std::vector<PictureRequest>& into);

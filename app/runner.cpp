@@ -201,8 +201,12 @@ bool openBackEnd(const Options& options, const std::filesystem::path& assets, Sc
         // before its second data file), the device opens when they come (GameRun::dataArrived).
         b.renderer.emplace(b.window->renderer(), drawing, &errors);
         b.audio.emplace(defaultSoundsDir(), &errors, !dataWhole());
-        // The first frame waits for the launch's pictures; later ones never wait.
+        // The first frame waits for the launch's pictures; later ones never wait. A page has
+        // made none ahead: its first frame waits for the background alone.
         b.renderer->useWorker(std::move(pictures));
+#if defined(__EMSCRIPTEN__)
+        b.renderer->groundFirst();
+#endif
     } else if (!options.screenshotFile.empty()) {
         // A screenshot's frame rasterises what it shows itself: it is drawn whole.
         std::string why;
@@ -514,6 +518,11 @@ class FrameLoop {
         return true;
     }
 
+    // Every file of the game is there now: pictures asked for before are read again.
+    void filesArrived() {
+        if (plan_) plan_->filesArrived();
+    }
+
     // After the last frame: the exit code of the run.
     int finish() {
         unhook();
@@ -699,6 +708,7 @@ class GameRun {
     // and the sounds play.
     void dataArrived() {
         dataWhole_ = true;
+        if (loop_) loop_->filesArrived();
         if (backEnd_.audio) backEnd_.audio->openDevice();
     }
     bool windowed() const { return backEnd_.window.has_value(); }

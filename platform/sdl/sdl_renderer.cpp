@@ -146,7 +146,8 @@ SdlFrameRenderer::PictureMap::iterator SdlFrameRenderer::entry(std::string_view 
     return pictures_.emplace(std::string(image), std::move(made)).first;
 }
 
-const SdlFrameRenderer::Raster* SdlFrameRenderer::picture(std::string_view image, int w, int h) {
+const SdlFrameRenderer::Raster* SdlFrameRenderer::picture(std::string_view image, int w, int h,
+                                                          bool now) {
     auto it = entry(image);
     Picture& pic = it->second;
     for (Raster& r : pic.rasters)
@@ -155,9 +156,13 @@ const SdlFrameRenderer::Raster* SdlFrameRenderer::picture(std::string_view image
             return &r;
         }
     const bool drawable = !pic.svg.empty() && pic.fault.empty();
-    if (drawable && worker_) {
+    if (drawable && worker_ && now && worker_->cancel(image, w, h))
+        std::erase(pic.queued, std::pair{w, h});
+    const bool waiting = std::find(pic.queued.begin(), pic.queued.end(), std::pair{w, h}) !=
+                         pic.queued.end();  // under way on the worker: it comes soon
+    if (drawable && worker_ && (!now || waiting)) {
         // Asked for once; meanwhile the nearest size of the same picture stands in.
-        if (std::find(pic.queued.begin(), pic.queued.end(), std::pair{w, h}) == pic.queued.end()) {
+        if (!waiting) {
             pic.queued.emplace_back(w, h);
             worker_->add(it->first, w, h, pic.svg);
         }
@@ -226,6 +231,13 @@ void SdlFrameRenderer::forgetPicture(std::string_view image) {
     // A raster of the old text still under way is dropped when it comes (no entry queued it).
     pictures_.erase(it);
     stale_ = true;  // the frame on screen shows the old picture
+}
+
+void SdlFrameRenderer::forgetMissing() {
+    std::vector<std::string> missing;
+    for (const auto& [name, pic] : pictures_)
+        if (pic.svg.empty()) missing.push_back(name);
+    for (const std::string& name : missing) forgetPicture(name);
 }
 
 SDL_Texture* SdlFrameRenderer::label(std::string_view text, int pixelHeight, int& w, int& h) {
@@ -353,6 +365,16 @@ void PictureWorker::loop() {
         --busy_;
         changed_.notify_all();
     }
+}
+
+bool PictureWorker::cancel(std::string_view image, int w, int h) {
+    const std::lock_guard lock(mutex_);
+    const auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) {
+        return j.image == image && j.w == w && j.h == h;
+    });
+    if (it == jobs_.end()) return false;
+    jobs_.erase(it);
+    return true;
 }
 
 bool PictureWorker::takeOne(Result& out) {
@@ -551,6 +573,7 @@ void SdlFrameRenderer::render(const DrawList& list) {
     // list's order, the top one last.
     const float pxPerUnit = kPixelsPerUnit * box_.scale;
     placed_.clear();
+    bool ground = std::exchange(groundFirst_, false);
     for (const DrawItem& item : list.items) {
         const float sx = std::hypot(item.a, item.b);
         if (sx <= 0) continue;
@@ -570,7 +593,7 @@ void SdlFrameRenderer::render(const DrawList& list) {
                 p.dst = {centre.x - width / 2, centre.y - hPx / 2, width, hPx};
             } else {
                 const int w = rasterSize(sx, box_), h = rasterSize(std::fabs(sy), box_);
-                const Raster* r = picture(item.image, w, h);
+                const Raster* r = picture(item.image, w, h, std::exchange(ground, false));
                 if (r != nullptr && r->texture == nullptr && item.control) {
                     // The picture failed (not one still being made): the control's stand-in.
                     p.texture = standIn(w, h);

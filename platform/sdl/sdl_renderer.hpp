@@ -63,6 +63,8 @@ class PictureWorker {
     void addAll(const std::vector<PictureRequest>& wanted, const Letterbox& box);
     // The oldest job done, without waiting (the caller owns its surface). False: none.
     bool takeOne(Result& out);
+    // Takes back the job for `image` at `w` x `h` if it has not started. True: it was queued.
+    bool cancel(std::string_view image, int w, int h);
     // Waits until every job queued so far is done (on the caller's thread when Inline).
     void finish();
     // Inline: does queued jobs until `seconds` have passed, at least one if any is queued.
@@ -126,6 +128,10 @@ class SdlFrameRenderer final : public FrameRenderer {
     // (offscreen frames) a frame rasterises what it lacks itself. What the worker has done
     // already (the launch's prefetch) is waited for and taken at once.
     void useWorker(std::unique_ptr<PictureWorker> worker);
+    // The next frame drawn waits for its ground alone, the first picture in its list (a
+    // scene's full-screen background): that one is made in the frame if it is not there yet,
+    // the others come from the worker as they are made (a page's first frame).
+    void groundFirst() { groundFirst_ = true; }
     // Asks for the pictures of `wanted` (a scene's) at the sizes they will be drawn, ahead of
     // the frames that draw them; on the worker when there is one, else at once.
     void prepare(const std::vector<PictureRequest>& wanted);
@@ -141,6 +147,9 @@ class SdlFrameRenderer final : public FrameRenderer {
     // Drops what is cached of picture `image` (its SVG text and every raster): the next frame
     // that draws it reads the file again, and a fault in the new text is told once again.
     void forgetPicture(std::string_view image);
+    // Drops what is cached of every picture whose file was not there: files that have come
+    // since (a page's second data file) are read when next asked for.
+    void forgetMissing();
     // The last drawn frame as RGBA pixels.
     bool readPixels(struct RgbaImage& out, std::string& error);
 
@@ -195,7 +204,8 @@ class SdlFrameRenderer final : public FrameRenderer {
     PictureMap::iterator entry(std::string_view image);
     // The raster to draw picture `image` at `w` x `h` with: that size, or while it is being
     // made another one of the same picture, or nullptr.
-    const Raster* picture(std::string_view image, int w, int h);
+    // `now`: made at once, never by the worker.
+    const Raster* picture(std::string_view image, int w, int h, bool now = false);
     SDL_Texture* standIn(int w, int h);   // a control's shape where its picture failed; cached
     void fillQuad(const DrawItem& item);  // a Rect item
     SDL_Texture* label(std::string_view text, int pixelHeight, int& w, int& h);
@@ -230,6 +240,7 @@ class SdlFrameRenderer final : public FrameRenderer {
     bool incomplete_ =
         false;  // the frame on screen lacks a picture or shows one at a stand-in size
     bool cameSinceShown_ = false;  // a raster was made since the frame on screen was drawn
+    bool groundFirst_ = false;     // see groundFirst()
     std::uint64_t frame_ = 0;
     FrameStats stats_;
 };

@@ -407,6 +407,49 @@ TEST(PictureWorker, InlineWorkerRasterisesBetweenFrames) {
     EXPECT_EQ(o.renderer->stats().mainThreadRasters, 0u);
 }
 
+// A page's first frame waits for its ground alone: the background is made in the frame (and
+// not again on the worker), the picture over it comes between the frames after.
+TEST(PictureWorker, TheGroundFirstFrameWaitsForItsBackgroundAlone) {
+    Sprites sprites;
+    Offscreen o(sprites.dir());
+    o.renderer->useWorker(
+        std::make_unique<PictureWorker>(sprites.dir(), PictureWorker::Mode::Inline));
+    o.renderer->prepare({{"wall", kScreenW, kScreenH}, {"dot", 4, 4}});
+    o.renderer->groundFirst();
+    DrawList list;
+    list.items = {sprite("wall", kScreenW, kScreenH), sprite("dot", 4, 4)};
+    ASSERT_TRUE(o.renderer->drawIfChanged(list));
+    EXPECT_EQ(o.renderer->stats().mainThreadRasters, 1u);
+    EXPECT_GT(o.pixel(160, 90)[2], 160) << "the wall, without the dot yet";
+    EXPECT_LT(o.pixel(160, 90)[0], 100);
+
+    o.renderer->rasteriseFor(0);  // one picture: the dot, the wall's job was taken back
+    EXPECT_TRUE(o.renderer->drawIfChanged(list));
+    EXPECT_GT(o.pixel(160, 90)[0], 180) << "the dot came";
+    o.renderer->finishPictures();
+    EXPECT_EQ(o.renderer->stats().texturesMade, 2u) << "the wall was made once";
+    EXPECT_EQ(o.renderer->stats().mainThreadRasters, 1u) << "only the first frame waits";
+}
+
+// Pictures asked for before their files came (a page's second data file) are drawn once the
+// files are there, and no "no picture" line is told for them.
+TEST(PictureWorker, APictureAskedForBeforeItsFileCameIsDrawnOnceItIsThere) {
+    Sprites sprites;
+    Offscreen o(sprites.dir());
+    o.renderer->useWorker(
+        std::make_unique<PictureWorker>(sprites.dir(), PictureWorker::Mode::Inline));
+    o.renderer->prepare({{"late", 4, 4}});
+    std::filesystem::copy_file(sprites.dir() / "dot.svg", sprites.dir() / "late.svg");
+    o.renderer->forgetMissing();
+    o.renderer->prepare({{"late", 4, 4}});
+    o.renderer->finishPictures();
+    DrawList list;
+    list.items = {sprite("late", 4, 4)};
+    o.renderer->drawIfChanged(list);
+    EXPECT_GT(o.pixel(160, 90)[0], 180);
+    EXPECT_EQ(o.tw.errors(), std::vector<std::string>{});
+}
+
 // A size not made yet is drawn from another size of the same picture meanwhile: a growing
 // picture never blinks out.
 TEST(PictureWorker, AnotherSizeStandsInWhileAPictureIsMade) {
