@@ -531,11 +531,14 @@ class FrameLoop {
 
    private:
     // The frame on the screen, then what waits for the time between frames: the textures of
-    // a scene left behind go, and the page rasterises a piece of what is asked for.
+    // a scene left behind go, and the page rasterises a piece of what is asked for. The next
+    // scene is made ahead only once every file is there: before its second data file has
+    // come, the page has only the title's pictures, and one looked for too early would be
+    // taken as missing for good.
     void show() {
         running_ = showFrame(options_, world_, b_, s_, err_);
         if (!plan_) return;
-        plan_->afterFrame();
+        if (dataWhole()) plan_->afterFrame();
         b_.renderer->rasteriseFor(kPageRasterSeconds);
     }
     // The page's share of a frame for rasterising between frames (a picture that takes
