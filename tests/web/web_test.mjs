@@ -19,7 +19,10 @@
 //    muted as it was left, and plays the title and the first station. The loading overlay
 //    takes no pinch, selection or long press, and no page of ours puts an error or a warning
 //    on the console.
-// 4. A new build on the server: the page plays the old one while the new one is fetched in
+// 4. The whole line on the page's autoplay, the page's clock run faster: each full-screen ad
+//    closed by a real tap on its X, the game still under it (no game time, no game event
+//    between its pause and resume); once, at the first station, held upright and turned back.
+// 5. A new build on the server: the page plays the old one while the new one is fetched in
 //    the background, and the next start, again without a network, is the new build.
 // Screenshots go to --out. Exit status 0 when all holds, 1 otherwise (each fault is named).
 import { spawnSync } from "node:child_process";
@@ -47,6 +50,11 @@ function check(ok, what) {
   return ok;
 }
 
+// The line's run: the page's clock this many times as fast, at most this long, held upright
+// once when a button of this station comes on.
+const lineSpeed = 4;
+const lineBudgetMs = 300000;
+const uprightAt = 1;
 // The title at this game time, in both builds: the buttons are in, nothing moves fast.
 const titleAt = 4.5;
 const seed = 3;
@@ -195,6 +203,112 @@ function recordLoadingBar() {
     const width = bar ? parseFloat(bar.style.width) : NaN;
     if (!Number.isNaN(width) && width !== window.barWidths.at(-1)) window.barWidths.push(width);
   }).observe(document, { subtree: true, attributes: true, attributeFilter: ["style"] });
+}
+
+// Page time runs `speed` times as fast as the real one (the game's clock reads it; the game
+// still cuts a frame's step to 0.1 s, so a slow frame rate caps the gain).
+function runClockFaster(speed) {
+  const now = performance.now.bind(performance);
+  const start = now();
+  performance.now = () => start + (now() - start) * speed;
+}
+
+// The ads' close button: 1.5 units square in the top right corner, 0.2 units in
+// (ads/networks/sim_screen.cpp).
+const closeButtonCentre = [designW / pixelsPerUnit / 2 - 0.95, designH / pixelsPerUnit / 2 - 0.95];
+// What may happen while a full-screen ad is up: the touches it takes and the networks' own
+// events; nothing of the game.
+const adsOwn = (e) =>
+  (e.ev === "input" && /^(full-screen ad|ad close button)$/.test(e.object)) ||
+  (e.ev === "ad" && e.event !== undefined);
+
+async function playTheLine(browser, server) {
+  const page = await browser.context.newPage();
+  await page.addInitScript(runClockFaster, lineSpeed);
+  const seen = listen(page);
+  const started = Date.now();
+  await page.goto(`${server.url}?trace&seed=${seed}&autoplay&loops=1`);
+  await page.waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 30000 });
+  const box = () => page.locator("#canvas").boundingBox();
+  const tapX = async () => {
+    const at = worldToPage(await box(), closeButtonCentre);
+    await page.touchscreen.tap(at.x, at.y);
+  };
+  const ads = [];  // the index of each ad's pause in the trace
+  let upright = null;
+  let next = 0;
+  const deadline = Date.now() + lineBudgetMs;
+  const over = () => page.evaluate(() => window.gameExitCode !== undefined);
+  while (!(await over()) && Date.now() < deadline) {
+    for (; next < seen.events.length; ++next) {
+      const e = seen.events[next];
+      if (e.ev === "pause" && e.cause === "ad") {
+        ads.push(next);
+        await tapX();
+      } else if (!upright && e.ev === "button" && e.on && e.scene === uprightAt) {
+        upright = await holdUpright(page, seen);
+      }
+    }
+    await page.waitForTimeout(20);
+  }
+  const code = await page.evaluate(() => window.gameExitCode);
+  const loop = seen.other.find((l) => /autoplay: loop 1/.test(l)) ?? "no loop line";
+  console.log(`     the line took ${((Date.now() - started) / 1000).toFixed(0)} s (${loop})`);
+  check(code === 0 && / 0 errors/.test(loop), `the autoplay played the line through (exit code ` +
+                                                `${code}, ${loop})`);
+  const scenes = new Set(seen.events.filter((e) => e.ev === "load").map((e) => e.index));
+  check(scenes.size === 16, `every scene loaded (${[...scenes].sort((a, b) => a - b).join(" ")})`);
+
+  check(ads.length >= 2, `full-screen ads came up during the line (${ads.length})`);
+  const faults = [];
+  for (const at of ads) {
+    const pause = seen.events[at];
+    const end = seen.events.findIndex((e, i) => i > at && e.ev === "resume" && e.cause === "ad");
+    if (end < 0) {
+      faults.push(`the ad at ${pause.t} s never let the game go on`);
+      continue;
+    }
+    const between = seen.events.slice(at + 1, end);
+    const closed = between.some((e) => e.ev === "input" && e.object === "ad close button");
+    const game = between.filter((e) => !adsOwn(e)).map((e) => `${e.ev} ${e.name ?? ""}`);
+    const moved = [...between, seen.events[end]].filter((e) => e.t !== pause.t).length;
+    if (!closed) faults.push(`the ad at ${pause.t} s closed without its X`);
+    if (game.length > 0) faults.push(`under the ad at ${pause.t} s: ${game.join(", ")}`);
+    if (moved > 0) faults.push(`under the ad at ${pause.t} s the game clock ran (${moved} events)`);
+  }
+  check(faults.length === 0,
+        `each full-screen ad closed by a tap on its X, the game still under it ${faults.join("; ")}`);
+  check(upright !== null, `the phone was held upright at scene ${uprightAt}`);
+  const failures = seen.events.filter((e) => e.ev === "error").map((e) => e.text);
+  check(failures.length === 0, `no error lines in the line's trace ${failures.join("; ")}`);
+  check(seen.errors.length === 0, `no page errors during the line ${seen.errors.join("; ")}`);
+  await page.close();
+}
+
+// Held upright in the middle of a station: the rotate picture shows, nothing of the game
+// happens and its clock stands still; turned back, it goes on from there.
+async function holdUpright(page, seen) {
+  const mark = seen.events.length;
+  await page.setViewportSize({ width: 390, height: 844 });
+  const pausedAt = await waitForEvent(
+    page, seen, (e) => seen.events.indexOf(e) >= mark && e.ev === "pause", 5000);
+  const shows = await page.evaluate(() => getComputedStyle(document.getElementById("rotate")).display);
+  await page.waitForTimeout(500);
+  await page.screenshot({ path: path.join(options.out, "line-portrait-web.png") });
+  const still = seen.events.length;
+  await page.setViewportSize({ width: 844, height: 390 });
+  const resumed = await waitForEvent(
+    page, seen, (e) => seen.events.indexOf(e) >= still && e.ev === "resume", 5000);
+  const from = pausedAt ? seen.events.indexOf(pausedAt) : mark;
+  const until = resumed ? seen.events.indexOf(resumed) : seen.events.length;
+  const during = seen.events.slice(from + 1, until).map((e) => `${e.ev} ${e.name ?? ""}`);
+  check(pausedAt?.cause === "portrait" && shows === "flex",
+        `upright at a station, the game pauses (${pausedAt?.cause}) under the rotate picture ` +
+          `(${shows})`);
+  check(during.length === 0 && resumed?.cause === "portrait" && resumed.t === pausedAt.t,
+        `turned back, the station goes on where it stopped (paused at ${pausedAt?.t} s, ` +
+          `resumed at ${resumed?.t} s, ${during.length} events between ${during.join(", ")})`);
+  return pausedAt;
 }
 
 const nativeTitle = path.join(options.out, "title-native.png");
@@ -541,7 +655,12 @@ try {
     await page.close();
   }
 
-  // --- 4. A new build: fetched in the background while the old one plays, used from the
+  // --- 4. The whole line, on the autoplay, with the clock run faster: every full-screen ad
+  // is closed by a tap on its X and held the game still while it was up; once, at a station,
+  // the phone is held upright and turned back.
+  await playTheLine(browser, server);
+
+  // --- 5. A new build: fetched in the background while the old one plays, used from the
   // next start. It is the same build with a mark in its page and its worker's list written
   // afresh by the build's own script.
   {
