@@ -206,11 +206,25 @@ function recordLoadingBar() {
 }
 
 // Page time runs `speed` times as fast as the real one (the game's clock reads it; the game
-// still cuts a frame's step to 0.1 s, so a slow frame rate caps the gain).
+// still cuts a frame's step to 0.1 s, so a slow frame rate caps the gain). `window.clockSpeed`
+// changes the speed from then on, without a jump: while a full-screen ad is up the test runs
+// the clock at real speed, so the ad's own time (after which the autoplay's ads close by
+// themselves) leaves a slow machine room for the tap on its X.
 function runClockFaster(speed) {
   const now = performance.now.bind(performance);
-  const start = now();
-  performance.now = () => start + (now() - start) * speed;
+  let realAt = now();
+  let pageAt = realAt;
+  let current = speed;
+  window.clockSpeed = speed;
+  performance.now = () => {
+    const real = now();
+    if (window.clockSpeed !== current) {
+      pageAt += (real - realAt) * current;
+      realAt = real;
+      current = window.clockSpeed;
+    }
+    return pageAt + (real - realAt) * current;
+  };
 }
 
 // The ads' close button: 1.5 units square in the top right corner, 0.2 units in
@@ -244,7 +258,10 @@ async function playTheLine(browser, server) {
       const e = seen.events[next];
       if (e.ev === "pause" && e.cause === "ad") {
         ads.push(next);
+        await page.evaluate(() => { window.clockSpeed = 1; });
         await tapX();
+      } else if (e.ev === "resume" && e.cause === "ad") {
+        await page.evaluate((speed) => { window.clockSpeed = speed; }, lineSpeed);
       } else if (!upright && e.ev === "button" && e.on && e.scene === uprightAt) {
         upright = await holdUpright(page, seen);
       }
