@@ -49,17 +49,17 @@ constexpr long long kMaxLabelPixels = 4096LL * 1024;
 // rasteriser fits a picture into whole pixels, so its last column and row may be partly
 // covered: an opaque picture is one whose pixels all have full alpha but for those, and
 // `w` x `h` is its part that has (what is drawn of it, stretched over the place).
+// `surface` is rasteriseSvg's: RGBA32, alpha the fourth byte of each pixel. That layout is
+// taken as known rather than read from the surface's format, which SDL shares between
+// threads: this runs on the picture worker too.
 bool opaquePart(SDL_Surface* surface, int& w, int& h) {
-    const SDL_PixelFormat* f = surface->format;
     w = surface->w;
     h = surface->h;
-    if (f->Amask == 0) return true;
-    if (f->BytesPerPixel != 4 || SDL_MUSTLOCK(surface) || w < 2 || h < 2) return false;
+    if (SDL_MUSTLOCK(surface) || w < 2 || h < 2) return false;
     auto at = [&](int x, int y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
-                                            static_cast<std::ptrdiff_t>(y) * surface->pitch);
-        return (row[x] & f->Amask) == f->Amask;
+        const Uint8* row = static_cast<const Uint8*>(surface->pixels) +
+                           static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        return row[static_cast<std::ptrdiff_t>(x) * 4 + 3] == 255;
     };
     bool lastColumn = true, lastRow = true;
     for (int y = 0; y < h; ++y) lastColumn = lastColumn && at(w - 1, y);
