@@ -189,7 +189,8 @@ int run(const SheetOptions& o) {
             return 1;
         }
         renderer.emplace(offscreen->renderer(),
-                         SdlRendererSettings{assets / "sprites", defaultFontFile()}, &headless.log);
+                         SdlRendererSettings{assets / "sprites", AL_LABEL_FONT_SOURCE},
+                         &headless.log);
         std::filesystem::create_directories(o.out);
     }
 
