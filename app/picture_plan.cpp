@@ -23,8 +23,8 @@ std::optional<int> likelyNextScene(int index, int adCount) {
     }
 }
 
-PicturePlan::PicturePlan(SceneLibrary& scenes, SdlFrameRenderer& renderer)
-    : scenes_(scenes), renderer_(renderer) {}
+PicturePlan::PicturePlan(SceneLibrary& scenes, SdlFrameRenderer& renderer, bool filesWhole)
+    : scenes_(scenes), renderer_(renderer), filesWhole_(filesWhole) {}
 
 void PicturePlan::add(int index, std::vector<PictureRequest>& into) {
     std::string ignored;  // a faulty scene is told when it loads
@@ -45,6 +45,7 @@ void PicturePlan::sceneLoaded(int index, int adCount) {
 }
 
 void PicturePlan::afterFrame() {
+    if (!filesWhole_) return;
     if (framesSinceLoad_ >= kNextAfterFrames || ++framesSinceLoad_ < kNextAfterFrames) return;
     // The next scene's pictures, and the title's where it may come next; the rest goes.
     const std::optional<int> next = likelyNextScene(index_, adCount_);
@@ -56,6 +57,7 @@ void PicturePlan::afterFrame() {
 }
 
 void PicturePlan::filesArrived() {
+    filesWhole_ = true;
     renderer_.forgetMissing();
     renderer_.prepare(keep_);
 }

@@ -21,8 +21,10 @@ std::optional<int> likelyNextScene(int index, int adCount);
 
 class PicturePlan {
    public:
-    // Both must outlive the plan.
-    PicturePlan(SceneLibrary& scenes, SdlFrameRenderer& renderer);
+    // Both must outlive the plan. Without `filesWhole` (a page before its second data file)
+    // nothing is made ahead until filesArrived: a picture looked for before its file has come
+    // would be missing.
+    PicturePlan(SceneLibrary& scenes, SdlFrameRenderer& renderer, bool filesWhole = true);
 
     // Scene `index` has loaded: what it shows is asked for (a scene made ahead has it).
     void sceneLoaded(int index, int adCount);
@@ -44,6 +46,7 @@ class PicturePlan {
     std::vector<PictureRequest> keep_;
     int index_ = -1, adCount_ = 0;
     int framesSinceLoad_ = 0;
+    bool filesWhole_;
 };
 
 }  // namespace al

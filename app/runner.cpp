@@ -424,7 +424,7 @@ class FrameLoop {
           player_(std::move(script), options.inputFile),
           clock_(options.fps) {
         player_.setPause(&pause_);
-        if (b.window && b.renderer) plan_.emplace(scenes, *b.renderer);
+        if (b.window && b.renderer) plan_.emplace(scenes, *b.renderer, dataWhole());
         if (const char* c = std::getenv("AL_FRAME_CLOCK"); b.window && c != nullptr) {
             const std::string_view clock(c);
             s_.virtualClock = clock == "virtual" || clock == "unpaced";
@@ -540,14 +540,11 @@ class FrameLoop {
 
    private:
     // The frame on the screen, then what waits for the time between frames: the textures of
-    // a scene left behind go, and the page rasterises a piece of what is asked for. The next
-    // scene is made ahead only once every file is there: before its second data file has
-    // come, the page has only the title's pictures, and one looked for too early would be
-    // taken as missing for good.
+    // a scene left behind go, and the page rasterises a piece of what is asked for.
     void show() {
         running_ = showFrame(options_, world_, b_, s_, err_);
         if (!plan_) return;
-        if (dataWhole()) plan_->afterFrame();
+        plan_->afterFrame();
         b_.renderer->rasteriseFor(kPageRasterSeconds);
     }
     // The page's share of a frame for rasterising between frames (a picture that takes

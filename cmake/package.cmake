@@ -18,9 +18,6 @@ endif()
 
 # The menu icons, rasterised from the SVG by the game's own rasteriser at the sizes the icon
 # theme wants besides the SVG itself (48 px is the one every desktop falls back on).
-add_executable(render_icon "${CMAKE_SOURCE_DIR}/tools/icon/render_icon.cpp")
-al_target_defaults(render_icon)
-target_link_libraries(render_icon PRIVATE al_sdl)
 set(AL_ICON_SVG "${CMAKE_SOURCE_DIR}/packaging/assemblyline.svg")
 set(AL_ICON_SIZES 48 128 256)
 set(icon_files)
@@ -28,9 +25,9 @@ foreach(size IN LISTS AL_ICON_SIZES)
     set(png "${CMAKE_BINARY_DIR}/icons/${size}/assemblyline.png")
     add_custom_command(
         OUTPUT "${png}"
-        COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/icons/${size}"
-        COMMAND render_icon "${AL_ICON_SVG}" ${size} "${png}"
-        DEPENDS render_icon "${AL_ICON_SVG}"
+        COMMAND render_icons "${CMAKE_BINARY_DIR}/icons/${size}" "${AL_ICON_SVG}" ${size}
+                assemblyline.png
+        DEPENDS render_icons "${AL_ICON_SVG}"
         COMMENT "Menu icon at ${size} px"
         VERBATIM)
     list(APPEND icon_files "${png}")

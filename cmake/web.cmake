@@ -5,7 +5,7 @@
 # It writes the page into AL_WEB_OUT: index.html, assemblyline.js, assemblyline.wasm and two
 # data files (below) of the assets, the clips and the label font (cut to the glyphs the game
 # draws, cmake/label_font.cmake); the web app manifest, its icons (AL_WEB_ICONS_DIR, made by the
-# desktop build's webicons from our SVG), the picture shown while the phone stands upright, and
+# desktop build's render_icons from our SVG), the picture shown while the phone stands upright, and
 # the service worker sw.js that keeps all of these for offline starts. Any static file server
 # serves it as it is: the build has no threads, so the page needs no special headers.
 

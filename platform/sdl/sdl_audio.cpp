@@ -5,7 +5,6 @@
 
 #include <cctype>
 #include <condition_variable>
-#include <fstream>
 #include <future>
 #include <mutex>
 #include <optional>

@@ -1,7 +1,7 @@
-// Makes the page's icons from our SVG pictures at build time, with the rasteriser the game
-// draws its sprites with:
+// Makes the icons (the page's and the menu's) from our SVG pictures at build time, with the
+// rasteriser the game draws its sprites with:
 //
-//   webicons OUT_DIR SVG SIZE NAME [SVG SIZE NAME ...]
+//   render_icons OUT_DIR SVG SIZE NAME [SVG SIZE NAME ...]
 //
 // writes OUT_DIR/NAME, a PNG of SIZE x SIZE pixels, for each triple. Exit status 0 when all
 // were written, 1 after the first fault (named on stderr), 2 on a usage error.
@@ -33,7 +33,7 @@ bool rasteriseFile(const std::filesystem::path& svg, int size, al::RgbaImage& ou
 
 int main(int argc, char** argv) {
     if (argc < 5 || (argc - 2) % 3 != 0) {
-        std::cerr << "usage: webicons OUT_DIR SVG SIZE NAME [SVG SIZE NAME ...]\n";
+        std::cerr << "usage: render_icons OUT_DIR SVG SIZE NAME [SVG SIZE NAME ...]\n";
         return 2;
     }
     const std::filesystem::path out = argv[1];
@@ -42,14 +42,14 @@ int main(int argc, char** argv) {
     for (int i = 2; i + 2 < argc; i += 3) {
         const int size = std::atoi(argv[i + 1]);
         if (size < 16 || size > 4096) {
-            std::cerr << "webicons: size " << argv[i + 1] << " is not 16 to 4096 pixels\n";
+            std::cerr << "render_icons: size " << argv[i + 1] << " is not 16 to 4096 pixels\n";
             return 2;
         }
         al::RgbaImage image;
         std::string error;
         if (!rasteriseFile(argv[i], size, image, error) ||
             !al::writePng((out / argv[i + 2]).string(), image, error)) {
-            std::cerr << "webicons: " << error << '\n';
+            std::cerr << "render_icons: " << error << '\n';
             return 1;
         }
     }
