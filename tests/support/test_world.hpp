@@ -2,6 +2,12 @@
 // text given directly. Register the behaviours a test needs before calling make().
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +37,14 @@ class MemoryTrace final : public TraceSink {
 
 struct TestWorld {
     static constexpr double kDt = 1.0 / 60;
+
+    TestWorld() = default;
+    TestWorld(const TestWorld&) = delete;
+    TestWorld& operator=(const TestWorld&) = delete;
+    // With AL_TEST_TRACE_DIR set, every test world writes its trace there when it goes, one
+    // file per world (Suite.Test.N.jsonl): two runs of the tests can then be compared event
+    // for event, which is how a change that must not move the choreography is checked.
+    ~TestWorld() { writeTrace(); }
     // The frame step of frames() and runUntil(): kDt unless a test plays at another rate.
     double dtSeconds = kDt;
 
@@ -77,6 +91,19 @@ struct TestWorld {
         const World::Bounds b = world->colliderBounds(o);
         tapWorld({(b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2});
     }
+    void writeTrace() const {
+        const char* dir = std::getenv("AL_TEST_TRACE_DIR");
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        if (dir == nullptr || *dir == 0 || test == nullptr || trace.events.empty()) return;
+        static std::map<std::string, int> worldsOfTest;
+        const std::string base = std::string(test->test_suite_name()) + "." + test->name();
+        const std::string file = base + "." + std::to_string(worldsOfTest[base]++) + ".jsonl";
+        std::filesystem::create_directories(dir);
+        std::ofstream out(std::filesystem::path(dir) / file);
+        for (const auto& e : trace.events) out << e.dump() << "\n";
+        if (!out.flush()) ADD_FAILURE() << "could not write the trace to " << dir << "/" << file;
+    }
+
     std::vector<std::string> errors() const {
         std::vector<std::string> out;
         for (const auto& l : platform.log.lines())
