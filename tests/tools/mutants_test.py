@@ -30,7 +30,7 @@ def error(frame, text):
 
 
 MISSING_HAND = 'NullReferenceException: no active object named "hand" (in script2.foreplay at ' \
-    'scenes/script2.cpp:20)'
+    'scenes/lever_press.cpp:20)'
 # The unmutated scene: the controller shows the hand at frame 10, the child presses at 40.
 BASELINE = [ev(0, "load", index=SCENE), ev(0, "button", name="onLever", on=False),
             ev(10, "tint", name="hand", rgba=[1, 1, 1, 1]),

@@ -1,7 +1,7 @@
 // The packaging station played from the shipped scene data: the child's drags through the
 // pointer path (a try during the intro, a miss, a package out of turn, then the three loads),
 // read back from the trace and the world, and the press on "next" that leads to scene 14.
-#include "scenes/script12.hpp"
+#include "scenes/packaging_station.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scenes/script4_1.hpp"
+#include "scenes/circuit_game.hpp"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "scenes/script5.hpp"
+#include "scenes/board_picking.hpp"
 
 namespace al {
 namespace {

@@ -1,4 +1,4 @@
-#include "scenes/script2.hpp"
+#include "scenes/lever_press.hpp"
 
 #include <array>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The laser cutting station played from the shipped scene data: one visit with its two cuts,
 // driven by scripted input through the pointer path and read back from the trace. The circuit
 // press it leads to is an empty stand-in.
-#include "scenes/script8.hpp"
+#include "scenes/laser_cutting.hpp"
 
 #include <gtest/gtest.h>
 

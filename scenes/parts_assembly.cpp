@@ -1,4 +1,4 @@
-#include "scenes/script6.hpp"
+#include "scenes/parts_assembly.hpp"
 
 #include "core/scene_ads.hpp"
 #include "drag/drag.hpp"

@@ -1,4 +1,4 @@
-#include "scenes/script8.hpp"
+#include "scenes/laser_cutting.hpp"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "scenes/script1.hpp"
+#include "scenes/sheet_cutting.hpp"
 
 #include "core/game_manager.hpp"
 #include "core/scene_ads.hpp"

@@ -2,7 +2,7 @@
 // through the pointer path (the drill during the intro and before its turn, a miss, the
 // three cables and the cover, the drill held over screws whose targets are off, the four
 // screws), read back from the trace, and the press on "next" that leads to scene 9.
-#include "scenes/script7.hpp"
+#include "scenes/cabling_station.hpp"
 
 #include <gtest/gtest.h>
 

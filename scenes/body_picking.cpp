@@ -1,4 +1,4 @@
-#include "scenes/script3.hpp"
+#include "scenes/body_picking.hpp"
 
 #include "core/scene_ads.hpp"
 #include "effects/pulse_effects.hpp"

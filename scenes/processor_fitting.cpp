@@ -1,4 +1,4 @@
-#include "scenes/script11.hpp"
+#include "scenes/processor_fitting.hpp"
 
 #include "core/scene_ads.hpp"
 #include "drag/drag.hpp"

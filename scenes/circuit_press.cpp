@@ -1,4 +1,4 @@
-#include "scenes/script9.hpp"
+#include "scenes/circuit_press.hpp"
 
 #include "core/scene_ads.hpp"
 #include "effects/pulse_effects.hpp"

@@ -1,6 +1,6 @@
 // The sheet cutting station played from the shipped scene data: a whole three-pass cycle
 // driven by scripted input through the pointer path, read back from the trace.
-#include "scenes/script1.hpp"
+#include "scenes/sheet_cutting.hpp"
 
 #include <gtest/gtest.h>
 

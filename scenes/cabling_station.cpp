@@ -1,4 +1,4 @@
-#include "scenes/script7.hpp"
+#include "scenes/cabling_station.hpp"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "scenes/script0.hpp"
+#include "scenes/title_screen.hpp"
 
 #include "core/game_manager.hpp"
 #include "core/scene_ads.hpp"

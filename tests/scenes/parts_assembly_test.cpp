@@ -1,7 +1,7 @@
 // The parts assembly station played from the shipped scene data: the child's drags through the
 // pointer path (a try during the intro, a miss, a part out of turn, then the five fits), read
 // back from the trace, and the press on "next" that leads to scene 8.
-#include "scenes/script6.hpp"
+#include "scenes/parts_assembly.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scenes/script4.hpp"
+#include "scenes/wheel_station.hpp"
 
 #include <array>
 #include <string>

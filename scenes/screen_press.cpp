@@ -1,4 +1,4 @@
-#include "scenes/script10.hpp"
+#include "scenes/screen_press.hpp"
 
 #include "core/scene_ads.hpp"
 

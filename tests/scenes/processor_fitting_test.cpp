@@ -2,7 +2,7 @@
 // drags through the pointer path (a try during the intro, the screen before its processor,
 // then the four fits), read back from the trace and from the world at the hand-overs, and the
 // press on "next" that leads to scene 13.
-#include "scenes/script11.hpp"
+#include "scenes/processor_fitting.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scenes/script13.hpp"
+#include "scenes/finish_screen.hpp"
 
 #include "core/scene_ads.hpp"
 #include "core/world.hpp"

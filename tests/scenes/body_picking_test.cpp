@@ -1,7 +1,7 @@
 // The body picking station played from the shipped scene data through the pointer path:
 // both passes of the arm, "next" and the load of the wheel station (a stand-in here), read
 // back from the trace and from the world frame by frame.
-#include "scenes/script3.hpp"
+#include "scenes/body_picking.hpp"
 
 #include <gtest/gtest.h>
 

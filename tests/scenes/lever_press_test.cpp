@@ -1,6 +1,6 @@
 // The lever press station played from the shipped scene data: one visit with its three pulls,
 // driven by scripted input through the pointer path and read back from the trace.
-#include "scenes/script2.hpp"
+#include "scenes/lever_press.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // by scripted input through the pointer path and read back from the trace, and the way back to
 // the shipped conveyor interlude, whose second visit goes on to the second half of the line
 // (scene 12, an empty stand-in).
-#include "scenes/script10.hpp"
+#include "scenes/screen_press.hpp"
 
 #include <gtest/gtest.h>
 

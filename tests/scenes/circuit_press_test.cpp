@@ -1,7 +1,7 @@
 // The circuit press played from the shipped scene data: one visit with its two presses, driven
 // by scripted input through the pointer path and read back from the trace. The screen press
 // it leads to is an empty stand-in.
-#include "scenes/script9.hpp"
+#include "scenes/circuit_press.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scenes/script1_1.hpp"
+#include "scenes/conveyor_interlude.hpp"
 
 #include <string>
 

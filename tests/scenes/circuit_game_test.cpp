@@ -2,7 +2,7 @@
 // read back from the trace: a won game, a lost game and its replay, misses that still win,
 // the edges of the press window, the board printed when the detector is slow to count a
 // miss, the last life lost in the tenth move, and the miss detector on its own.
-#include "scenes/script4_1.hpp"
+#include "scenes/circuit_game.hpp"
 
 #include <gtest/gtest.h>
 

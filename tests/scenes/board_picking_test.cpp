@@ -1,7 +1,7 @@
 // The board placing station played from the shipped scene data through the pointer path:
 // both passes of the arm, the belt, "next" and the load of the parts assembly (a stand-in
 // here), read back from the trace.
-#include "scenes/script5.hpp"
+#include "scenes/board_picking.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The wheel station played from the shipped scene data: one visit with its two turns, driven
 // by scripted input through the pointer path and read back from the trace. The circuit game
 // it leads to is an empty stand-in.
-#include "scenes/script4.hpp"
+#include "scenes/wheel_station.hpp"
 
 #include <gtest/gtest.h>
 

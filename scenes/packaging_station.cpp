@@ -1,4 +1,4 @@
-#include "scenes/script12.hpp"
+#include "scenes/packaging_station.hpp"
 
 #include "core/scene_ads.hpp"
 #include "drag/drag.hpp"
