@@ -1,11 +1,11 @@
-#include "core/game_manager.hpp"
+#include "game/game_manager.hpp"
 
-#include "core/world.hpp"
+#include "game/run_state.hpp"
 
 namespace al {
 
 GameManager& GameManager::Instance(World& world) {
-    return world.run().gameManager;
+    return runState(world).gameManager;
 }
 
 }  // namespace al
