@@ -3,11 +3,12 @@
 #include "ads/ad_networks.hpp"
 #include "ads/child_directed.hpp"
 #include "core/world.hpp"
+#include "game/run_state.hpp"
 
 namespace al {
 
 NativeAdPanel* NativeAdPanel::Instance(const World& world) {
-    return dynamic_cast<NativeAdPanel*>(world.behaviour(world.run().nativeAdPanel));
+    return dynamic_cast<NativeAdPanel*>(world.behaviour(runState(world).nativeAdPanel));
 }
 
 void NativeAdPanel::fields(FieldVisitor& v) {
@@ -21,7 +22,7 @@ void NativeAdPanel::fields(FieldVisitor& v) {
 }
 
 void NativeAdPanel::awake() {
-    world().run().nativeAdPanel = id();
+    runState(world()).nativeAdPanel = id();
     if (const AdServices* s = world().service<AdServices>()) {
         AppId = s->ids.AppId;
         NativeAdId = s->ids.NativeAdId;

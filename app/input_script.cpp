@@ -5,9 +5,9 @@
 #include <limits>
 #include <sstream>
 
+#include "app/pause_causes.hpp"
 #include "core/decimal.hpp"
 #include "core/game_time.hpp"
-#include "core/pause.hpp"
 #include "core/world.hpp"
 
 namespace al {
@@ -203,7 +203,7 @@ void InputPlayer::perform(World& world, const ScriptAction& a) {
                 world.logError(file_ + ":" + std::to_string(a.line) + ": this run cannot pause");
                 return;
             }
-            pause_->set(PauseControl::Cause::Script, a.kind == ScriptAction::Kind::Pause);
+            pause_->set(kPauseScript, a.kind == ScriptAction::Kind::Pause);
             return;
         case ScriptAction::Kind::Scene:
             return;

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "app/autoplay.hpp"
+#include "app/pause_causes.hpp"
 #include "core/exit_gate.hpp"
-#include "core/pause.hpp"
 #include "core/world.hpp"
 #include "scenes/parental_gate.hpp"
 
@@ -221,7 +221,7 @@ void Monkey::act(World& world, PauseControl& pause, double now) {
         }
         case Kind::Pause:
             if (resumeAt_) return;  // already away: nothing more happens
-            pause.set(PauseControl::Cause::Monkey, true);
+            pause.set(kPauseMonkey, true);
             pausedAt_ = now;
             resumeAt_ = now + uniform(settings_.pauseMinSeconds, settings_.pauseMaxSeconds);
             break;
@@ -264,7 +264,7 @@ void Monkey::beforeFrame(World& world, PauseControl& pause, double now) {
     if (resumeAt_ && now + 1e-9 >= *resumeAt_) {
         pausedSeconds_ += now - pausedAt_;
         resumeAt_.reset();
-        pause.set(PauseControl::Cause::Monkey, false);
+        pause.set(kPauseMonkey, false);
     }
     // 2. The actions due, each at its own moment.
     std::exponential_distribution<double> gap(settings_.actionsPerSecond);

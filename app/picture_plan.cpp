@@ -4,7 +4,7 @@
 
 #include "core/draw.hpp"
 #include "core/scene_data.hpp"
-#include "core/scene_table.hpp"
+#include "game/scene_table.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
 
 namespace al {

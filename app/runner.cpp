@@ -23,6 +23,7 @@
 #include "app/list_controls.hpp"
 #include "app/live_reload.hpp"
 #include "app/monkey.hpp"
+#include "app/pause_causes.hpp"
 #include "app/picture_plan.hpp"
 #include "app/prefs.hpp"
 #include "app/resident_memory.hpp"
@@ -31,11 +32,11 @@
 #include "app/validate.hpp"
 #include "core/draw.hpp"
 #include "core/game_time.hpp"
-#include "core/pause.hpp"
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
-#include "core/scene_table.hpp"
 #include "core/world.hpp"
+#include "game/run_state.hpp"
+#include "game/scene_table.hpp"
 #include "platform/file_limits.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/sdl/sdl_audio.hpp"
@@ -320,8 +321,8 @@ bool pollWindow(World& world, BackEnd& b, LoopState& s, PauseControl& pause, dou
     b.window->poll(events, b.renderer->letterbox());
     if (events.quit) return false;
     if (events.exposed) b.renderer->invalidate();
-    pause.set(PauseControl::Cause::Away, events.hidden || events.unfocused);
-    pause.set(PauseControl::Cause::Portrait, events.portrait);
+    pause.set(kPauseAway, events.hidden || events.unfocused);
+    pause.set(kPausePortrait, events.portrait);
     b.window->setCursorVisible(world.input().cursorVisible());
     for (const PointerSample& p : events.pointers)
         world.input().push({p.op == PointerSample::Op::Down ? PointerOp::Down
@@ -420,7 +421,7 @@ class FrameLoop {
           log_(log),
           err_(err),
           reload_(reload),
-          pause_(world),
+          pause_(world, kPauseAd),
           player_(std::move(script), options.inputFile),
           clock_(options.fps) {
         player_.setPause(&pause_);
@@ -444,7 +445,7 @@ class FrameLoop {
             monkey_.emplace(std::move(monkey));
         }
         world.onSceneLoaded = [this](int index) {
-            if (plan_) plan_->sceneLoaded(index, world_.run().gameManager.adCount);
+            if (plan_) plan_->sceneLoaded(index, runState(world_).gameManager.adCount);
             times_.sceneLoaded();
             player_.sceneLoaded(index, pause_.runSeconds());
             if (autoplay_) autoplay_->sceneLoaded(world_, index);
@@ -461,7 +462,7 @@ class FrameLoop {
     // Launches the world and shows its first frame. False: there is no scene to stay in (its
     // error line said why); the run is over.
     bool start() {
-        world_.run().gameManager.adCount = adCountOnArrival(options_.scene);
+        runState(world_).gameManager.adCount = adCountOnArrival(options_.scene);
         world_.launch(options_.scene);
         if (world_.currentSceneIndex() < 0) return false;
         launched_ = true;
@@ -498,9 +499,9 @@ class FrameLoop {
             if (b_.window) {
                 if (!s_.events.hidden) show();
 #if !defined(__EMSCRIPTEN__)
-                if (!pause_.heldByAdOnly()) b_.window->waitForEvent();
+                if (!pause_.heldByServiceOnly()) b_.window->waitForEvent();
 #endif
-            } else if (player_.finished() && pause_.pausedFor(PauseControl::Cause::Script)) {
+            } else if (player_.finished() && pause_.pausedFor(kPauseScript)) {
                 err_ << "assemblyline: the input script ends with the game paused\n";
                 return false;
             }
@@ -636,7 +637,7 @@ class GameRun {
         settings_ = loadSettings(settingsPath, !options_.settingsFile.empty());
         scenes_.emplace(assets / "scenes", registry_);
         // The shipped scenes follow the scene line; a folder of one's own (--assets) need not.
-        scenes_->holdToSceneLine(options_.assetsDir.empty());
+        scenes_->holdTo(options_.assetsDir.empty() ? &sceneLineFault : nullptr);
         if (!openBackEnd(options_, assets, *scenes_, *errors_, backEnd_, err_)) return 1;
 
         // Full-screen ads close themselves after their time headless, and for the autoplay,

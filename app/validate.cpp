@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/scene_data.hpp"
+#include "game/scene_table.hpp"
 #include "platform/file_limits.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/svg_check.hpp"

@@ -1,6 +1,6 @@
 # The link graph follows the include layers (tools/check_layers.sh checks the includes):
-#   al_scenes -> al_drag, al_effects, al_ads;  al_drag -> al_effects;  al_effects, al_ads -> al_core
-#   al_core -> al_platform (interfaces) <- al_headless, al_sdl
+#   al_scenes -> al_drag, al_effects, al_ads;  al_drag -> al_effects;  al_effects, al_ads -> al_game
+#   al_game -> al_core -> al_platform (interfaces) <- al_headless, al_sdl
 # and only al_sdl links SDL; al_app wires everything together. Call once every target exists:
 # a library linking anything else of ours stops the configure step, naming the edge.
 
@@ -41,8 +41,9 @@ function(al_check_link_layers)
     al_check_links(al_headless al_platform)
     al_check_links(al_sdl al_platform)
     al_check_links(al_core al_platform)
-    al_check_links(al_effects al_core al_platform)
-    al_check_links(al_ads al_core al_platform)
-    al_check_links(al_drag al_effects al_core al_platform)
-    al_check_links(al_scenes al_drag al_effects al_ads al_core al_platform)
+    al_check_links(al_game al_core al_platform)
+    al_check_links(al_effects al_game al_core al_platform)
+    al_check_links(al_ads al_game al_core al_platform)
+    al_check_links(al_drag al_effects al_game al_core al_platform)
+    al_check_links(al_scenes al_drag al_effects al_ads al_game al_core al_platform)
 endfunction()

@@ -9,7 +9,7 @@
 # its drawing is in the SDL libraries, so little speed goes with it.
 option(AL_SECTION_GC "Drop unused functions and data at link (the package preset)" OFF)
 if(AL_SECTION_GC)
-    foreach(target IN ITEMS al_core al_effects al_drag al_ads al_scenes al_headless al_sdl al_app
+    foreach(target IN ITEMS al_core al_game al_effects al_drag al_ads al_scenes al_headless al_sdl al_app
                             assemblyline)
         target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
     endforeach()

@@ -29,7 +29,8 @@ class FrameService {
     }
 
     // True while what it shows covers the game and holds it still (a full-screen ad): the run
-    // is paused with cause "ad" (core/pause.hpp), and its touches still come to takePointer.
+    // is paused with its PauseControl's cover cause (core/pause.hpp), and its touches still come
+    // to takePointer.
     virtual bool holdsGame() const { return false; }
 
     // Stage 0 of every frame, on the game thread, after the clock has advanced and before

@@ -1,64 +1,56 @@
 #include "core/pause.hpp"
 
+#include <algorithm>
+
 #include "core/frame_service.hpp"
 #include "core/world.hpp"
 
 namespace al {
 
-std::string_view PauseControl::nameOf(Cause cause) {
-    switch (cause) {
-        case Cause::Away:
-            return "away";
-        case Cause::Script:
-            return "script";
-        case Cause::Monkey:
-            return "monkey";
-        case Cause::Ad:
-            return "ad";
-        case Cause::Portrait:
-            return "portrait";
-    }
-    return "?";
+bool PauseControl::pausedFor(PauseCause cause) const {
+    return std::find(causes_.begin(), causes_.end(), cause) != causes_.end();
 }
 
-void PauseControl::set(Cause cause, bool on) {
-    const auto bit = static_cast<std::uint8_t>(cause);
+void PauseControl::set(PauseCause cause, bool on) {
     const bool was = paused();
-    causes_ = on ? causes_ | bit : causes_ & static_cast<std::uint8_t>(~bit);
+    const auto at = std::find(causes_.begin(), causes_.end(), cause);
+    if (on && at == causes_.end()) causes_.push_back(cause);
+    if (!on && at != causes_.end()) causes_.erase(at);
     if (was == paused()) return;
     AudioOut* audio = world_.platform().audio;
     if (paused()) {
-        // Held by an ad, the touches queued go to the frame services in this step (its close
-        // button); any other pause drops them.
-        if (cause != Cause::Ad) world_.input().dropQueued();
+        // Held by a frame service, the touches queued go to the frame services in this step
+        // (an ad's close button); any other pause drops them.
+        if (cause != coverCause_) world_.input().dropQueued();
         world_.input().cancelPresses();
         if (audio != nullptr) audio->pause(true);
-        world_.emit("pause", {{"cause", nameOf(cause)}});
+        world_.emit("pause", {{"cause", cause.name}});
     } else {
         world_.input().dropQueued();
         if (audio != nullptr) audio->pause(false);
-        world_.emit("resume", {{"cause", nameOf(cause)}});
+        world_.emit("resume", {{"cause", cause.name}});
     }
 }
 
 void PauseControl::followServices() {
     bool held = false;
     for (const FrameService* s : world_.frameServices()) held = held || s->holdsGame();
-    set(Cause::Ad, held);
+    set(coverCause_, held);
 }
 
 bool PauseControl::step(double dtSeconds) {
-    // The services' clock steps on when the world does or only an ad holds it. The causes
-    // other than "ad" are settled before the step, and an ad comes up only within a frame.
-    const bool clockRuns = !paused() || heldByAdOnly();
-    const double to = world_.time() + heldByAdSeconds_ + (clockRuns ? dtSeconds : 0);
+    // The services' clock steps on when the world does or only a frame service holds it. The
+    // other causes are settled before the step, and a service covers the game only within a
+    // frame.
+    const bool clockRuns = !paused() || heldByServiceOnly();
+    const double to = world_.time() + heldByServiceSeconds_ + (clockRuns ? dtSeconds : 0);
     for (FrameService* s : world_.frameServices())
         world_.guard({"FrameService", "advanceClock"}, [&] { s->advanceClock(world_, to); });
     followServices();  // an ad whose time is up lets go of the game in this very step
     if (paused()) {
         pausedSeconds_ += dtSeconds;
-        if (clockRuns) heldByAdSeconds_ += dtSeconds;
-        if (pausedFor(Cause::Ad)) {
+        if (clockRuns) heldByServiceSeconds_ += dtSeconds;
+        if (pausedFor(coverCause_)) {
             world_.input().deliverToServices();
             followServices();  // closed by its button: the next step is the game's again
         }

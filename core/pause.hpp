@@ -1,8 +1,8 @@
-// Pausing a run. While the game is away (its window lost the focus or was hidden, the app went
-// to the background, the page was hidden or held upright, or a script asked) or a full-screen ad
-// covers it, the world runs no frames: its clock, tweens, step routines and delayed calls stand
-// where they are. Every sound is held where it is. Resuming lets all of it go on from exactly
-// there, so a pause changes no time measured in game time.
+// Pausing a run. While any cause holds (the layers above define them: the game going away, a
+// script asking, a frame service covering the game, ...), the world runs no frames: its clock,
+// tweens, step routines and delayed calls stand where they are. Every sound is held where it is.
+// Resuming lets all of it go on from exactly there, so a pause changes no time measured in game
+// time.
 //
 // The run's own clock keeps going meanwhile: it is the clock scripted input counts in, the
 // world's time plus the time spent paused (the same as the world's time in a run that never
@@ -12,35 +12,33 @@
 // their times measured in game time.
 //
 // A frame service that covers the game (FrameService::holdsGame: a full-screen ad) pauses the
-// run with cause "ad" from the end of the frame that put it up until the step in which it
-// goes; meanwhile the touches are offered to the frame services alone (its close button
-// works), and the rest are dropped.
+// run with the cover cause given at construction from the end of the frame that put it up until
+// the step in which it goes; meanwhile the touches are offered to the frame services alone (its
+// close button works), and the rest are dropped.
 //
 // Trace: `pause` {cause} when the first cause pauses the run, `resume` {cause} when the last
 // one is cleared. Game thread only; call between frames.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace al {
 
 class World;
 
+// Why a run is paused: a value the layer that pauses for it defines (a constant with static
+// storage). Several may hold at once, each set and cleared on its own; two are the same cause
+// when their names are.
+struct PauseCause {
+    std::string_view name;  // the trace's `cause`
+    friend bool operator==(const PauseCause&, const PauseCause&) = default;
+};
+
 class PauseControl {
    public:
-    // Why the run is paused; several may hold at once, each set and cleared on its own.
-    enum class Cause : std::uint8_t {
-        Away = 1,    // the window lost the focus or was hidden, or the app went away
-        Script = 2,  // `T pause` of scripted input
-        Monkey = 4,  // the monkey's app-away moments (app/monkey.hpp)
-        Ad = 8,      // a frame service covers the game (FrameService::holdsGame)
-        // The page's screen is taller than wide: the page asks, without words, for the phone
-        // to be turned (a phone's app is held in landscape; a desktop window never pauses so)
-        Portrait = 16,
-    };
-
-    explicit PauseControl(World& world) : world_(world) {}
+    // `coverCause`: the cause the run is paused with while a frame service covers the game.
+    PauseControl(World& world, PauseCause coverCause) : world_(world), coverCause_(coverCause) {}
     PauseControl(const PauseControl&) = delete;
     PauseControl& operator=(const PauseControl&) = delete;
 
@@ -48,33 +46,33 @@ class PauseControl {
     // the next frame (a paused game takes no touches) and lets go of the touches that are
     // down (InputRouter::cancelPresses: their releases would be dropped); the resume lets the
     // sound go on.
-    void set(Cause cause, bool on);
-    bool paused() const { return causes_ != 0; }
-    bool pausedFor(Cause cause) const { return (causes_ & static_cast<std::uint8_t>(cause)) != 0; }
+    void set(PauseCause cause, bool on);
+    bool paused() const { return !causes_.empty(); }
+    bool pausedFor(PauseCause cause) const;
 
     // One step of the run's clock: the frame services take their clock's new time, then a world
     // frame of `dtSeconds` runs when nothing holds the game; while paused only the time paused
-    // grows (and, held by an ad, the touches queued go to the frame services). Cause "ad" is
-    // looked at before and after. Returns true when the world ran a frame.
+    // grows (and, held by a frame service, the touches queued go to the frame services). The
+    // cover cause is looked at before and after. Returns true when the world ran a frame.
     bool step(double dtSeconds);
-    // Paused for a full-screen ad and for nothing else: what ends it comes without a window
-    // event (its own clock, a touch on its close button).
-    bool heldByAdOnly() const { return causes_ == static_cast<std::uint8_t>(Cause::Ad); }
+    // Paused for a covering frame service and for nothing else: what ends it comes without a
+    // window event (its own clock, a touch on its close button).
+    bool heldByServiceOnly() const { return causes_.size() == 1 && causes_[0] == coverCause_; }
     // Seconds on the run's clock since launch.
     double runSeconds() const;
     double pausedSeconds() const { return pausedSeconds_; }
-    // Of those, the seconds the game was held for an ad and nothing else.
-    double heldByAdSeconds() const { return heldByAdSeconds_; }
+    // Of those, the seconds the game was held by a frame service and nothing else.
+    double heldByServiceSeconds() const { return heldByServiceSeconds_; }
 
    private:
-    static std::string_view nameOf(Cause cause);
-    // Sets cause "ad" from what the frame services show now.
+    // Sets the cover cause from what the frame services show now.
     void followServices();
 
     World& world_;
-    std::uint8_t causes_ = 0;
+    const PauseCause coverCause_;
+    std::vector<PauseCause> causes_;  // those holding now, in the order they came
     double pausedSeconds_ = 0;
-    double heldByAdSeconds_ = 0;
+    double heldByServiceSeconds_ = 0;
 };
 
 }  // namespace al

@@ -11,7 +11,6 @@
 
 #include "core/json_text.hpp"
 #include "core/registry.hpp"
-#include "core/scene_table.hpp"
 #include "platform/file_limits.hpp"
 
 namespace al {
@@ -706,23 +705,6 @@ std::vector<Vec2> chainScales(const SceneData& scene) {
     return out;
 }
 
-std::string sceneLineFault(const SceneData& scene, int index) {
-    const SceneEntry* entry = sceneEntry(index);
-    if (entry == nullptr) return {};
-    std::vector<std::string> holders;
-    for (std::size_t i = 0; i < scene.objects.size(); ++i)
-        for (const BehaviourData& b : scene.objects[i].behaviours)
-            if (b.type == entry->controller) holders.push_back("/objects/" + std::to_string(i));
-    const std::string controller(entry->controller);
-    if (holders.empty())
-        return scene.file + ": /objects: no object carries " + controller +
-               ", the controller of scene " + std::to_string(index);
-    if (holders.size() > 1)
-        return scene.file + ": " + holders[1] + ": a second " + controller + " (the first is on " +
-               holders[0] + ")";
-    return {};
-}
-
 SceneLibrary::SceneLibrary(std::filesystem::path folder, const BehaviourRegistry& registry)
     : folder_(std::move(folder)), registry_(registry) {}
 
@@ -773,7 +755,7 @@ std::optional<SceneData> SceneLibrary::read(int index, std::string& error) const
         }
     }
     SceneResult result = parseScene(text, file, registry_);
-    if (result.data && holdToLine_) result.error = sceneLineFault(*result.data, index);
+    if (result.data && rule_ != nullptr) result.error = rule_(*result.data, index);
     if (!result.data || !result.error.empty()) {
         error = result.error + "; scene " + std::to_string(index) + " refused";
         return std::nullopt;

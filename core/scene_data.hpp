@@ -57,10 +57,9 @@ struct SceneResult {
 SceneResult parseScene(std::string_view text, const std::string& file,
                        const BehaviourRegistry& registry);
 
-// The scene line's rule for the shipped scenes (core/scene_table.hpp): scene `index` holds
-// exactly one object carrying the line's controller for that index. Returns the fault, or an
-// empty text; an index the line does not know passes.
-std::string sceneLineFault(const SceneData& scene, int index);
+// A rule a game holds its scenes to beyond what parseScene checks: the fault of scene `index`,
+// naming the file and the JSON path, or an empty text when it passes.
+using SceneRule = std::string (*)(const SceneData& scene, int index);
 
 // For each object, |scale| multiplied along its parent chain as the data places it (a missing
 // parent or a loop ends a chain); each object's is made once from its parent's, so this is
@@ -83,9 +82,9 @@ class SceneLibrary {
     // place, and true. Refused: false with `error` set, and the data read before stays in use.
     bool reload(int index, std::string& error);
     void setText(int index, std::string text);  // replaces the file for this index
-    // Holds every scene read from now on to the scene line (sceneLineFault); the game's
-    // scenes are, a test's small scenes need not be.
-    void holdToSceneLine(bool on) { holdToLine_ = on; }
+    // Holds every scene read from now on to `rule` (none: nullptr); a scene it faults is
+    // refused. The game's shipped scenes follow its scene line, a test's small scenes need not.
+    void holdTo(SceneRule rule) { rule_ = rule; }
     const std::filesystem::path& folder() const { return folder_; }
 
    private:
@@ -95,7 +94,7 @@ class SceneLibrary {
     const BehaviourRegistry& registry_;
     std::map<int, SceneData> cache_;
     std::map<int, std::string> texts_;
-    bool holdToLine_ = false;
+    SceneRule rule_ = nullptr;
 };
 
 }  // namespace al

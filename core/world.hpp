@@ -33,7 +33,6 @@
 #include "core/handle.hpp"
 #include "core/input.hpp"
 #include "core/particles.hpp"
-#include "core/run_state.hpp"
 #include "core/scene_object.hpp"
 #include "core/scheduler.hpp"
 #include "core/trace.hpp"
@@ -214,9 +213,19 @@ class World {
     }
     void reportFailure(const EntryPoint& where, std::exception_ptr failure);
 
-    // ---- The run's state: counters that live for the whole run (core/run_state.hpp) -----
-    RunState& run() { return run_; }
-    const RunState& run() const { return run_; }
+    // ---- Values that live as long as the world ---------------------------------------
+    // The world's one value of type T, value-initialised on first use (a const look too: the
+    // value it makes is the one any first use would see) and destroyed with the world, after
+    // its objects. What a game keeps for a whole run (instead of in class-wide statics) lives
+    // here, so every world starts fresh and two worlds can run side by side.
+    template <class T>
+    T& state() {
+        return stateSlot<T>();
+    }
+    template <class T>
+    const T& state() const {
+        return stateSlot<T>();
+    }
 
     // ---- Single instances kept across loads ---------------------------------------------
     // Called from awake(): the first behaviour of its type takes the place and its object is
@@ -266,6 +275,12 @@ class World {
     const WorldSettings& settings() const { return settings_; }
 
    private:
+    template <class T>
+    T& stateSlot() const {
+        std::shared_ptr<void>& slot = states_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
     SceneObject& newObject(std::string name);
     void registerName(SceneObject& o);
     void instantiate(const SceneData& data);
@@ -317,7 +332,7 @@ class World {
     int sceneIndex_ = -1;
     std::optional<int> pendingLoad_;
 
-    RunState run_;
+    mutable std::unordered_map<std::type_index, std::shared_ptr<void>> states_;  // state<T>()
     TransformStore transforms_;  // before the objects: they point into it
     std::vector<std::unique_ptr<SceneObject>> objects_;
     SlotTable<SceneObject, ObjectTag> objectIds_;

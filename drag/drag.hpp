@@ -27,6 +27,7 @@
 
 #include "core/behaviour.hpp"
 #include "drag/drag_rules.hpp"
+#include "game/run_state.hpp"
 
 namespace al {
 
@@ -67,7 +68,7 @@ class Drag final : public Behaviour {
 
     // x and y of the held object's position at the last press: one slot for every instance of
     // the run (RunState), safe because only one finger drives the pointer.
-    Vec2& setPosOnUP() const { return world().run().drag.setPosOnUP; }
+    Vec2& setPosOnUP() const { return runState(world()).drag.setPosOnUP; }
 
     // Start: takes `count` in the count scene; turns multi-touch off.
     void start() override;

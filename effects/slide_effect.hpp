@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/behaviour.hpp"
+#include "game/run_state.hpp"
 
 namespace al {
 
@@ -16,7 +17,7 @@ class SlideEffect : public Behaviour {
     // One flag for all instances, for the run (kept in the run's state): false while a slide
     // is on its way, true again when a slide's rotation completes while its effect is still
     // on the object.
-    bool& isSlideEffectDone() const { return world().run().slideEffect.isSlideEffectDone; }
+    bool& isSlideEffectDone() const { return runState(world()).slideEffect.isSlideEffectDone; }
 
     // Starts the slide routine, owned by this effect (so it dies with it); step 0 runs inside
     // the call.

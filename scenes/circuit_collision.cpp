@@ -1,13 +1,14 @@
 #include "scenes/circuit_collision.hpp"
 
 #include "core/world.hpp"
+#include "game/run_state.hpp"
 
 namespace al {
 
 void circuitCollision::onTriggerEnter(SceneObject& other) {
     if (other.tag != "circuit") return;
     world().collider(other, false);
-    auto& counters = world().run().script4_1;
+    auto& counters = runState(world()).script4_1;
     counters.lives = counters.lives - 1;
     counters.i = counters.i + 1;
     text("lives", counters.lives);

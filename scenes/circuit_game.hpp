@@ -33,6 +33,7 @@
 #include <string_view>
 
 #include "core/world.hpp"
+#include "game/run_state.hpp"
 #include "scenes/station_controller.hpp"
 
 namespace al {
@@ -52,9 +53,9 @@ class script4_1 final : public StationController {
     // Class-wide counters, kept in the run's state and set again by every start:
     // lives left; boards that have not yet left the press; boards dealt with, printed or
     // missed (the miss detector raises it too).
-    std::int32_t& lives() const { return world().run().script4_1.lives; }
-    std::int32_t& leftItems() const { return world().run().script4_1.leftItems; }
-    std::int32_t& i() const { return world().run().script4_1.i; }
+    std::int32_t& lives() const { return runState(world()).script4_1.lives; }
+    std::int32_t& leftItems() const { return runState(world()).script4_1.leftItems; }
+    std::int32_t& i() const { return runState(world()).script4_1.i; }
 
     // Belt advances made since the intro: 0 after the start, 1 to 10 afterwards. Board
     // `counter` + 1 stands under the press while the belt waits.

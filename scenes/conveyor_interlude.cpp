@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/game_manager.hpp"
 #include "core/scene_ads.hpp"
 #include "core/world.hpp"
+#include "game/game_manager.hpp"
 
 namespace al {
 namespace {

@@ -1,7 +1,7 @@
 #include "scenes/sheet_cutting.hpp"
 
-#include "core/game_manager.hpp"
 #include "core/scene_ads.hpp"
+#include "game/game_manager.hpp"
 
 namespace al {
 

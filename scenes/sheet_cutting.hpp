@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/world.hpp"
+#include "game/run_state.hpp"
 #include "scenes/station_controller.hpp"
 
 namespace al {
@@ -25,7 +26,7 @@ class script1 final : public StationController {
     // Passes finished in the current cycle (0, 1 or 2), class-wide for the run (kept in the
     // run's state): raised when the first and the second pass reload the scene, back to 0
     // once the third has enabled "next", so a replay from the finish starts at pass 1.
-    std::int32_t& sceneCount() const { return world().run().script1.sceneCount; }
+    std::int32_t& sceneCount() const { return runState(world()).script1.sceneCount; }
 
     void start() override;
     StepRoutine main();

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/scene_table.hpp"
 #include "effects/bob_effects.hpp"
+#include "game/scene_table.hpp"
 
 namespace al {
 namespace {

@@ -1,7 +1,7 @@
 // StationController: the shape every station shares, so a station's controller holds only its
 // own choreography: the conveyor and the intro five stations open with, the celebration
 // moves, and the "next" press pair that leads to the scene after it in the line
-// (core/scene_table.hpp).
+// (game/scene_table.hpp).
 //
 // Conveyor objects, looked up by name at the moment of use: the belt "bottom2" (moved along
 // its local x), the rollers "wheel1" ... "wheel7" (spun about local z) and the running sound
@@ -29,7 +29,7 @@ class StationController : public Behaviour {
     // enabled, so each further press plays the sound and schedules another call, which the
     // first scene change drops.
     void nextFunction();
-    // Loads the scene that follows this station in the line (core/scene_table.hpp), found by
+    // Loads the scene that follows this station in the line (game/scene_table.hpp), found by
     // the controller's own type.
     void nextAction();
 

@@ -1,11 +1,11 @@
 #include "scenes/title_screen.hpp"
 
-#include "core/game_manager.hpp"
 #include "core/scene_ads.hpp"
 #include "core/world.hpp"
 #include "effects/blink_effect.hpp"
 #include "effects/pulse_effects.hpp"
 #include "effects/turn_effects.hpp"
+#include "game/game_manager.hpp"
 
 namespace al {
 

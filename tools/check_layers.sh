@@ -1,11 +1,12 @@
 #!/bin/sh
 # Checks that the #include lines of a source tree point down the layers of CONVENTIONS.md:
 #
-#   scenes/ drag/ effects/ ads/  ->  core/  ->  platform/ (interfaces)
+#   scenes/ drag/ effects/ ads/  ->  game/  ->  core/  ->  platform/ (interfaces)
 #   app/ wires a back end (platform/sdl/, platform/headless/) in.
 #
 # Forbidden edges, by the folder of the including file:
-#   core/                          scenes/ drag/ effects/ ads/ app/, a back end
+#   core/                          game/ scenes/ drag/ effects/ ads/ app/, a back end
+#   game/                          scenes/ drag/ effects/ ads/ app/, a back end
 #   scenes/                        app/, a back end
 #   drag/ effects/ ads/            scenes/ app/, a back end
 #   platform/ (all of it)          core/ scenes/ drag/ effects/ ads/ app/
@@ -71,7 +72,8 @@ function isUpper(layer) {
 # True when a file of layer `from` may not include a file of layer `to`.
 function forbidden(from, to) {
     if (from == to || to == "") return 0
-    if (from == "core") return isUpper(to) || to == "app" || isBackEnd(to)
+    if (from == "core") return to == "game" || isUpper(to) || to == "app" || isBackEnd(to)
+    if (from == "game") return isUpper(to) || to == "app" || isBackEnd(to)
     if (from == "scenes") return to == "app" || isBackEnd(to)
     if (isUpper(from)) return to == "scenes" || to == "app" || isBackEnd(to)
     if (from == "platform") return !isPlatform(to) || isBackEnd(to)

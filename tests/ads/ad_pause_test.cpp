@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ads/networks/sim_screen.hpp"
-#include "core/pause.hpp"
+#include "app/pause_causes.hpp"
 #include "tests/ads/ad_stage.hpp"
 
 namespace al {
@@ -81,7 +81,7 @@ struct BusyRun {
         stage.options.headless = headless;
         stage.tw.scene(0, busyScene(show));
         World& w = stage.make();
-        pause.emplace(w);
+        pause.emplace(w, kPauseAd);
         stage.launch(0);
     }
     bool adUp() { return stage.primary().fullScreenShowing() || stage.secondary().showing(); }
@@ -158,7 +158,7 @@ TEST(AdPause, AFullScreenAdHoldsTheGameStillAndItGoesOnWhereItStopped) {
             ASSERT_NE(at + 1, all.end());
             EXPECT_EQ(*(at + 1), resumes[0]);
             EXPECT_EQ(audio, (std::vector<std::string>{"pause", "resume"})) << "sound held";
-            EXPECT_NEAR(run.pause->heldByAdSeconds(), 2.0, test::TestWorld::kDt + 1e-6);
+            EXPECT_NEAR(run.pause->heldByServiceSeconds(), 2.0, test::TestWorld::kDt + 1e-6);
             // Every step under the ad held the clock and the moving object where they were.
             std::optional<BusyRun::Step> first;
             for (const BusyRun::Step& s : run.steps) {
@@ -209,7 +209,7 @@ TEST(AdPause, TheCloseButtonClosesTheAdWhileTheGameIsHeld) {
     ASSERT_TRUE(run.adUp());
     run.stepUntil([] { return false; }, run.pause->runSeconds() + 10);
     ASSERT_TRUE(run.adUp()) << "it waits for the player";
-    ASSERT_TRUE(run.pause->pausedFor(PauseControl::Cause::Ad));
+    ASSERT_TRUE(run.pause->pausedFor(kPauseAd));
     const double heldAt = run.stage.tw.world->time();
     EXPECT_NEAR(heldAt, 1.0, test::TestWorld::kDt + 1e-6);
 

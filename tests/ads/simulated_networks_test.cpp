@@ -5,7 +5,7 @@
 
 #include "ads/networks/sim_screen.hpp"
 #include "app/list_controls.hpp"
-#include "core/pause.hpp"
+#include "app/pause_causes.hpp"
 #include "tests/ads/ad_stage.hpp"
 
 namespace al {
@@ -212,10 +212,10 @@ TEST_F(NetworkScreenTest, APauseLetsGoOfAFingerOnTheAd) {
     const Vec2 middle = Camera::worldToScreen({0, 0});
     input.push({PointerOp::Down, middle, 2});
     stage.tw.frames(1);
-    PauseControl pause(*stage.tw.world);
-    pause.set(PauseControl::Cause::Away, true);
+    PauseControl pause(*stage.tw.world, kPauseAd);
+    pause.set(kPauseAway, true);
     input.push({PointerOp::Up, middle, 2});  // while away
-    pause.set(PauseControl::Cause::Away, false);
+    pause.set(kPauseAway, false);
     stage.tap(sim::closeButtonBox().centre);
     stage.tw.frames(2);
     ASSERT_FALSE(stage.primary().fullScreenShowing());

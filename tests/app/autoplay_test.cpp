@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scene_table.hpp"
+#include "game/scene_table.hpp"
 #include "support/game_stage.hpp"
 #include "support/station_kit.hpp"
 

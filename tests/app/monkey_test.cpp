@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/options.hpp"
+#include "app/pause_causes.hpp"
 #include "app/runner.hpp"
-#include "core/pause.hpp"
 #include "support/game_stage.hpp"
 #include "support/station_kit.hpp"
 #include "support/test_world.hpp"
@@ -63,7 +63,7 @@ struct MonkeyRun {
         tw.scene(0, std::string(kScene));
         World& w = tw.launch(0);
         monkey.emplace(std::move(settings));
-        PauseControl pause(w);
+        PauseControl pause(w, kPauseAd);
         while (pause.runSeconds() < seconds) {
             monkey->beforeFrame(w, pause, pause.runSeconds() + TestWorld::kDt);
             pause.step(TestWorld::kDt);
@@ -144,7 +144,7 @@ TEST(Monkey, PressesRateOnlyBehindTheGateAndNeverOpensTheStorePage) {
                        .actionsPerSecond = 20,
                        .spared = {"rateFunction", "playFunction"},
                        .pauseMaxSeconds = 0.5});
-        PauseControl pause(w);
+        PauseControl pause(w, kPauseAd);
         while (pause.runSeconds() < 300) {
             monkey.beforeFrame(w, pause, pause.runSeconds() + TestWorld::kDt);
             pause.step(TestWorld::kDt);

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "core/scene_table.hpp"
+#include "game/scene_table.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
 #include "platform/sdl/sdl_window.hpp"
 #include "support/test_world.hpp"

@@ -12,7 +12,7 @@
 #include "app/autoplay.hpp"
 #include "app/runner.hpp"
 #include "core/draw.hpp"
-#include "core/scene_table.hpp"
+#include "game/scene_table.hpp"
 #include "platform/sdl/font_check.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "scenes/parental_gate.hpp"

@@ -20,9 +20,10 @@
 
 #include "app/autoplay.hpp"
 #include "app/options.hpp"
+#include "app/pause_causes.hpp"
 #include "app/runner.hpp"
-#include "core/pause.hpp"
-#include "core/scene_table.hpp"
+#include "game/run_state.hpp"
+#include "game/scene_table.hpp"
 #include "support/game_stage.hpp"
 #include "support/station_kit.hpp"
 
@@ -115,19 +116,19 @@ struct LineRun {
         World& w = stage.make();
         w.onSceneLoaded = [&](int index) {
             child->sceneLoaded(w, index);
-            arrivals.push_back({index, child->loops().size() + 1, w.run().gameManager.adCount,
-                                w.run().script1.sceneCount, carrying(w, "AdController"),
+            arrivals.push_back({index, child->loops().size() + 1, runState(w).gameManager.adCount,
+                                runState(w).script1.sceneCount, carrying(w, "AdController"),
                                 carrying(w, "BgSoundController")});
         };
         w.onLoadRefused = [&](int index, const std::string& e) { child->loadRefused(w, index, e); };
         w.launch(0);
         // Stepped as the game's runner steps it: the full-screen ads hold the game meanwhile.
-        PauseControl pause(w);
+        PauseControl pause(w, kPauseAd);
         while (!child->done() && w.time() < 4000) {
             if (!pause.paused()) child->beforeFrame(w, w.time() + test::TestWorld::kDt);
             pause.step(test::TestWorld::kDt);
         }
-        heldByAds = pause.heldByAdSeconds();
+        heldByAds = pause.heldByServiceSeconds();
         w.onSceneLoaded = nullptr;
         w.onLoadRefused = nullptr;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "core/pause.hpp"
 #include "support/test_world.hpp"
@@ -123,11 +124,11 @@ TEST_F(InputTest, MultiTouchOffFollowsTheFirstFingerOnly) {
 // touch of a paused game is): the pause lets go of the touch, so the next finger is followed
 // again. The pressed object hears the release, but its button is not pressed.
 TEST_F(InputTest, APauseLetsGoOfTheTouchesThatAreDown) {
-    for (const PauseControl::Cause cause :
-         {PauseControl::Cause::Away, PauseControl::Cause::Monkey}) {
-        SCOPED_TRACE(static_cast<int>(cause));
+    // Two causes the layers above might define; the cover cause is never set here.
+    for (const PauseCause cause : {PauseCause{"away"}, PauseCause{"monkey"}}) {
+        SCOPED_TRACE(std::string(cause.name));
         Recorder::events.clear();
-        PauseControl pause(*tw.world);
+        PauseControl pause(*tw.world, PauseCause{"covered"});
         pointer(PointerOp::Down, {1, 0}, 3);
         pointer(PointerOp::Move, {1.2f, 0}, 3);
         tw.frames(1);

@@ -267,6 +267,42 @@ TEST_F(WorldTest, ReloadGivesFreshFieldsAndKeepsClassWideCounters) {
     EXPECT_EQ(Station::classWide, 2);
 }
 
+// Values a game keeps for a run, in the world's state slots (no initialiser: value-initialised,
+// so the passes start at 0), and one that counts how many are alive.
+struct RunCounters {
+    int passes;
+    std::string last;
+};
+struct Alive {
+    static inline int count = 0;
+    Alive() { ++count; }
+    Alive(const Alive&) = delete;
+    Alive& operator=(const Alive&) = delete;
+    ~Alive() { --count; }
+};
+
+// One value per type and world: made at first use, the same at every later use (a const look
+// included), a second world's its own, and gone with its world.
+TEST(WorldState, OneValuePerTypeAndWorldMadeAtFirstUseGoneWithTheWorld) {
+    TestWorld a, b;
+    World& wa = a.make();
+    World& wb = b.make();
+    wa.state<RunCounters>().passes = 2;
+    wa.state<RunCounters>().last = "sheet";
+    EXPECT_EQ(&wa.state<RunCounters>(), &wa.state<RunCounters>());
+    const World& constWorld = wa;
+    EXPECT_EQ(constWorld.state<RunCounters>().last, "sheet");
+    EXPECT_EQ(wb.state<RunCounters>().passes, 0) << "another world starts fresh";
+    EXPECT_EQ(Alive::count, 0) << "nothing is made before its first use";
+    (void)wa.state<Alive>();
+    (void)wa.state<Alive>();
+    EXPECT_EQ(Alive::count, 1);
+    EXPECT_EQ(wa.state<RunCounters>().passes, 2) << "each type has its own value";
+    a.world.reset();
+    EXPECT_EQ(Alive::count, 0) << "destroyed with its world";
+    EXPECT_EQ(wb.state<RunCounters>().passes, 0);
+}
+
 TEST_F(WorldTest, LoadEndsRoutinesCallsAndTweensOfTheOldScene) {
     tw.launch(0);
     Station& s = station();

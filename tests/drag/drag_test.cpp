@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/scene_table.hpp"
 #include "effects/bob_effects.hpp"
 #include "effects/pulse_effects.hpp"
+#include "game/scene_table.hpp"
 #include "support/station_kit.hpp"
 #include "support/test_world.hpp"
 
@@ -211,7 +211,7 @@ TEST_F(DragTest, AMissPutsThePartBackWithItsPulseOrderAndHintAsBefore) {
     const std::size_t before = tw.trace.events.size();
     pointer(PointerOp::Down, {4.3f, -0.2f});  // gripped off the pivot
     tw.frames(1);
-    EXPECT_EQ(w.run().drag.setPosOnUP, (Vec2{4, 0}));
+    EXPECT_EQ(runState(w).drag.setPosOnUP, (Vec2{4, 0}));
     EXPECT_EQ(w.require("part1").transform.localScale, (Vec3{1, 1, 0}));
     const Vec3 scaleHeld = w.require("part1").transform.localScale;
 

@@ -59,7 +59,7 @@ TEST(EffectPlacement, SceneDataPlacesEveryEffectAndEachStartsWithItsScene) {
     EXPECT_NEAR(tw.world->require("next").transform.localPosition.x, 4.15f, 1e-3f);
     EXPECT_NEAR(tw.world->require("down").transform.localPosition.y, 1.8f, 1e-3f);
     EXPECT_EQ(tw.world->require("lid").transform.localEuler, (Vec3{}));
-    EXPECT_TRUE(tw.world->run().slideEffect.isSlideEffectDone);
+    EXPECT_TRUE(runState(*tw.world).slideEffect.isSlideEffectDone);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ class SlideEffectTest : public ::testing::Test {};
 
 // The flag shared by every slide effect of the stage's run.
 bool slideDone(EffectStage& s) {
-    return s.world.run().slideEffect.isSlideEffectDone;
+    return runState(s.world).slideEffect.isSlideEffectDone;
 }
 
 float axisOf(Vec3 v, const std::string& axis) {

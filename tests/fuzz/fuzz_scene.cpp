@@ -7,6 +7,7 @@
 #include "app/behaviour_table.hpp"
 #include "core/registry.hpp"
 #include "core/scene_data.hpp"
+#include "game/scene_table.hpp"
 
 namespace {
 

@@ -76,7 +76,7 @@ struct Game {
         if (!sceneText.empty()) run.stage.tw.scene(kScene, std::move(sceneText));
         run.onLoad = [this](int index) {
             if (index != kScene) return;
-            const auto& c = run.world().run().script4_1;
+            const auto& c = runState(run.world()).script4_1;
             atStart.push_back({c.lives, c.leftItems, c.i});
         };
     }
@@ -327,7 +327,7 @@ TEST(CircuitGame, MissesThatLeaveALifeStillWinAndTheNextPressPrintsTheNextBoard)
         ASSERT_TRUE(g.run.stage.tw.errors().empty()) << g.run.stage.tw.errors().front();
         EXPECT_EQ(g.printed(), boardNames(c.missed));
         EXPECT_EQ(g.texts("lives"), c.livesShown);
-        EXPECT_EQ(g.run.world().run().script4_1.i, 10);
+        EXPECT_EQ(runState(g.run.world()).script4_1.i, 10);
         EXPECT_EQ(g.texts("leftItems").back(), "0");
         const auto nextOn = g.times("button", "next", on);
         ASSERT_EQ(nextOn.size(), 1u);
@@ -422,7 +422,7 @@ TEST(CircuitGame, ASlowDetectorDoesNotMovePicturesOntoTheWrongBoard) {
     ASSERT_EQ(lives.size(), 1u);
     EXPECT_GT(lives[0], g.times("tint", "board2", shown).at(0)) << "counted after the print";
     EXPECT_EQ(g.texts("lives"), (std::vector<std::string>{"2"}));
-    EXPECT_EQ(g.run.world().run().script4_1.i, 2);
+    EXPECT_EQ(runState(g.run.world()).script4_1.i, 2);
 }
 
 // ---- The careful child of the autoplay ----------------------------------------------------
@@ -542,8 +542,8 @@ TEST(CircuitCollision, OneLifePerBoardLetGoNoneForAPrintedOneOrAnotherTag) {
         const bool lastLife = s.lives == 0;
         through(s.passes, 1.0);
         ASSERT_TRUE(tw.errors().empty()) << tw.errors().front();
-        EXPECT_EQ(w.run().script4_1.lives, s.lives);
-        EXPECT_EQ(w.run().script4_1.i, s.i);
+        EXPECT_EQ(runState(w).script4_1.lives, s.lives);
+        EXPECT_EQ(runState(w).script4_1.i, s.i);
         EXPECT_EQ(w.require("lives").label->text, std::to_string(s.lives));
         // A board is off after its first contact; anything else keeps its collider.
         EXPECT_EQ(w.require(s.passes).collider->enabled,

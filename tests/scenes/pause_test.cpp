@@ -81,25 +81,24 @@ TEST(Pause, TouchesWhileAwayAreDropped) {
 // names itself, and the game's time stands still for as long as any holds (a page held upright
 // while it also lost the focus goes on only when both are over).
 TEST(Pause, OverlappingCausesPauseOnceAndTheLastOneResumes) {
-    using Cause = PauseControl::Cause;
     test::TestWorld tw;
     tw.scene(0, R"({"objects": []})");
     World& w = tw.launch(0);
-    PauseControl pause(w);
+    PauseControl pause(w, kPauseAd);
     struct Step {
-        Cause cause;
+        PauseCause cause;
         bool on;
         const char* event;  // the event the step writes, "" for none
         const char* cause_;
     } steps[] = {
-        {Cause::Portrait, true, "pause", "portrait"},
-        {Cause::Away, true, "", ""},
-        {Cause::Portrait, false, "", ""},
-        {Cause::Away, false, "resume", "away"},
-        {Cause::Away, true, "pause", "away"},
-        {Cause::Portrait, true, "", ""},
-        {Cause::Away, false, "", ""},
-        {Cause::Portrait, false, "resume", "portrait"},
+        {kPausePortrait, true, "pause", "portrait"},
+        {kPauseAway, true, "", ""},
+        {kPausePortrait, false, "", ""},
+        {kPauseAway, false, "resume", "away"},
+        {kPauseAway, true, "pause", "away"},
+        {kPausePortrait, true, "", ""},
+        {kPauseAway, false, "", ""},
+        {kPausePortrait, false, "resume", "portrait"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.cause_) + (step.on ? " on" : " off"));

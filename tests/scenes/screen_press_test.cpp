@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game_manager.hpp"
+#include "game/game_manager.hpp"
 #include "scenes/press_visit.hpp"
 
 namespace al {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game_manager.hpp"
+#include "game/game_manager.hpp"
 #include "support/station_kit.hpp"
 
 namespace al {
@@ -47,12 +47,12 @@ struct Cycle {
     void play(const std::string& script = kCycle) {
         run.onLoad = [this](int index) {
             if (index != 1) return;
-            RunState& state = run.world().run();
+            RunState& state = runState(run.world());
             adCountAtStart.push_back(state.gameManager.adCount);
             sceneCountAtStart.push_back(state.script1.sceneCount);
             state.gameManager.adCount = 5;
         };
-        run.beforeLaunch = [](World& w) { w.run().gameManager.adCount = 7; };
+        run.beforeLaunch = [](World& w) { runState(w).gameManager.adCount = 7; };
         run.play(script, 1, test::untilLoaded(2, 1.0, run), 80);
     }
     Trace trace() const { return run.trace(); }
@@ -125,7 +125,7 @@ TEST(SheetCuttingStation, ThreePassesByReloadingThenNextLeadsToTheInterlude) {
     EXPECT_NEAR(c.run.stage.loadTimes(2)[0] - nextPresses[0], 1.0, 1e-5);
 
     // The cycle is over: a replay (the finish loads scene 1) starts again at pass 1.
-    EXPECT_EQ(c.run.world().run().script1.sceneCount, 0);
+    EXPECT_EQ(runState(c.run.world()).script1.sceneCount, 0);
     c.run.stage.world().loadScene(1);
     c.run.stage.tw.frames(1);
     EXPECT_EQ(passLogs(c), (std::vector<std::string>{"0", "1", "2", "0"}));

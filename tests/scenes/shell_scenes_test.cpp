@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game_manager.hpp"
+#include "game/game_manager.hpp"
 #include "support/game_stage.hpp"
 
 namespace al {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/input_script.hpp"
-#include "core/pause.hpp"
+#include "app/pause_causes.hpp"
 #include "support/game_stage.hpp"
 
 namespace al::test {
@@ -271,7 +271,7 @@ struct ScriptedRun {
         ASSERT_EQ(parsed.error, "");
         player.emplace(parsed.actions);
         World& w = stage.make();
-        pause.emplace(w);
+        pause.emplace(w, kPauseAd);
         player->setPause(&*pause);
         w.onSceneLoaded = [this](int index) {
             player->sceneLoaded(index, pause->runSeconds());

@@ -32,12 +32,12 @@
 #include "app/settings.hpp"
 #include "core/draw.hpp"
 #include "core/registry.hpp"
-#include "core/run_state.hpp"
 #include "core/scene_data.hpp"
-#include "core/scene_table.hpp"
 #include "core/sound_switch.hpp"
 #include "core/trace_json.hpp"
 #include "core/world.hpp"
+#include "game/run_state.hpp"
+#include "game/scene_table.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/sdl/png_io.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
@@ -166,7 +166,7 @@ int run(const SheetOptions& o) {
     headless.audio.keepCalls(false);
     const SettingsResult settings = loadSettings((assets / "settings.json").string(), false);
     SceneLibrary scenes(assets / "scenes", registry);
-    scenes.holdToSceneLine(o.assets.empty());
+    scenes.holdTo(o.assets.empty() ? &sceneLineFault : nullptr);
     for (const std::filesystem::path& file : o.sceneFiles) {
         const std::string name = file.filename().string();
         int index = -1;
@@ -255,7 +255,7 @@ int run(const SheetOptions& o) {
     const double dt = 1.0 / 60;
     // As the game's runner does: a run that starts along the line has the ads of the scenes
     // before it counted.
-    world.run().gameManager.adCount = adCountOnArrival(o.scene);
+    runState(world).gameManager.adCount = adCountOnArrival(o.scene);
     world.launch(o.scene);
     watcher.afterFrame(world, listener.banner() || ads.primary().bannersOnScreen() > 0,
                        ads.primary().fullScreenShowing() || ads.secondary().showing());

@@ -8,9 +8,12 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace al {
+
+struct SceneData;
 
 struct SceneEntry {
     int index;
@@ -63,5 +66,10 @@ constexpr int adCountOnArrival(int index) {
     if ((index >= 3 && index <= 11) || index == 15) return 1;
     return 0;
 }
+
+// The scene line's rule for the shipped scenes (a SceneRule, core/scene_data.hpp): scene `index`
+// holds exactly one object carrying the line's controller for that index. Returns the fault, or
+// an empty text; an index the line does not know passes.
+std::string sceneLineFault(const SceneData& scene, int index);
 
 }  // namespace al

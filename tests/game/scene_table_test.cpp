@@ -1,7 +1,7 @@
 // The scene line: one table that the stations' nextAction, the scene checker and the tests
 // read. The table itself is consistent, the shipped scenes hold to it, and a scene file with
 // the wrong controller is refused with its file and place.
-#include "core/scene_table.hpp"
+#include "game/scene_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +92,7 @@ TEST(SceneLine, TheLoaderRefusesASceneWithoutItsControllerOrWithTwo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SceneLibrary scenes("/nonexistent-scenes", registry);
-        scenes.holdToSceneLine(true);
+        scenes.holdTo(&sceneLineFault);
         scenes.setText(c.index, std::string(R"({"objects": [)") + c.objects + "]}");
         std::string error;
         const SceneData* data = scenes.get(c.index, error);
@@ -105,7 +105,7 @@ TEST(SceneLine, TheShippedScenesHoldToTheLine) {
     BehaviourRegistry registry;
     addGameBehaviours(registry);
     SceneLibrary scenes(std::string(AL_ASSETS_DIR) + "/scenes", registry);
-    scenes.holdToSceneLine(true);
+    scenes.holdTo(&sceneLineFault);
     int found = 0;
     for (const SceneEntry& e : kSceneLine) {
         std::string error;

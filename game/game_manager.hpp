@@ -1,5 +1,5 @@
 // GameManager: the plain game state of the run (no scene object, no behaviour). The run's
-// one instance lives in its RunState (core/run_state.hpp) and is reached through Instance;
+// one instance lives in its RunState (game/run_state.hpp) and is reached through Instance;
 // it exists from the world's creation, so "created on first use" holds. Game thread only.
 #pragma once
 

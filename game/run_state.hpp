@@ -7,9 +7,10 @@
 
 #include <cstdint>
 
-#include "core/game_manager.hpp"
 #include "core/handle.hpp"
 #include "core/math.hpp"
+#include "core/world.hpp"
+#include "game/game_manager.hpp"
 
 namespace al {
 
@@ -43,5 +44,13 @@ struct RunState {
     // ad controller's single instances are the world's (World::singleInstance).
     BehaviourId nativeAdPanel;
 };
+
+// The run's state of `world`: its one RunState (World::state), made at first use.
+inline RunState& runState(World& world) {
+    return world.state<RunState>();
+}
+inline const RunState& runState(const World& world) {
+    return world.state<RunState>();
+}
 
 }  // namespace al
