@@ -8,10 +8,10 @@
 // the queue drained at the start of a frame, so the handlers that change `reward` (the reward
 // rule) and the logging ones alike run on the game thread.
 //
-// Trace: every operation writes `ad` {"call": name, ...} and every network event it receives
-// writes `ad` {"event": name, "ad": kind, "handler": name, ...}, before the handler runs. The
-// requests' audience flags are in the `CreateAdRequest` calls, the secondary network's
-// metadata in `start`.
+// Trace (ads/ad_events.hpp): every operation writes `ad` {"call": name, ...} and every
+// network event it receives writes `ad` {"event": name, "ad": kind, "handler": name, ...},
+// before the handler runs. The requests' audience flags are in the `CreateAdRequest` calls,
+// the secondary network's metadata in `start`.
 #pragma once
 
 #include <memory>
@@ -19,8 +19,8 @@
 
 #include "ads/networks/primary_sdk.hpp"
 #include "ads/networks/secondary_sdk.hpp"
+#include "ads/scene_ads.hpp"
 #include "core/behaviour.hpp"
-#include "core/scene_ads.hpp"
 
 namespace al {
 
@@ -117,10 +117,11 @@ class AdController final : public Behaviour, public SceneAds, private SecondaryL
 
     PrimarySdk& primary();
     SecondarySdk& secondary();
+    InterstitialAd& interstitial();  // throws NullReference when none was ever created
+    // The loaded interstitial, or a request for one.
+    void showInterstitialOrRequest();
     void applyRewardRule();
     void traceCall(std::string_view name, TraceFields details = {});
-    void traceEvent(std::string_view event, std::string_view ad, std::string_view handler,
-                    TraceFields details = {});
     // The function an ad event calls: it finds this controller again by id (an event that
     // outlives it does nothing), traces the event and runs `fn` through the guard.
     template <class... A>

@@ -1,5 +1,6 @@
 #include "ads/native_ad_panel.hpp"
 
+#include "ads/ad_events.hpp"
 #include "ads/ad_networks.hpp"
 #include "ads/child_directed.hpp"
 #include "core/world.hpp"
@@ -62,7 +63,7 @@ PrimarySdk& NativeAdPanel::primary() {
 }
 
 void NativeAdPanel::traceCall(std::string_view name) {
-    if (world().tracing()) world().emit("ad", {{"call", name}});
+    traceAdCall(world(), name);
 }
 
 void NativeAdPanel::Requestnative() {
@@ -72,29 +73,17 @@ void NativeAdPanel::Requestnative() {
                   [](const std::unique_ptr<NativeAdLoader>& l) { return !l->isLoading(); });
     std::unique_ptr<NativeAdLoader> loader =
         primary().createNativeAdLoader({.adUnitId = NativeAdId, .forNativeAd = true});
-    World* w = &world();
-    const BehaviourId me = id();
-    loader->onNativeAdLoaded += [w, me](const std::shared_ptr<NativeAd>& ad) {
-        auto* self = dynamic_cast<NativeAdPanel*>(w->behaviour(me));
-        if (self == nullptr) return;
-        if (w->tracing())
-            w->emit("ad", {{"event", "nativeAdLoaded"},
-                           {"ad", "native"},
-                           {"handler", "HandleOnUnifiedNativeAdLoaded"}});
-        w->guard({kType, "HandleOnUnifiedNativeAdLoaded"},
-                 [&] { self->HandleOnUnifiedNativeAdLoaded(ad); });
-    };
-    loader->onAdFailedToLoad += [w, me](const AdError& error) {
-        auto* self = dynamic_cast<NativeAdPanel*>(w->behaviour(me));
-        if (self == nullptr) return;
-        if (w->tracing())
-            w->emit("ad", {{"event", "failedToLoad"},
-                           {"ad", "native"},
-                           {"handler", "HandleNativeAdFailedToLoad"},
-                           {"message", error.message}});
-        w->guard({kType, "HandleNativeAdFailedToLoad"},
-                 [&] { self->HandleNativeAdFailedToLoad(error); });
-    };
+    loader->onNativeAdLoaded += callbackTo<const std::shared_ptr<NativeAd>&>(
+        *this, [](NativeAdPanel& self, const std::shared_ptr<NativeAd>& ad) {
+            deliverAdEvent(self, "nativeAdLoaded", "native", "HandleOnUnifiedNativeAdLoaded", {},
+                           [&] { self.HandleOnUnifiedNativeAdLoaded(ad); });
+        });
+    loader->onAdFailedToLoad +=
+        callbackTo<const AdError&>(*this, [](NativeAdPanel& self, const AdError& error) {
+            deliverAdEvent(self, "failedToLoad", "native", "HandleNativeAdFailedToLoad",
+                           {{"message", error.message}},
+                           [&] { self.HandleNativeAdFailedToLoad(error); });
+        });
     loader->loadAd(AdRequestBuild());
     loaders_.push_back(std::move(loader));
 }
@@ -103,9 +92,9 @@ AdRequest NativeAdPanel::AdRequestBuild() {
     AdRequest request;  // no test devices
     if (childDirected) tagForChildren(request);
     if (world().tracing()) {
-        TraceFields fields{{"call", "AdRequestBuild"}};
-        addAudience(fields, request);
-        world().emit("ad", std::move(fields));
+        TraceFields audience;
+        addAudience(audience, request);
+        traceAdCall(world(), "AdRequestBuild", std::move(audience));
     }
     return request;
 }

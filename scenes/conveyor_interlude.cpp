@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "ads/scene_ads.hpp"
 #include "core/game_manager.hpp"
-#include "core/scene_ads.hpp"
 #include "core/world.hpp"
 
 namespace al {
@@ -16,10 +16,10 @@ std::string dot(int k) {
 }  // namespace
 
 void script1_1::start() {
-    ads().ShowInterstitialAd();
+    ads(*this).ShowInterstitialAd();
     clearDots();
     startRoutine<&script1_1::main>();
-    ads().DestroyBannerAd();
+    ads(*this).DestroyBannerAd();
 }
 
 void script1_1::light(int k) {

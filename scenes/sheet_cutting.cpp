@@ -1,7 +1,7 @@
 #include "scenes/sheet_cutting.hpp"
 
+#include "ads/scene_ads.hpp"
 #include "core/game_manager.hpp"
-#include "core/scene_ads.hpp"
 
 namespace al {
 
@@ -9,7 +9,7 @@ namespace al {
 // set-up and the feed then never happen).
 void script1::start() {
     GameManager::Instance(world()).adCount = 0;
-    ads().RequestBannerAd();
+    ads(*this).RequestBannerAd();
     colour("metal_sheet_2", sceneCount() != 0 ? kShown : kHidden);
     button("next", false);
     button("buttonOn", false);
