@@ -28,11 +28,6 @@ TraceFields detailsOf(const AdValue& v) {
         {"valueMicros", v.valueMicros}, {"currency", v.currencyCode}, {"precision", v.precision}};
 }
 
-// A double in its shortest text that reads back the same: 10 -> "10", 2.5 -> "2.5".
-std::string decimal(double v) {
-    return shortestDecimal(v);
-}
-
 }  // namespace
 
 AdController& AdController::Instance(World& world) {
@@ -353,7 +348,7 @@ void AdController::HandleRewardedAdClosed() {
 }
 void AdController::HandleUserEarnedReward(const Reward& earned) {
     applyRewardRule();
-    log("HandleRewardedAdRewarded event received for " + decimal(earned.amount) + " " +
+    log("HandleRewardedAdRewarded event received for " + shortestDecimal(earned.amount) + " " +
         earned.type);
 }
 

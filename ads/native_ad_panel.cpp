@@ -8,7 +8,12 @@
 namespace al {
 
 NativeAdPanel* NativeAdPanel::Instance(const World& world) {
-    return dynamic_cast<NativeAdPanel*>(world.behaviour(world.run().nativeAdPanel));
+    return world.service<NativeAdPanel>();
+}
+
+NativeAdPanel::~NativeAdPanel() {
+    if (placed() && world().service<NativeAdPanel>() == this)
+        world().provide<NativeAdPanel>(nullptr);
 }
 
 void NativeAdPanel::fields(FieldVisitor& v) {
@@ -22,7 +27,7 @@ void NativeAdPanel::fields(FieldVisitor& v) {
 }
 
 void NativeAdPanel::awake() {
-    world().run().nativeAdPanel = id();
+    world().provide<NativeAdPanel>(this);
     if (const AdServices* s = world().service<AdServices>()) {
         AppId = s->ids.AppId;
         NativeAdId = s->ids.NativeAdId;

@@ -141,17 +141,15 @@ class SimulatedPrimaryNetwork::Interstitial final : public Loadable<Interstitial
     void show() override {
         SimulatedPrimaryNetwork* n = &net_;
         const std::uint64_t id = id_;
-        if (!loaded_ || !putUp(
-                            "Test interstitial", kInterstitialCard,
-                            [n, id](bool) {
-                                n->raiseSoon<Interstitial>("interstitial closed", id,
-                                                           &Interstitial::onAdClosed);
-                            },
-                            [n, id] {
-                                n->raiseSoon<Interstitial>("interstitial leaving application", id,
-                                                           &Interstitial::onAdLeavingApplication);
-                            }))
-            return;
+        auto closed = [n, id](bool) {
+            n->raiseSoon<Interstitial>("interstitial closed", id, &Interstitial::onAdClosed);
+        };
+        // A tap on the ad would open the advertiser's page; the simulation only reports it.
+        auto tapped = [n, id] {
+            n->raiseSoon<Interstitial>("interstitial leaving application", id,
+                                       &Interstitial::onAdLeavingApplication);
+        };
+        if (!loaded_ || !putUp("Test interstitial", kInterstitialCard, closed, tapped)) return;
         n->raiseSoon<Interstitial>("interstitial opened", id, &Interstitial::onAdOpening);
     }
     void destroy() override { destroyNow(); }
@@ -167,13 +165,13 @@ class SimulatedPrimaryNetwork::Rewarded final : public Loadable<RewardedAd> {
         SimulatedPrimaryNetwork* n = &net_;
         const std::uint64_t id = id_;
         if (!loaded_) return failToShow("The ad is not ready to be shown.");
-        if (!putUp("Test rewarded ad", kRewardedCard, [n, id](bool watched) {
-                if (watched)
-                    n->raiseSoon<Rewarded>("rewarded reward", id, &Rewarded::onUserEarnedReward,
-                                           n->reward());
-                n->raiseSoon<Rewarded>("rewarded closed", id, &Rewarded::onAdClosed);
-            }))
-            return failToShow(kOtherAdUp);
+        auto closed = [n, id](bool watched) {
+            if (watched)
+                n->raiseSoon<Rewarded>("rewarded reward", id, &Rewarded::onUserEarnedReward,
+                                       n->reward());
+            n->raiseSoon<Rewarded>("rewarded closed", id, &Rewarded::onAdClosed);
+        };
+        if (!putUp("Test rewarded ad", kRewardedCard, closed)) return failToShow(kOtherAdUp);
         n->raiseSoon<Rewarded>("rewarded opening", id, &Rewarded::onAdOpening);
     }
 

@@ -3,6 +3,10 @@
 // the failure message from the settings; a loaded banner draws itself as a strip across the
 // top of the screen; an interstitial, a rewarded ad and a rewarded interstitial are
 // full-screen ads, which hold the game only once the app turned on its switch for them.
+// While child-directed ads are required (requireChildDirected), a request without every
+// child-directed flag (child-directed treatment, under the age of consent, content rating
+// "G", non-personalised ads) fails to load with a message naming what it lacks, as a network
+// does for an app registered as child-directed.
 #pragma once
 
 #include <map>
@@ -84,9 +88,6 @@ class SimulatedPrimaryNetwork final : public PrimarySdk, public SimulatedNetwork
     const RequestConfiguration& requestConfiguration() const { return configuration_; }
     int liveBanners() const;      // made and neither destroyed nor released
     int bannersOnScreen() const;  // loaded and live
-    // While on (SimulatedNetwork::requireChildDirected), a request without every
-    // child-directed flag (child-directed treatment, under the age of consent, content rating
-    // "G", non-personalised ads) fails to load with a message naming what it lacks.
 
    private:
     class Registered;

@@ -3,7 +3,10 @@
 // reports an error and asks again later); a shown placement is a full-screen ad that reports
 // finished (watched to the end, or closed by itself when headless), skipped (closed early)
 // or failed (not ready), and loads again afterwards. While a placement is up it holds the
-// game, as its own screen over the app does on a phone (`pausesGame`).
+// game, as its own screen over the app does on a phone (`pausesGame`). While child-directed
+// ads are required (requireChildDirected), a network started without the child-directed
+// metadata (child-directed, no behavioural targeting) refuses every load: each reports an
+// error naming what it lacks, and the placement stays not ready.
 #pragma once
 
 #include <map>
@@ -37,9 +40,6 @@ class SimulatedSecondaryNetwork final : public SecondarySdk, public SimulatedNet
     bool testMode() const { return testMode_; }
     std::size_t listenerCount() const { return listeners_.size(); }
     const SecondaryMetaData& metaData() const { return metaData_; }
-    // While on (SimulatedNetwork::requireChildDirected), a network started without the
-    // child-directed metadata (child-directed, no behavioural targeting) refuses every load:
-    // each reports an error naming what it lacks and the placement stays not ready.
 
    private:
     std::string resolve(std::string_view placementId) const;  // "" -> the default
