@@ -315,60 +315,17 @@ void AdController::applyRewardRule() {
     reward.clear();
 }
 
-void AdController::HandleOnAdLoaded() {
-    log("HandleAdLoaded event received");
-}
-void AdController::HandleOnAdFailedToLoad(const AdError& error) {
-    log("HandleFailedToReceiveAd event received with message: " + error.message);
-}
-void AdController::HandleOnAdOpened() {
-    log("HandleAdOpened event received");
-}
-void AdController::HandleOnAdClosed() {
-    log("HandleAdClosed event received");
-}
-void AdController::HandleOnAdLeavingApplication() {
-    log("HandleAdLeavingApplication event received");
-}
-
-void AdController::HandleRewardedAdLoaded() {
-    log("HandleRewardedAdLoaded event received");
-}
-void AdController::HandleRewardedAdFailedToLoad(const AdError& error) {
-    log("HandleRewardedAdFailedToLoad event received with message: " + error.message);
-}
-void AdController::HandleRewardedAdOpening() {
-    log("HandleRewardedAdOpening event received");
-}
-void AdController::HandleRewardedAdFailedToShow(const AdError& error) {
-    log("HandleRewardedAdFailedToShow event received with message: " + error.message);
-}
-void AdController::HandleRewardedAdClosed() {
-    log("HandleRewardedAdClosed event received");
-}
 void AdController::HandleUserEarnedReward(const Reward& earned) {
     applyRewardRule();
     log("HandleRewardedAdRewarded event received for " + shortestDecimal(earned.amount) + " " +
         earned.type);
 }
 
-void AdController::HandleAdFailedToPresent(const AdError&) {
-    log("Rewarded interstitial ad has failed to present.");
-}
-void AdController::HandleAdDidPresent() {
-    log("Rewarded interstitial ad has presented.");
-}
-void AdController::HandleAdDidDismiss() {
-    log("Rewarded interstitial ad has dismissed presentation.");
-}
 void AdController::HandlePaidEvent(const AdValue&) {
     applyRewardRule();
     log("Rewarded interstitial ad has received a paid event.");
 }
 
-void AdController::OnSecondaryAdReady(const std::string&) {}
-void AdController::OnSecondaryAdError(const std::string&) {}
-void AdController::OnSecondaryAdStarted(const std::string&) {}
 void AdController::OnSecondaryAdFinished(const std::string&, ShowResult result) {
     switch (result) {
         case ShowResult::Failed:

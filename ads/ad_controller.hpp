@@ -86,24 +86,33 @@ class AdController final : public Behaviour, public SceneAds, private SecondaryL
     void ShowSecondaryRewarded(const std::string& userreward);
 
     // ---- Event handlers: each writes its one log line -------------------------------------
-    void HandleOnAdLoaded();
-    void HandleOnAdFailedToLoad(const AdError& error);
-    void HandleOnAdOpened();
-    void HandleOnAdClosed();
-    void HandleOnAdLeavingApplication();
-    void HandleRewardedAdLoaded();
-    void HandleRewardedAdFailedToLoad(const AdError& error);
-    void HandleRewardedAdOpening();
-    void HandleRewardedAdFailedToShow(const AdError& error);
-    void HandleRewardedAdClosed();
-    void HandleUserEarnedReward(const Reward& earned);
-    void HandleAdFailedToPresent(const AdError& error);
-    void HandleAdDidPresent();
-    void HandleAdDidDismiss();
-    void HandlePaidEvent(const AdValue& value);
-    void OnSecondaryAdReady(const std::string& placementId);
-    void OnSecondaryAdError(const std::string& message);
-    void OnSecondaryAdStarted(const std::string& placementId);
+    void HandleOnAdLoaded() { log("HandleAdLoaded event received"); }
+    void HandleOnAdFailedToLoad(const AdError& error) {
+        log("HandleFailedToReceiveAd event received with message: " + error.message);
+    }
+    void HandleOnAdOpened() { log("HandleAdOpened event received"); }
+    void HandleOnAdClosed() { log("HandleAdClosed event received"); }
+    void HandleOnAdLeavingApplication() { log("HandleAdLeavingApplication event received"); }
+    void HandleRewardedAdLoaded() { log("HandleRewardedAdLoaded event received"); }
+    void HandleRewardedAdFailedToLoad(const AdError& error) {
+        log("HandleRewardedAdFailedToLoad event received with message: " + error.message);
+    }
+    void HandleRewardedAdOpening() { log("HandleRewardedAdOpening event received"); }
+    void HandleRewardedAdFailedToShow(const AdError& error) {
+        log("HandleRewardedAdFailedToShow event received with message: " + error.message);
+    }
+    void HandleRewardedAdClosed() { log("HandleRewardedAdClosed event received"); }
+    void HandleUserEarnedReward(const Reward& earned);  // the reward rule first
+    void HandleAdFailedToPresent(const AdError&) {
+        log("Rewarded interstitial ad has failed to present.");
+    }
+    void HandleAdDidPresent() { log("Rewarded interstitial ad has presented."); }
+    void HandleAdDidDismiss() { log("Rewarded interstitial ad has dismissed presentation."); }
+    void HandlePaidEvent(const AdValue& value);  // the reward rule first
+    // The secondary network's notices: only a finished show does something (no line).
+    void OnSecondaryAdReady(const std::string&) {}
+    void OnSecondaryAdError(const std::string&) {}
+    void OnSecondaryAdStarted(const std::string&) {}
     void OnSecondaryAdFinished(const std::string& placementId, ShowResult result);
 
     MethodTable methods() const override;
