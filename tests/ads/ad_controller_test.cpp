@@ -266,17 +266,15 @@ TEST_F(AdControllerTest, RewardedAdEventsInOrderAndAUsedUpAdFailsToShow) {
     stage.tw.runFor(3.0);  // closes by itself: watched
     stage.controller().ShowRewardedAd("100 coins");
     stage.tw.runFor(0.5);
-    const auto all = stage.lines();
-    const std::vector<std::string> got(all.begin() + static_cast<std::ptrdiff_t>(before),
-                                       all.end());
-    EXPECT_EQ(got, (std::vector<std::string>{
-                       "HandleRewardedAdOpening event received",
-                       " give 100 coins to player",
-                       "HandleRewardedAdRewarded event received for 10 coins",
-                       "HandleRewardedAdClosed event received",
-                       "HandleRewardedAdFailedToShow event received with message: The ad is not "
-                       "ready to be shown.",
-                   }));
+    EXPECT_EQ(stage.linesFrom(before),
+              (std::vector<std::string>{
+                  "HandleRewardedAdOpening event received",
+                  " give 100 coins to player",
+                  "HandleRewardedAdRewarded event received for 10 coins",
+                  "HandleRewardedAdClosed event received",
+                  "HandleRewardedAdFailedToShow event received with message: The ad is not "
+                  "ready to be shown.",
+              }));
     EXPECT_EQ(stage.controller().reward, "100 coins") << "set by the second show, no reward came";
 }
 
@@ -290,15 +288,12 @@ TEST_F(AdControllerTest, RewardedInterstitialKeepsReportingWhileItsSuccessorLoad
     c.ShowRewardedInterstitialAd("100 coins");
     stage.tw.runFor(3.0);
     EXPECT_NE(c.rewardedInterstitialAd, shown) << "the request after the show brought a new one";
-    const auto all = stage.lines();
-    const std::vector<std::string> got(all.begin() + static_cast<std::ptrdiff_t>(before),
-                                       all.end());
-    EXPECT_EQ(got, (std::vector<std::string>{
-                       "Rewarded interstitial ad has presented.",
-                       " give 100 coins to player",
-                       "Rewarded interstitial ad has received a paid event.",
-                       "Rewarded interstitial ad has dismissed presentation.",
-                   }));
+    EXPECT_EQ(stage.linesFrom(before), (std::vector<std::string>{
+                                           "Rewarded interstitial ad has presented.",
+                                           " give 100 coins to player",
+                                           "Rewarded interstitial ad has received a paid event.",
+                                           "Rewarded interstitial ad has dismissed presentation.",
+                                       }));
     bool rewardTraced = false;
     for (const auto& e : stage.tw.trace.of("ad"))
         if (e.value("handler", "") == "userEarnedRewardCallback") rewardTraced = e["amount"] == 2.5;
