@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "ads/ad_events.hpp"
 #include "ads/ad_networks.hpp"
 #include "ads/child_directed.hpp"
 #include "core/decimal.hpp"
@@ -25,11 +26,6 @@ TraceFields detailsOf(const Reward& r) {
 TraceFields detailsOf(const AdValue& v) {
     return {
         {"valueMicros", v.valueMicros}, {"currency", v.currencyCode}, {"precision", v.precision}};
-}
-
-// A double in its shortest text that reads back the same: 10 -> "10", 2.5 -> "2.5".
-std::string decimal(double v) {
-    return shortestDecimal(v);
 }
 
 }  // namespace
@@ -98,32 +94,30 @@ SecondarySdk& AdController::secondary() {
     return *secondarySdk;
 }
 
+InterstitialAd& AdController::interstitial() {
+    if (!interstitialAd) throw NullReference("AdController.interstitialAd was never created");
+    return *interstitialAd;
+}
+
+void AdController::showInterstitialOrRequest() {
+    if (interstitial().isLoaded())
+        interstitialAd->show();
+    else
+        RequestAndLoadInterstitialAd();
+}
+
 // ---- Trace -------------------------------------------------------------------------------
 
 void AdController::traceCall(std::string_view name, TraceFields details) {
-    if (!world().tracing()) return;
-    TraceFields f{{"call", name}};
-    world().emit("ad", std::move(f.append(std::move(details))));
-}
-
-void AdController::traceEvent(std::string_view event, std::string_view ad,
-                              std::string_view handlerName, TraceFields details) {
-    if (!world().tracing()) return;
-    TraceFields f{{"event", event}, {"ad", ad}, {"handler", handlerName}};
-    world().emit("ad", std::move(f.append(std::move(details))));
+    traceAdCall(world(), name, std::move(details));
 }
 
 template <class... A>
 std::function<void(A...)> AdController::handler(const char* event, const char* ad, const char* name,
                                                 void (AdController::*fn)(A...)) {
-    World* w = &world();
-    const BehaviourId me = id();
-    return [w, me, event, ad, name, fn](A... args) {
-        auto* self = dynamic_cast<AdController*>(w->behaviour(me));
-        if (self == nullptr) return;
-        self->traceEvent(event, ad, name, detailsOf(args...));
-        w->guard({kType, name}, [&] { (self->*fn)(args...); });
-    };
+    return callbackTo<A...>(*this, [event, ad, name, fn](AdController& self, A... args) {
+        deliverAdEvent(self, event, ad, name, detailsOf(args...), [&] { (self.*fn)(args...); });
+    });
 }
 
 // ---- Loads -------------------------------------------------------------------------------
@@ -198,17 +192,16 @@ void AdController::RequestAndLoadRewardedAd() {
 void AdController::RequestAndLoadRewardedInterstitialAd() {
     traceCall("RequestAndLoadRewardedInterstitialAd", {{"unit", RewardedInterstitialId}});
     PrimarySdk& p = primary();
-    World* w = &world();
-    const BehaviourId me = id();
     p.loadRewardedInterstitial(
         RewardedInterstitialId, CreateAdRequest(),
-        [w, me](std::shared_ptr<RewardedInterstitialAd> ad, const AdError* error) {
-            auto* self = dynamic_cast<AdController*>(w->behaviour(me));
-            if (self == nullptr) return;
-            self->traceEvent(error != nullptr ? "failedToLoad" : "loaded", "rewarded interstitial",
-                             "adLoadCallback", error != nullptr ? detailsOf(*error) : detailsOf());
-            w->guard({kType, "adLoadCallback"}, [&] { self->adLoadCallback(ad, error); });
-        });
+        callbackTo<std::shared_ptr<RewardedInterstitialAd>, const AdError*>(
+            *this, [](AdController& self, std::shared_ptr<RewardedInterstitialAd> ad,
+                      const AdError* error) {
+                deliverAdEvent(self, error != nullptr ? "failedToLoad" : "loaded",
+                               "rewarded interstitial", "adLoadCallback",
+                               error != nullptr ? detailsOf(*error) : detailsOf(),
+                               [&] { self.adLoadCallback(ad, error); });
+            }));
 }
 
 void AdController::adLoadCallback(std::shared_ptr<RewardedInterstitialAd> ad,
@@ -237,13 +230,9 @@ void AdController::DestroyBannerAd() {
 
 void AdController::ShowInterstitialAd() {
     traceCall("ShowInterstitialAd");
-    if (!interstitialAd) throw NullReference("AdController.interstitialAd was never created");
     // Nothing loads after a show: a shown interstitial is used up until the next call here
     // finds none loaded and asks for one.
-    if (interstitialAd->isLoaded())
-        interstitialAd->show();
-    else
-        RequestAndLoadInterstitialAd();
+    showInterstitialOrRequest();
 }
 
 void AdController::ShowSecondaryInterstitial() {
@@ -272,16 +261,9 @@ void AdController::ShowRewardedInterstitialAd(const std::string& userreward) {
     traceCall("ShowRewardedInterstitialAd", {{"reward", userreward}});
     if (rewardedInterstitialAd) {
         reward = userreward;
-        World* w = &world();
-        const BehaviourId me = id();
-        rewardedInterstitialAd->show([w, me](const Reward& earned) {
-            auto* self = dynamic_cast<AdController*>(w->behaviour(me));
-            if (self == nullptr) return;
-            self->traceEvent("userEarnedReward", "rewarded interstitial",
-                             "userEarnedRewardCallback", detailsOf(earned));
-            w->guard({kType, "userEarnedRewardCallback"},
-                     [&] { self->userEarnedRewardCallback(earned); });
-        });
+        rewardedInterstitialAd->show(handler("userEarnedReward", "rewarded interstitial",
+                                             "userEarnedRewardCallback",
+                                             &AdController::userEarnedRewardCallback));
     }
     RequestAndLoadRewardedInterstitialAd();
 }
@@ -293,21 +275,15 @@ void AdController::userEarnedRewardCallback(const Reward& earned) {
 void AdController::ShowInterstitialSecondaryFirst() {
     traceCall("ShowInterstitialSecondaryFirst");
     SecondarySdk& s = secondary();
-    if (s.isReady()) {
+    if (s.isReady())
         s.show();
-        return;
-    }
-    if (!interstitialAd) throw NullReference("AdController.interstitialAd was never created");
-    if (interstitialAd->isLoaded())
-        interstitialAd->show();
     else
-        RequestAndLoadInterstitialAd();
+        showInterstitialOrRequest();
 }
 
 void AdController::ShowInterstitialPrimaryFirst() {
     traceCall("ShowInterstitialPrimaryFirst");
-    if (!interstitialAd) throw NullReference("AdController.interstitialAd was never created");
-    if (interstitialAd->isLoaded()) {
+    if (interstitial().isLoaded()) {
         log("interstitial loaded");
         interstitialAd->show();
         return;
@@ -339,60 +315,17 @@ void AdController::applyRewardRule() {
     reward.clear();
 }
 
-void AdController::HandleOnAdLoaded() {
-    log("HandleAdLoaded event received");
-}
-void AdController::HandleOnAdFailedToLoad(const AdError& error) {
-    log("HandleFailedToReceiveAd event received with message: " + error.message);
-}
-void AdController::HandleOnAdOpened() {
-    log("HandleAdOpened event received");
-}
-void AdController::HandleOnAdClosed() {
-    log("HandleAdClosed event received");
-}
-void AdController::HandleOnAdLeavingApplication() {
-    log("HandleAdLeavingApplication event received");
-}
-
-void AdController::HandleRewardedAdLoaded() {
-    log("HandleRewardedAdLoaded event received");
-}
-void AdController::HandleRewardedAdFailedToLoad(const AdError& error) {
-    log("HandleRewardedAdFailedToLoad event received with message: " + error.message);
-}
-void AdController::HandleRewardedAdOpening() {
-    log("HandleRewardedAdOpening event received");
-}
-void AdController::HandleRewardedAdFailedToShow(const AdError& error) {
-    log("HandleRewardedAdFailedToShow event received with message: " + error.message);
-}
-void AdController::HandleRewardedAdClosed() {
-    log("HandleRewardedAdClosed event received");
-}
 void AdController::HandleUserEarnedReward(const Reward& earned) {
     applyRewardRule();
-    log("HandleRewardedAdRewarded event received for " + decimal(earned.amount) + " " +
+    log("HandleRewardedAdRewarded event received for " + shortestDecimal(earned.amount) + " " +
         earned.type);
 }
 
-void AdController::HandleAdFailedToPresent(const AdError&) {
-    log("Rewarded interstitial ad has failed to present.");
-}
-void AdController::HandleAdDidPresent() {
-    log("Rewarded interstitial ad has presented.");
-}
-void AdController::HandleAdDidDismiss() {
-    log("Rewarded interstitial ad has dismissed presentation.");
-}
 void AdController::HandlePaidEvent(const AdValue&) {
     applyRewardRule();
     log("Rewarded interstitial ad has received a paid event.");
 }
 
-void AdController::OnSecondaryAdReady(const std::string&) {}
-void AdController::OnSecondaryAdError(const std::string&) {}
-void AdController::OnSecondaryAdStarted(const std::string&) {}
 void AdController::OnSecondaryAdFinished(const std::string&, ShowResult result) {
     switch (result) {
         case ShowResult::Failed:
@@ -407,25 +340,24 @@ void AdController::OnSecondaryAdFinished(const std::string&, ShowResult result) 
 }
 
 void AdController::onReady(const std::string& placementId) {
-    traceEvent("ready", "secondary", "OnSecondaryAdReady", {{"placement", placementId}});
-    world().guard({kType, "OnSecondaryAdReady"}, [&] { OnSecondaryAdReady(placementId); });
+    deliverAdEvent(*this, "ready", "secondary", "OnSecondaryAdReady", {{"placement", placementId}},
+                   [&] { OnSecondaryAdReady(placementId); });
 }
 
 void AdController::onError(const std::string& message) {
-    traceEvent("error", "secondary", "OnSecondaryAdError", {{"message", message}});
-    world().guard({kType, "OnSecondaryAdError"}, [&] { OnSecondaryAdError(message); });
+    deliverAdEvent(*this, "error", "secondary", "OnSecondaryAdError", {{"message", message}},
+                   [&] { OnSecondaryAdError(message); });
 }
 
 void AdController::onStarted(const std::string& placementId) {
-    traceEvent("started", "secondary", "OnSecondaryAdStarted", {{"placement", placementId}});
-    world().guard({kType, "OnSecondaryAdStarted"}, [&] { OnSecondaryAdStarted(placementId); });
+    deliverAdEvent(*this, "started", "secondary", "OnSecondaryAdStarted",
+                   {{"placement", placementId}}, [&] { OnSecondaryAdStarted(placementId); });
 }
 
 void AdController::onFinished(const std::string& placementId, ShowResult result) {
-    traceEvent("finished", "secondary", "OnSecondaryAdFinished",
-               {{"placement", placementId}, {"result", showResultName(result)}});
-    world().guard({kType, "OnSecondaryAdFinished"},
-                  [&] { OnSecondaryAdFinished(placementId, result); });
+    deliverAdEvent(*this, "finished", "secondary", "OnSecondaryAdFinished",
+                   {{"placement", placementId}, {"result", showResultName(result)}},
+                   [&] { OnSecondaryAdFinished(placementId, result); });
 }
 
 MethodTable AdController::methods() const {

@@ -8,10 +8,10 @@
 // the queue drained at the start of a frame, so the handlers that change `reward` (the reward
 // rule) and the logging ones alike run on the game thread.
 //
-// Trace: every operation writes `ad` {"call": name, ...} and every network event it receives
-// writes `ad` {"event": name, "ad": kind, "handler": name, ...}, before the handler runs. The
-// requests' audience flags are in the `CreateAdRequest` calls, the secondary network's
-// metadata in `start`.
+// Trace (ads/ad_events.hpp): every operation writes `ad` {"call": name, ...} and every
+// network event it receives writes `ad` {"event": name, "ad": kind, "handler": name, ...},
+// before the handler runs. The requests' audience flags are in the `CreateAdRequest` calls,
+// the secondary network's metadata in `start`.
 #pragma once
 
 #include <memory>
@@ -19,8 +19,8 @@
 
 #include "ads/networks/primary_sdk.hpp"
 #include "ads/networks/secondary_sdk.hpp"
+#include "ads/scene_ads.hpp"
 #include "core/behaviour.hpp"
-#include "core/scene_ads.hpp"
 
 namespace al {
 
@@ -86,24 +86,33 @@ class AdController final : public Behaviour, public SceneAds, private SecondaryL
     void ShowSecondaryRewarded(const std::string& userreward);
 
     // ---- Event handlers: each writes its one log line -------------------------------------
-    void HandleOnAdLoaded();
-    void HandleOnAdFailedToLoad(const AdError& error);
-    void HandleOnAdOpened();
-    void HandleOnAdClosed();
-    void HandleOnAdLeavingApplication();
-    void HandleRewardedAdLoaded();
-    void HandleRewardedAdFailedToLoad(const AdError& error);
-    void HandleRewardedAdOpening();
-    void HandleRewardedAdFailedToShow(const AdError& error);
-    void HandleRewardedAdClosed();
-    void HandleUserEarnedReward(const Reward& earned);
-    void HandleAdFailedToPresent(const AdError& error);
-    void HandleAdDidPresent();
-    void HandleAdDidDismiss();
-    void HandlePaidEvent(const AdValue& value);
-    void OnSecondaryAdReady(const std::string& placementId);
-    void OnSecondaryAdError(const std::string& message);
-    void OnSecondaryAdStarted(const std::string& placementId);
+    void HandleOnAdLoaded() { log("HandleAdLoaded event received"); }
+    void HandleOnAdFailedToLoad(const AdError& error) {
+        log("HandleFailedToReceiveAd event received with message: " + error.message);
+    }
+    void HandleOnAdOpened() { log("HandleAdOpened event received"); }
+    void HandleOnAdClosed() { log("HandleAdClosed event received"); }
+    void HandleOnAdLeavingApplication() { log("HandleAdLeavingApplication event received"); }
+    void HandleRewardedAdLoaded() { log("HandleRewardedAdLoaded event received"); }
+    void HandleRewardedAdFailedToLoad(const AdError& error) {
+        log("HandleRewardedAdFailedToLoad event received with message: " + error.message);
+    }
+    void HandleRewardedAdOpening() { log("HandleRewardedAdOpening event received"); }
+    void HandleRewardedAdFailedToShow(const AdError& error) {
+        log("HandleRewardedAdFailedToShow event received with message: " + error.message);
+    }
+    void HandleRewardedAdClosed() { log("HandleRewardedAdClosed event received"); }
+    void HandleUserEarnedReward(const Reward& earned);  // the reward rule first
+    void HandleAdFailedToPresent(const AdError&) {
+        log("Rewarded interstitial ad has failed to present.");
+    }
+    void HandleAdDidPresent() { log("Rewarded interstitial ad has presented."); }
+    void HandleAdDidDismiss() { log("Rewarded interstitial ad has dismissed presentation."); }
+    void HandlePaidEvent(const AdValue& value);  // the reward rule first
+    // The secondary network's notices: only a finished show does something (no line).
+    void OnSecondaryAdReady(const std::string&) {}
+    void OnSecondaryAdError(const std::string&) {}
+    void OnSecondaryAdStarted(const std::string&) {}
     void OnSecondaryAdFinished(const std::string& placementId, ShowResult result);
 
     MethodTable methods() const override;
@@ -117,10 +126,11 @@ class AdController final : public Behaviour, public SceneAds, private SecondaryL
 
     PrimarySdk& primary();
     SecondarySdk& secondary();
+    InterstitialAd& interstitial();  // throws NullReference when none was ever created
+    // The loaded interstitial, or a request for one.
+    void showInterstitialOrRequest();
     void applyRewardRule();
     void traceCall(std::string_view name, TraceFields details = {});
-    void traceEvent(std::string_view event, std::string_view ad, std::string_view handler,
-                    TraceFields details = {});
     // The function an ad event calls: it finds this controller again by id (an event that
     // outlives it does nothing), traces the event and runs `fn` through the guard.
     template <class... A>

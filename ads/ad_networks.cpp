@@ -1,5 +1,7 @@
 #include "ads/ad_networks.hpp"
 
+#include <algorithm>
+
 #include "core/world.hpp"
 
 namespace al {
@@ -10,10 +12,10 @@ SimulatedAdNetworks::SimulatedAdNetworks(const AdSettings& settings, AdNetworkOp
                                                          options.headless)),
       secondary_(std::make_shared<SimulatedSecondaryNetwork>(settings.secondaryNetwork, queue_,
                                                              options.headless)),
+      networks_{primary_.get(), secondary_.get()},
       services_{primary_, secondary_, settings.ids, settings.childDirected} {
-    primary_->requireChildDirected(settings.childDirected);
+    for (SimulatedNetwork* n : networks_) n->requireChildDirected(settings.childDirected);
     primary_->keepRequests(options.keepRequests);
-    secondary_->requireChildDirected(settings.childDirected);
 }
 
 // The networks stop their threads when the last holder lets them go; what is still queued
@@ -25,8 +27,7 @@ SimulatedAdNetworks::~SimulatedAdNetworks() {
 void SimulatedAdNetworks::install(World& world) {
     world.provide<AdServices>(&services_);
     world.addFrameService(*this);
-    primary_->tick(world.time());
-    secondary_->tick(world.time());
+    for (SimulatedNetwork* n : networks_) n->tick(world.time());
 }
 
 void SimulatedAdNetworks::uninstall(World& world) {
@@ -36,11 +37,9 @@ void SimulatedAdNetworks::uninstall(World& world) {
 
 void SimulatedAdNetworks::advance(double now) {
     // 1. The clocks: a headless full-screen ad whose time is up closes (its events go out).
-    primary_->tick(now);
-    secondary_->tick(now);
+    for (SimulatedNetwork* n : networks_) n->tick(now);
     // 2. The network threads answer everything due by now; their events join the queue.
-    primary_->runDue(now);
-    secondary_->runDue(now);
+    for (SimulatedNetwork* n : networks_) n->runDue(now);
 }
 
 void SimulatedAdNetworks::advanceClock(World&, double clockSeconds) {
@@ -49,7 +48,8 @@ void SimulatedAdNetworks::advanceClock(World&, double clockSeconds) {
 }
 
 bool SimulatedAdNetworks::holdsGame() const {
-    return primary_->holdsGame() || secondary_->holdsGame();
+    return std::any_of(networks_.begin(), networks_.end(),
+                       [](const SimulatedNetwork* n) { return n->holdsGame(); });
 }
 
 void SimulatedAdNetworks::beginFrame(World& world) {
@@ -61,18 +61,17 @@ void SimulatedAdNetworks::beginFrame(World& world) {
 }
 
 void SimulatedAdNetworks::drawOver(DrawList& out) const {
-    primary_->draw(out);
-    secondary_->draw(out);  // drawn last, so it is on top and offered touches first
+    for (const SimulatedNetwork* n : networks_) n->draw(out);
 }
 
 void SimulatedAdNetworks::cancelPointers() {
-    secondary_->cancelPointers();
-    primary_->cancelPointers();
+    for (SimulatedNetwork* n : networks_) n->cancelPointers();
 }
 
 std::string_view SimulatedAdNetworks::takePointer(const PointerInput& event) {
-    if (const std::string_view taker = secondary_->takePointer(event); !taker.empty()) return taker;
-    return primary_->takePointer(event);
+    for (auto n = networks_.rbegin(); n != networks_.rend(); ++n)
+        if (const std::string_view taker = (*n)->takePointer(event); !taker.empty()) return taker;
+    return {};
 }
 
 }  // namespace al

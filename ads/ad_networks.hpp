@@ -4,6 +4,7 @@
 // start of every frame. See ads/README.md.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string_view>
 
@@ -72,6 +73,8 @@ class SimulatedAdNetworks final : public FrameService {
     std::shared_ptr<GameThreadQueue> queue_;
     std::shared_ptr<SimulatedPrimaryNetwork> primary_;
     std::shared_ptr<SimulatedSecondaryNetwork> secondary_;
+    // In the order they are stepped and drawn; the last is on top and offered touches first.
+    std::array<SimulatedNetwork*, 2> networks_;
     AdServices services_;
     bool clocked_ = false;  // a PauseControl steps the run: the services' clock is theirs
 };

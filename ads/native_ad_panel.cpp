@@ -1,5 +1,6 @@
 #include "ads/native_ad_panel.hpp"
 
+#include "ads/ad_events.hpp"
 #include "ads/ad_networks.hpp"
 #include "ads/child_directed.hpp"
 #include "core/world.hpp"
@@ -8,7 +9,12 @@
 namespace al {
 
 NativeAdPanel* NativeAdPanel::Instance(const World& world) {
-    return dynamic_cast<NativeAdPanel*>(world.behaviour(runState(world).nativeAdPanel));
+    return world.service<NativeAdPanel>();
+}
+
+NativeAdPanel::~NativeAdPanel() {
+    if (placed() && world().service<NativeAdPanel>() == this)
+        world().provide<NativeAdPanel>(nullptr);
 }
 
 void NativeAdPanel::fields(FieldVisitor& v) {
@@ -22,7 +28,7 @@ void NativeAdPanel::fields(FieldVisitor& v) {
 }
 
 void NativeAdPanel::awake() {
-    runState(world()).nativeAdPanel = id();
+    world().provide<NativeAdPanel>(this);
     if (const AdServices* s = world().service<AdServices>()) {
         AppId = s->ids.AppId;
         NativeAdId = s->ids.NativeAdId;
@@ -63,7 +69,7 @@ PrimarySdk& NativeAdPanel::primary() {
 }
 
 void NativeAdPanel::traceCall(std::string_view name) {
-    if (world().tracing()) world().emit("ad", {{"call", name}});
+    traceAdCall(world(), name);
 }
 
 void NativeAdPanel::Requestnative() {
@@ -73,29 +79,17 @@ void NativeAdPanel::Requestnative() {
                   [](const std::unique_ptr<NativeAdLoader>& l) { return !l->isLoading(); });
     std::unique_ptr<NativeAdLoader> loader =
         primary().createNativeAdLoader({.adUnitId = NativeAdId, .forNativeAd = true});
-    World* w = &world();
-    const BehaviourId me = id();
-    loader->onNativeAdLoaded += [w, me](const std::shared_ptr<NativeAd>& ad) {
-        auto* self = dynamic_cast<NativeAdPanel*>(w->behaviour(me));
-        if (self == nullptr) return;
-        if (w->tracing())
-            w->emit("ad", {{"event", "nativeAdLoaded"},
-                           {"ad", "native"},
-                           {"handler", "HandleOnUnifiedNativeAdLoaded"}});
-        w->guard({kType, "HandleOnUnifiedNativeAdLoaded"},
-                 [&] { self->HandleOnUnifiedNativeAdLoaded(ad); });
-    };
-    loader->onAdFailedToLoad += [w, me](const AdError& error) {
-        auto* self = dynamic_cast<NativeAdPanel*>(w->behaviour(me));
-        if (self == nullptr) return;
-        if (w->tracing())
-            w->emit("ad", {{"event", "failedToLoad"},
-                           {"ad", "native"},
-                           {"handler", "HandleNativeAdFailedToLoad"},
-                           {"message", error.message}});
-        w->guard({kType, "HandleNativeAdFailedToLoad"},
-                 [&] { self->HandleNativeAdFailedToLoad(error); });
-    };
+    loader->onNativeAdLoaded += callbackTo<const std::shared_ptr<NativeAd>&>(
+        *this, [](NativeAdPanel& self, const std::shared_ptr<NativeAd>& ad) {
+            deliverAdEvent(self, "nativeAdLoaded", "native", "HandleOnUnifiedNativeAdLoaded", {},
+                           [&] { self.HandleOnUnifiedNativeAdLoaded(ad); });
+        });
+    loader->onAdFailedToLoad +=
+        callbackTo<const AdError&>(*this, [](NativeAdPanel& self, const AdError& error) {
+            deliverAdEvent(self, "failedToLoad", "native", "HandleNativeAdFailedToLoad",
+                           {{"message", error.message}},
+                           [&] { self.HandleNativeAdFailedToLoad(error); });
+        });
     loader->loadAd(AdRequestBuild());
     loaders_.push_back(std::move(loader));
 }
@@ -104,9 +98,9 @@ AdRequest NativeAdPanel::AdRequestBuild() {
     AdRequest request;  // no test devices
     if (childDirected) tagForChildren(request);
     if (world().tracing()) {
-        TraceFields fields{{"call", "AdRequestBuild"}};
-        addAudience(fields, request);
-        world().emit("ad", std::move(fields));
+        TraceFields audience;
+        addAudience(audience, request);
+        traceAdCall(world(), "AdRequestBuild", std::move(audience));
     }
     return request;
 }

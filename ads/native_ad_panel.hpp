@@ -47,6 +47,8 @@ class NativeAdPanel final : public Behaviour {
     std::shared_ptr<PrimarySdk> primarySdk;
     std::shared_ptr<NativeAd> adNative;  // the ad now shown
 
+    ~NativeAdPanel() override;
+
     void fields(FieldVisitor& v) override;
     void awake() override;
     void start() override;

@@ -19,11 +19,11 @@
 #include <sstream>
 #include <string>
 
+#include "ads/scene_ads.hpp"
 #include "app/behaviour_table.hpp"
 #include "bench/alloc_count.hpp"
 #include "bench/bench_world.hpp"
 #include "core/input.hpp"
-#include "core/scene_ads.hpp"
 
 namespace al::bench {
 namespace {

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/scene_ads.hpp"
-
 namespace al {
 namespace {
 
@@ -79,10 +77,6 @@ void Behaviour::openStorePage() {
 }
 float Behaviour::random(float lo, float hi) {
     return world_->random().range(lo, hi);
-}
-SceneAds& Behaviour::ads() const {
-    if (SceneAds* a = world_->service<SceneAds>()) return *a;
-    throw NullReference("no AdController (scene 0 brings it)");
 }
 
 void Behaviour::play(ObjectName name) {

@@ -30,7 +30,6 @@ namespace al {
 
 class World;
 class SceneObject;
-class SceneAds;
 
 // A call by name that a behaviour will make on another object, as its fields name it. The
 // scene loader (and so --validate) checks each against the scene: `target` must be an object
@@ -102,9 +101,6 @@ class Behaviour {
     void log(long long value);
     void openStorePage();
     float random(float lo, float hi);
-    // The run's ad calls (core/scene_ads.hpp); throws NullReference when no ad controller
-    // has offered itself (scene 0 brings it), so the calling handler fails at that call.
-    SceneAds& ads() const;
 
     template <class E>
     E& attach(ObjectName name);

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "core/handle.hpp"
 #include "core/math.hpp"
 #include "core/world.hpp"
 #include "game/game_manager.hpp"
@@ -39,10 +38,6 @@ struct RunState {
     struct {
         Vec2 setPosOnUP;
     } drag;
-
-    // The native-ad panel created last (NativeAdPanel::Instance). The music keeper's and the
-    // ad controller's single instances are the world's (World::singleInstance).
-    BehaviourId nativeAdPanel;
 };
 
 // The run's state of `world`: its one RunState (World::state), made at first use.

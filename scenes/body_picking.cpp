@@ -1,12 +1,12 @@
 #include "scenes/body_picking.hpp"
 
-#include "core/scene_ads.hpp"
+#include "ads/scene_ads.hpp"
 #include "effects/pulse_effects.hpp"
 
 namespace al {
 
 void script3::start() {
-    ads().RequestBannerAd();
+    ads(*this).RequestBannerAd();
     button("next", false);
     localScale("next", {0, 0, 0});
     colour("hand", kHidden);

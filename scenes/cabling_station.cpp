@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/scene_ads.hpp"
+#include "ads/scene_ads.hpp"
 #include "effects/pulse_effects.hpp"
 
 namespace al {
@@ -39,7 +39,7 @@ void script7::start() {
     for (const char* hint : {"hand1", "hand2", "hand3", "hand4", "hand5", "hand6", "hand7"})
         pauseTweens(hint);
     startRoutine<&script7::main>();
-    ads().RequestBannerAd();
+    ads(*this).RequestBannerAd();
 }
 
 StepRoutine script7::main() {

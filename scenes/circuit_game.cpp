@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/scene_ads.hpp"
+#include "ads/scene_ads.hpp"
 
 namespace al {
 namespace {
@@ -39,7 +39,7 @@ void script4_1::start() {
                      .oncompletetarget = object().name});
     for (std::string_view roller : kRollers)
         rotate(roller, {.z = -1500.0f, .islocal = true, .time = 3, .easetype = linear});
-    ads().RequestBannerAd();
+    ads(*this).RequestBannerAd();
 }
 
 // Runs before the tweens and delayed calls of the frame, after its trigger contacts.

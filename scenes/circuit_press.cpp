@@ -1,6 +1,6 @@
 #include "scenes/circuit_press.hpp"
 
-#include "core/scene_ads.hpp"
+#include "ads/scene_ads.hpp"
 #include "effects/pulse_effects.hpp"
 
 namespace al {
@@ -23,7 +23,7 @@ void script9::start() {
     colour("circuits1", kHidden);
     button("onPress", false);
     startRoutine<&script9::foreplay>();
-    ads().RequestBannerAd();
+    ads(*this).RequestBannerAd();
 }
 
 StepRoutine script9::foreplay() {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/scene_ads.hpp"
+#include "ads/scene_ads.hpp"
 #include "core/world.hpp"
 #include "game/game_manager.hpp"
 
@@ -16,10 +16,10 @@ std::string dot(int k) {
 }  // namespace
 
 void script1_1::start() {
-    ads().ShowInterstitialAd();
+    ads(*this).ShowInterstitialAd();
     clearDots();
     startRoutine<&script1_1::main>();
-    ads().DestroyBannerAd();
+    ads(*this).DestroyBannerAd();
 }
 
 void script1_1::light(int k) {

@@ -1,6 +1,6 @@
 #include "scenes/finish_screen.hpp"
 
-#include "core/scene_ads.hpp"
+#include "ads/scene_ads.hpp"
 #include "core/world.hpp"
 #include "effects/pulse_effects.hpp"
 #include "effects/turn_effects.hpp"
@@ -8,12 +8,12 @@
 namespace al {
 
 void script13::start() {
-    ads().ShowSecondaryInterstitial();
+    ads(*this).ShowSecondaryInterstitial();
     button("homeBtn", false);
     button("replayBtn", false);
     button("rateButton", false);
     startRoutine<&script13::finish>();
-    ads().DestroyBannerAd();
+    ads(*this).DestroyBannerAd();
 }
 
 StepRoutine script13::finish() {

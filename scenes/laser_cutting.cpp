@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/scene_ads.hpp"
+#include "ads/scene_ads.hpp"
 
 namespace al {
 namespace {
@@ -47,7 +47,7 @@ void script8::start() {
     button("onPress", false);
     colour("hand", kHidden);
     startRoutine<&script8::foreplay>();
-    ads().RequestBannerAd();
+    ads(*this).RequestBannerAd();
 }
 
 StepRoutine script8::foreplay() {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "core/scene_ads.hpp"
+#include "ads/scene_ads.hpp"
 
 namespace al {
 namespace {
@@ -29,7 +29,7 @@ const SheetPass* passFor(std::int32_t sheetCount) {
 }  // namespace
 
 void script2::start() {
-    ads().RequestBannerAd();
+    ads(*this).RequestBannerAd();
     colour("hand", kHidden);
     colour("molded_sheet", kHidden);
     colour("molded_sheet1", kHidden);

@@ -1,6 +1,6 @@
 #include "scenes/packaging_station.hpp"
 
-#include "core/scene_ads.hpp"
+#include "ads/scene_ads.hpp"
 #include "drag/drag.hpp"
 #include "effects/pulse_effects.hpp"
 
@@ -9,7 +9,7 @@ namespace al {
 void script12::start() {
     button("next", false);
     startRoutine<&script12::preActivation>();
-    ads().RequestBannerAd();
+    ads(*this).RequestBannerAd();
 }
 
 StepRoutine script12::preActivation() {

@@ -1,6 +1,6 @@
 #include "scenes/parts_assembly.hpp"
 
-#include "core/scene_ads.hpp"
+#include "ads/scene_ads.hpp"
 #include "drag/drag.hpp"
 #include "effects/bob_effects.hpp"
 #include "effects/pulse_effects.hpp"
@@ -8,11 +8,11 @@
 namespace al {
 
 void script6::start() {
-    ads().ShowSecondaryInterstitial();
+    ads(*this).ShowSecondaryInterstitial();
     button("next", false);
     for (const char* hint : {"hand1", "hand2", "hand3", "hand4"}) pauseTweens(hint);
     startRoutine<&script6::main>();
-    ads().DestroyBannerAd();
+    ads(*this).DestroyBannerAd();
 }
 
 StepRoutine script6::main() {

@@ -1,6 +1,6 @@
 #include "scenes/processor_fitting.hpp"
 
-#include "core/scene_ads.hpp"
+#include "ads/scene_ads.hpp"
 #include "drag/drag.hpp"
 #include "effects/pulse_effects.hpp"
 
@@ -10,7 +10,7 @@ namespace al {
 void script11::start() {
     button("next", false);
     startRoutine<&script11::main>();
-    ads().RequestBannerAd();
+    ads(*this).RequestBannerAd();
 }
 
 StepRoutine script11::main() {

@@ -1,6 +1,6 @@
 #include "scenes/screen_press.hpp"
 
-#include "core/scene_ads.hpp"
+#include "ads/scene_ads.hpp"
 
 namespace al {
 namespace {
@@ -21,8 +21,8 @@ void script10::start() {
     colour("lcds1", kHidden);
     button("onPress", false);
     startRoutine<&script10::foreplay>();
-    ads().DestroyBannerAd();
-    ads().ShowSecondaryInterstitial();
+    ads(*this).DestroyBannerAd();
+    ads(*this).ShowSecondaryInterstitial();
 }
 
 StepRoutine script10::foreplay() {

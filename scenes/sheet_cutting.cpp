@@ -1,6 +1,6 @@
 #include "scenes/sheet_cutting.hpp"
 
-#include "core/scene_ads.hpp"
+#include "ads/scene_ads.hpp"
 #include "game/game_manager.hpp"
 
 namespace al {
@@ -9,7 +9,7 @@ namespace al {
 // set-up and the feed then never happen).
 void script1::start() {
     GameManager::Instance(world()).adCount = 0;
-    ads().RequestBannerAd();
+    ads(*this).RequestBannerAd();
     colour("metal_sheet_2", sceneCount() != 0 ? kShown : kHidden);
     button("next", false);
     button("buttonOn", false);

@@ -1,6 +1,6 @@
 #include "scenes/title_screen.hpp"
 
-#include "core/scene_ads.hpp"
+#include "ads/scene_ads.hpp"
 #include "core/world.hpp"
 #include "effects/blink_effect.hpp"
 #include "effects/pulse_effects.hpp"
@@ -10,7 +10,7 @@
 namespace al {
 
 void script0::start() {
-    ads().RequestBannerAd();
+    ads(*this).RequestBannerAd();
     GameManager::Instance(world()).adCount = 0;
     attach<BlinkEffect>("eye1");
     attach<BlinkEffect>("eye2");

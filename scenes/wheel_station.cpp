@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/scene_ads.hpp"
+#include "ads/scene_ads.hpp"
 
 namespace al {
 namespace {
@@ -35,7 +35,7 @@ std::string bulb(int k) {
 }  // namespace
 
 void script4::start() {
-    ads().RequestBannerAd();
+    ads(*this).RequestBannerAd();
     button("next", false);
     colour("hand", kHidden);
     colour("circuits", kHidden);

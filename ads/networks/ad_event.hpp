@@ -18,7 +18,6 @@ class AdEvent {
         handlers_.push_back(std::move(handler));
         return *this;
     }
-    std::size_t size() const { return handlers_.size(); }
 
     // Calls every handler with `args`. Works on a copy, so a handler may add handlers (they
     // wait for the next raise) or release the object that owns this event: the caller must

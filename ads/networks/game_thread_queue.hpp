@@ -34,9 +34,6 @@ class GameThreadQueue {
         running_.clear();
         return n;
     }
-    std::size_t drain() {
-        return drain([](Event& e) { e.run(); });
-    }
 
     // Drops what is queued without running it (shutdown).
     void clear();

@@ -23,7 +23,6 @@ namespace al {
 
 struct AdError {
     std::string message;
-    int code = 0;
 };
 
 struct Reward {
@@ -57,7 +56,7 @@ struct RequestConfiguration {
 
 // Smart: the full width of the screen, with the height the network picks for the screen.
 enum class BannerSize { Smart };
-enum class BannerPosition { Top, Bottom };
+enum class BannerPosition { Top };
 
 // The five events a banner and an interstitial both raise.
 struct AdLifecycleEvents {

@@ -53,7 +53,6 @@ class SecondarySdk {
     virtual void removeListener(SecondaryListener& listener) = 0;
     // Starts the network for this game; placements begin to load. Again: nothing.
     virtual void initialize(const std::string& gameId, bool testMode) = 0;
-    virtual bool isInitialized() const = 0;
 
     // An empty placement id means the default placement of the game id.
     virtual bool isReady(std::string_view placementId = {}) const = 0;

@@ -1,7 +1,5 @@
 #include "ads/networks/sim_screen.hpp"
 
-#include <algorithm>
-
 namespace al::sim {
 namespace {
 
@@ -10,12 +8,36 @@ constexpr Color kBannerColour{1.0f, 0.98f, 0.90f, 1};
 constexpr Color kInk{0.15f, 0.15f, 0.20f, 1};
 constexpr Color kCloseColour{1, 1, 1, 0.95f};
 
+// A filled rectangle or a line of text, `size` wide and high, centred on `centre`.
+void drawItem(DrawList& out, DrawItem::Kind kind, Vec2 centre, Vec2 size, Color colour,
+              std::string_view text = {}) {
+    DrawItem d;
+    d.kind = kind;
+    d.image = text;
+    d.a = size.x;
+    d.d = size.y;
+    d.tx = centre.x;
+    d.ty = centre.y;
+    d.r = colour.r;
+    d.g = colour.g;
+    d.bl = colour.b;
+    d.alpha = colour.a;
+    out.items.push_back(d);
+}
+
+void drawRect(DrawList& out, const Box& box, Color colour) {
+    drawItem(out, DrawItem::Kind::Rect, box.centre, box.size, colour);
+}
+
+void drawText(DrawList& out, std::string_view text, Vec2 centre, float heightUnits, Color colour) {
+    if (!text.empty())
+        drawItem(out, DrawItem::Kind::Text, centre, {heightUnits, heightUnits}, colour, text);
+}
+
 }  // namespace
 
-Box bannerBox(BannerPosition position) {
-    const float y = position == BannerPosition::Top ? kHalfHeight - kBannerHeight / 2
-                                                    : -kHalfHeight + kBannerHeight / 2;
-    return {{0, y}, {2 * kHalfWidth, kBannerHeight}};
+Box bannerBox() {
+    return {{0, kHalfHeight - kBannerHeight / 2}, {2 * kHalfWidth, kBannerHeight}};
 }
 
 // 1.5 units square: 162 design pixels, above the game's smallest target for a child's finger
@@ -29,38 +51,8 @@ Box cardBox() {
     return {{0, -0.3f}, {12.0f, 7.0f}};
 }
 
-void drawRect(DrawList& out, const Box& box, Color colour) {
-    DrawItem d;
-    d.kind = DrawItem::Kind::Rect;
-    d.a = box.size.x;
-    d.d = box.size.y;
-    d.tx = box.centre.x;
-    d.ty = box.centre.y;
-    d.r = colour.r;
-    d.g = colour.g;
-    d.bl = colour.b;
-    d.alpha = colour.a;
-    out.items.push_back(d);
-}
-
-void drawText(DrawList& out, std::string_view text, Vec2 centre, float heightUnits, Color colour) {
-    if (text.empty()) return;
-    DrawItem d;
-    d.kind = DrawItem::Kind::Text;
-    d.image = text;
-    d.a = heightUnits;
-    d.d = heightUnits;
-    d.tx = centre.x;
-    d.ty = centre.y;
-    d.r = colour.r;
-    d.g = colour.g;
-    d.bl = colour.b;
-    d.alpha = colour.a;
-    out.items.push_back(d);
-}
-
-void drawBanner(DrawList& out, BannerPosition position, std::string_view text) {
-    const Box strip = bannerBox(position);
+void drawBanner(DrawList& out, std::string_view text) {
+    const Box strip = bannerBox();
     drawRect(out, strip, kBannerColour);
     drawText(out, text, strip.centre, kBannerHeight * 0.5f, kInk);
 }
@@ -74,26 +66,6 @@ void drawFullScreen(DrawList& out, const FullScreenLook& look) {
     const Box close = closeButtonBox();
     drawRect(out, close, kCloseColour);
     drawText(out, "X", close.centre, 0.9f, kInk);
-}
-
-void Fingers::hold(const Held& h) {
-    std::erase_if(held_, [&](const Held& x) { return x.finger == h.finger; });
-    held_.push_back(h);
-}
-
-const Fingers::Held* Fingers::find(int finger) const {
-    auto it =
-        std::find_if(held_.begin(), held_.end(), [&](const Held& x) { return x.finger == finger; });
-    return it == held_.end() ? nullptr : &*it;
-}
-
-std::optional<Fingers::Held> Fingers::release(int finger) {
-    auto it =
-        std::find_if(held_.begin(), held_.end(), [&](const Held& x) { return x.finger == finger; });
-    if (it == held_.end()) return std::nullopt;
-    const Held h = *it;
-    held_.erase(it);
-    return h;
 }
 
 }  // namespace al::sim

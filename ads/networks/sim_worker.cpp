@@ -45,11 +45,6 @@ void SimWorker::runDue(double nowSeconds) {
 #endif
 }
 
-std::size_t SimWorker::pending() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return jobs_.size();
-}
-
 void SimWorker::runJobsDue(std::unique_lock<std::mutex>& lock) {
     // Only the game thread posts, and it is waiting: the list changes only here now.
     while (!jobs_.empty() && jobs_.front().dueSeconds <= horizon_ + kTimeEpsilon) {

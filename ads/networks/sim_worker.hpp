@@ -40,7 +40,6 @@ class SimWorker {
     void post(double dueSeconds, Job job);
     // Game thread: returns once every job due by `nowSeconds` has run. Cheap when none is due.
     void runDue(double nowSeconds);
-    std::size_t pending() const;
 
     // A uniform draw in [0, 1) from `random`, the same on every standard library.
     static double uniform(std::mt19937_64& random) {

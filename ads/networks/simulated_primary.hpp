@@ -1,25 +1,23 @@
-// A simulated primary network that behaves like a phone SDK: requests are answered after a
-// latency with a fill decision and a failure message from the settings, decided on the
-// network's own thread (SimWorker); every event reaches the game through the GameThreadQueue.
-// A loaded banner draws itself as a strip across the screen; a full-screen ad covers the
-// screen with its own close button and, headless, closes itself after the set time, which
-// goes on while it holds the game (the app's switch on and `pausesGame`).
-// Nothing ever leaves the game: a tap on an ad only reports the events.
+// The simulated primary network: PrimarySdk over the simulated life cycle
+// (simulated_network.hpp). Requests are answered after the latency with a fill decision and
+// the failure message from the settings; a loaded banner draws itself as a strip across the
+// top of the screen; an interstitial, a rewarded ad and a rewarded interstitial are
+// full-screen ads, which hold the game only once the app turned on its switch for them.
+// While child-directed ads are required (requireChildDirected), a request without every
+// child-directed flag (child-directed treatment, under the age of consent, content rating
+// "G", non-personalised ads) fails to load with a message naming what it lacks, as a network
+// does for an app registered as child-directed.
 #pragma once
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "ads/ad_settings.hpp"
-#include "ads/networks/game_thread_queue.hpp"
 #include "ads/networks/primary_sdk.hpp"
-#include "ads/networks/sim_screen.hpp"
-#include "ads/networks/sim_worker.hpp"
+#include "ads/networks/simulated_network.hpp"
 
 namespace al {
 
@@ -30,15 +28,14 @@ class SimulatedNativeAd final : public NativeAd {
     // "callToAction", "advertiser", "image") and the object.
     using Registration = std::pair<std::string, ObjectId>;
 
-    SimulatedNativeAd(std::vector<Texture> images, std::string headline, std::string advertiser,
-                      std::string callToAction);
+    explicit SimulatedNativeAd(std::vector<Texture> images);
 
     Texture iconTexture() const override;
     Texture adChoicesLogoTexture() const override;
     std::vector<Texture> imageTextures() const override { return images_; }
-    std::string headlineText() const override { return headline_; }
-    std::string callToActionText() const override { return callToAction_; }
-    std::string advertiserText() const override { return advertiser_; }
+    std::string headlineText() const override;
+    std::string callToActionText() const override;
+    std::string advertiserText() const override;
 
     bool registerIconImageObject(ObjectId o) override { return take("icon", o); }
     bool registerAdChoicesLogoObject(ObjectId o) override { return take("adChoices", o); }
@@ -52,18 +49,14 @@ class SimulatedNativeAd final : public NativeAd {
    private:
     bool take(const char* part, ObjectId o);
     std::vector<Texture> images_;
-    std::string headline_, advertiser_, callToAction_;
     std::vector<Registration> registrations_;
 };
 
-class SimulatedPrimaryNetwork final : public PrimarySdk {
+class SimulatedPrimaryNetwork final : public PrimarySdk, public SimulatedNetwork {
    public:
-    // `headless`: full-screen ads close themselves after the set time.
     SimulatedPrimaryNetwork(const PrimaryNetworkSettings& settings,
                             std::shared_ptr<GameThreadQueue> queue, bool headless);
     ~SimulatedPrimaryNetwork() override;
-    SimulatedPrimaryNetwork(const SimulatedPrimaryNetwork&) = delete;
-    SimulatedPrimaryNetwork& operator=(const SimulatedPrimaryNetwork&) = delete;
 
     // ---- PrimarySdk ---------------------------------------------------------------------
     void initialize(const std::string& appId) override { appId_ = appId; }
@@ -78,28 +71,13 @@ class SimulatedPrimaryNetwork final : public PrimarySdk {
     std::unique_ptr<NativeAdLoader> createNativeAdLoader(
         const NativeAdLoaderOptions& options) override;
 
-    // ---- The frame (SimulatedAdNetworks calls these, on the game thread) -----------------
-    // The networks' time (game time plus the time held by an ad); headless, a full-screen ad
-    // whose time is up closes itself.
-    void tick(double nowSeconds);
-    // A full-screen ad is up, the app asked to be paused for it and the settings let it.
-    bool holdsGame() const {
-        return showing_.has_value() && appPause_ && settings_.network.pausesGame;
-    }
-    // The worker answers everything due by now (into the queue).
-    void runDue(double nowSeconds) { worker_.runDue(nowSeconds); }
-    void draw(DrawList& out) const;
-    std::string_view takePointer(const PointerInput& e);
-    void cancelPointers() { fingers_.releaseAll(); }
-
     // ---- What it was asked and what it shows (tests, diagnostics) ------------------------
     struct Request {
-        std::string
-            kind;  // "banner", "interstitial", "rewarded", "rewarded interstitial", "native"
+        // "banner", "interstitial", "rewarded", "rewarded interstitial", "native"
+        std::string kind;
         std::string adUnitId;
-        std::vector<std::string> testDevices;
         double atSeconds = 0;
-        AdRequest request;  // the whole request, its audience flags included
+        AdRequest request;  // the whole request, its test devices and audience flags included
     };
     const std::vector<Request>& requests() const { return requests_; }
     // Off: requests() stays empty (a long run would otherwise grow by every request). On by
@@ -110,62 +88,50 @@ class SimulatedPrimaryNetwork final : public PrimarySdk {
     const RequestConfiguration& requestConfiguration() const { return configuration_; }
     int liveBanners() const;      // made and neither destroyed nor released
     int bannersOnScreen() const;  // loaded and live
-    bool fullScreenShowing() const { return showing_.has_value(); }
-    // The share of requests filled from now on (the settings give the first value).
-    void setFillRate(double rate) { fillRate_ = rate; }
-    // While on, a request without every child-directed flag (child-directed treatment, under
-    // the age of consent, content rating "G", non-personalised ads) fails to load with a
-    // message naming what it lacks, as a network does for an app registered as child-directed.
-    void requireChildDirected(bool on) { requireChildDirected_ = on; }
 
    private:
     class Registered;
+    template <class Sdk>
+    class Loadable;
     class Banner;
     class Interstitial;
     class Rewarded;
     class RewardedInterstitial;
     class Loader;
-    friend class Registered;
-
-    enum class FullScreenKind { Interstitial, Rewarded, RewardedInterstitial };
-    struct Showing {
-        std::uint64_t id = 0;
-        FullScreenKind kind = FullScreenKind::Interstitial;
-        double shownAtSeconds = 0;
-        std::string title;
-    };
 
     std::uint64_t enrol(Registered& r);
     void forget(std::uint64_t id) { live_.erase(id); }
     template <class T>
     T* find(std::uint64_t id) const;
+    // Raises `event` (a member of T or of a base of it) with `args` on the ad `id` soon, if
+    // that ad is still there then.
+    template <class T, class Event, class... Args>
+    void raiseSoon(const char* name, std::uint64_t id, Event event, Args... args);
+    // Records the request and answers the load of `r` after the latency: refused for what the
+    // request lacks, else filled or not as the worker decides.
+    void load(Registered& r, const char* kind, const std::string& adUnitId,
+              const AdRequest& request);
     void record(const char* kind, const std::string& adUnitId, const AdRequest& request);
     // Why the network refuses a request (an empty unit, a missing child-directed flag), or "".
     std::string requestFault(const std::string& adUnitId, const AdRequest& request) const;
-    // Answers a load of object `id` after the latency: refused for `fault`, else filled or not
-    // as the worker decides.
-    void answerLoadLater(std::uint64_t id, std::string fault);
-    void answerLoad(std::uint64_t id, bool filled, const std::string& fault);
-    void answerRewardedInterstitial(std::uint64_t token, bool filled, const std::string& fault);
     AdError failure(const std::string& fault) const;
-    // Hands `event` to the game thread by way of the worker, as an SDK callback comes.
-    void soon(const char* name, std::function<void()> event);
-    bool present(std::uint64_t id, FullScreenKind kind, std::string title);
-    void closeFullScreen(bool closedItself);
-    void clickBanner(std::uint64_t id);
+    void answerRewardedInterstitial(std::uint64_t token, bool filled, const std::string& fault);
+    Reward reward() const { return {rewardType_, rewardAmount_}; }
 
-    const PrimaryNetworkSettings settings_;
-    const std::shared_ptr<GameThreadQueue> queue_;
-    const bool headless_;
-    double fillRate_;
-    bool requireChildDirected_ = false;
-    double now_ = 0;
+    bool holdsWhileShowing() const override { return appPause_; }
+    void drawBanners(DrawList& out) const override;
+    std::uint64_t pressBanner(Vec2 p) override;
+    void releaseBanner(std::uint64_t id, Vec2 p) override;
+
+    const std::string rewardType_;
+    const double rewardAmount_;
+    const int nativeImages_;
     std::string appId_;
     bool appPause_ = false;
     RequestConfiguration configuration_;
     std::vector<Request> requests_;
     bool keepRequests_ = true;
-    std::string bannerText_, subtitle_;
+    std::string bannerText_;
 
     std::uint64_t nextId_ = 1;
     std::map<std::uint64_t, Registered*> live_;  // game thread; by id, so in creation order
@@ -173,9 +139,6 @@ class SimulatedPrimaryNetwork final : public PrimarySdk {
         waiting_;  // loads of rewarded interstitials
     // A rewarded interstitial on the screen stays alive until its dismissal is delivered.
     std::map<std::uint64_t, std::shared_ptr<RewardedInterstitialAd>> presenting_;
-    std::optional<Showing> showing_;
-    sim::Fingers fingers_;
-    SimWorker worker_;  // last: its thread stops first
 };
 
 }  // namespace al

@@ -42,7 +42,8 @@ TEST_F(AdControllerTest, StartSetsUpBothNetworksAndLoadsFourAdsWithTheTestDevice
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(p.requests()[i].kind, expected[i].first);
         EXPECT_EQ(p.requests()[i].adUnitId, expected[i].second);
-        EXPECT_EQ(p.requests()[i].testDevices, devices) << "every request names the test devices";
+        EXPECT_EQ(p.requests()[i].request.testDevices, devices)
+            << "every request names the test devices";
     }
     EXPECT_EQ(stage.calls(),
               (std::vector<std::string>{
@@ -127,7 +128,7 @@ TEST_F(AdControllerTest, ExactlyOneBannerAfterEachBannerSceneAndNoneAfterTheFour
         stage.tw.runFor(3.0);  // loads answered, full-screen ads closed by themselves
         EXPECT_EQ(stage.primary().liveBanners(), s.banners) << "after scene " << s.index;
         EXPECT_EQ(stage.primary().bannersOnScreen(), s.banners) << "after scene " << s.index;
-        EXPECT_FALSE(stage.primary().fullScreenShowing() || stage.secondary().showing())
+        EXPECT_FALSE(stage.primary().fullScreenShowing() || stage.secondary().fullScreenShowing())
             << "after scene " << s.index;
     }
     EXPECT_TRUE(stage.tw.errors().empty()) << stage.tw.errors().front();
@@ -180,11 +181,11 @@ TEST_F(AdControllerTest, SecondaryResultsAndTheRewardRule) {
 
     // Closed early with its own close button: skipped, the tag stays pending.
     c.ShowSecondaryRewarded("100 coins");
-    ASSERT_TRUE(stage.secondary().showing());
+    ASSERT_TRUE(stage.secondary().fullScreenShowing());
     stage.tw.frames(1);
     stage.tap(sim::closeButtonBox().centre);
     stage.tw.runFor(0.5);
-    EXPECT_FALSE(stage.secondary().showing());
+    EXPECT_FALSE(stage.secondary().fullScreenShowing());
     EXPECT_EQ(stage.count(give), 0);
     EXPECT_EQ(c.reward, "100 coins");
 
@@ -218,7 +219,7 @@ TEST_F(AdControllerTest, SecondaryRewardedNotReadyIsLoggedAndSetsNoTag) {
     stage.controller().ShowSecondaryRewarded("100 coins");
     EXPECT_EQ(stage.count("Secondary rewarded placement is not ready"), 1);
     EXPECT_EQ(stage.controller().reward, "");
-    EXPECT_FALSE(stage.secondary().showing());
+    EXPECT_FALSE(stage.secondary().fullScreenShowing());
 }
 
 TEST_F(AdControllerTest, FailedRewardedInterstitialLoadLeavesTheFieldAsItWas) {
@@ -265,17 +266,15 @@ TEST_F(AdControllerTest, RewardedAdEventsInOrderAndAUsedUpAdFailsToShow) {
     stage.tw.runFor(3.0);  // closes by itself: watched
     stage.controller().ShowRewardedAd("100 coins");
     stage.tw.runFor(0.5);
-    const auto all = stage.lines();
-    const std::vector<std::string> got(all.begin() + static_cast<std::ptrdiff_t>(before),
-                                       all.end());
-    EXPECT_EQ(got, (std::vector<std::string>{
-                       "HandleRewardedAdOpening event received",
-                       " give 100 coins to player",
-                       "HandleRewardedAdRewarded event received for 10 coins",
-                       "HandleRewardedAdClosed event received",
-                       "HandleRewardedAdFailedToShow event received with message: The ad is not "
-                       "ready to be shown.",
-                   }));
+    EXPECT_EQ(stage.linesFrom(before),
+              (std::vector<std::string>{
+                  "HandleRewardedAdOpening event received",
+                  " give 100 coins to player",
+                  "HandleRewardedAdRewarded event received for 10 coins",
+                  "HandleRewardedAdClosed event received",
+                  "HandleRewardedAdFailedToShow event received with message: The ad is not "
+                  "ready to be shown.",
+              }));
     EXPECT_EQ(stage.controller().reward, "100 coins") << "set by the second show, no reward came";
 }
 
@@ -289,15 +288,12 @@ TEST_F(AdControllerTest, RewardedInterstitialKeepsReportingWhileItsSuccessorLoad
     c.ShowRewardedInterstitialAd("100 coins");
     stage.tw.runFor(3.0);
     EXPECT_NE(c.rewardedInterstitialAd, shown) << "the request after the show brought a new one";
-    const auto all = stage.lines();
-    const std::vector<std::string> got(all.begin() + static_cast<std::ptrdiff_t>(before),
-                                       all.end());
-    EXPECT_EQ(got, (std::vector<std::string>{
-                       "Rewarded interstitial ad has presented.",
-                       " give 100 coins to player",
-                       "Rewarded interstitial ad has received a paid event.",
-                       "Rewarded interstitial ad has dismissed presentation.",
-                   }));
+    EXPECT_EQ(stage.linesFrom(before), (std::vector<std::string>{
+                                           "Rewarded interstitial ad has presented.",
+                                           " give 100 coins to player",
+                                           "Rewarded interstitial ad has received a paid event.",
+                                           "Rewarded interstitial ad has dismissed presentation.",
+                                       }));
     bool rewardTraced = false;
     for (const auto& e : stage.tw.trace.of("ad"))
         if (e.value("handler", "") == "userEarnedRewardCallback") rewardTraced = e["amount"] == 2.5;
@@ -307,7 +303,7 @@ TEST_F(AdControllerTest, RewardedInterstitialKeepsReportingWhileItsSuccessorLoad
 TEST_F(AdControllerTest, TapOnTheBannerReportsOpenedLeavingAndClosed) {
     stage.launch(0);
     stage.tw.runFor(1.0);
-    stage.tap(sim::bannerBox(BannerPosition::Top).centre);
+    stage.tap(sim::bannerBox().centre);
     stage.tw.runFor(0.2);
     const auto all = stage.lines();
     ASSERT_GE(all.size(), 3u);
@@ -326,7 +322,7 @@ TEST_F(AdControllerTest, PrimaryFirstFallsBackToTheSecondaryAndAsksForAnIntersti
     EXPECT_TRUE(stage.primary().fullScreenShowing());
     stage.tw.runFor(3.0);
     c.ShowInterstitialPrimaryFirst();  // used up: the secondary placement, and a new request
-    EXPECT_TRUE(stage.secondary().showing());
+    EXPECT_TRUE(stage.secondary().fullScreenShowing());
     EXPECT_EQ(stage.calls().back(), "CreateAdRequest");
     stage.tw.runFor(3.0);
     stage.secondary().setFillRate(0);

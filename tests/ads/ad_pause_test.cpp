@@ -84,7 +84,9 @@ struct BusyRun {
         pause.emplace(w, kPauseAd);
         stage.launch(0);
     }
-    bool adUp() { return stage.primary().fullScreenShowing() || stage.secondary().showing(); }
+    bool adUp() {
+        return stage.primary().fullScreenShowing() || stage.secondary().fullScreenShowing();
+    }
     // Steps the run's clock until `done` or `maxRunSeconds` on it.
     void stepUntil(const std::function<bool()>& done, double maxRunSeconds = 30) {
         World& w = *stage.tw.world;

@@ -71,6 +71,11 @@ struct AdStage {
             if (l.level == LogLevel::Info) out.push_back(l.text);
         return out;
     }
+    // The info lines from the `first` on.
+    std::vector<std::string> linesFrom(std::size_t first) const {
+        const std::vector<std::string> all = lines();
+        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(first, all.size())), all.end()};
+    }
     long count(const std::string& line) const {
         const auto all = lines();
         return std::count(all.begin(), all.end(), line);

@@ -65,7 +65,7 @@ TEST_F(NativeAdPanelTest, AsksFromHalfASecondShowsTheAdAndRegistersItsViews) {
     ASSERT_EQ(nativeRequestTimes().size(), 1u)
         << "once shown, the repeating call finds the panel active";
     EXPECT_NEAR(nativeRequestTimes()[0], 0.5, 1e-6);
-    EXPECT_TRUE(stage.primary().requests().back().testDevices.empty()) << "a plain request";
+    EXPECT_TRUE(stage.primary().requests().back().request.testDevices.empty()) << "a plain request";
     const auto calls = stage.calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Requestnative"), 3)
         << "at 0.5, 2.5 and 4.5 s";

@@ -226,6 +226,30 @@ TEST_F(NetworkScreenTest, APauseLetsGoOfAFingerOnTheAd) {
     EXPECT_EQ(presses(), 1u);
 }
 
+// A finger that went down on one ad's close button and is lifted after that ad has gone and
+// the next one is up does not close the next one.
+TEST_F(NetworkScreenTest, AFingerHeldFromOneAdDoesNotCloseTheNext) {
+    showInterstitialUntilClosed();
+    InputRouter& input = stage.tw.world->input();
+    const Vec2 close = Camera::worldToScreen(sim::closeButtonBox().centre);
+    input.push({PointerOp::Down, close, 1});
+    stage.tap(sim::closeButtonBox().centre);  // another finger closes the first ad
+    stage.tw.frames(2);
+    ASSERT_FALSE(stage.primary().fullScreenShowing());
+    stage.controller().ShowInterstitialAd();  // used up: asks for the next one
+    stage.tw.runFor(1.0);
+    stage.controller().ShowInterstitialAd();
+    stage.tw.frames(1);
+    ASSERT_TRUE(stage.primary().fullScreenShowing());
+
+    input.push({PointerOp::Up, close, 1});
+    stage.tw.frames(2);
+    EXPECT_TRUE(stage.primary().fullScreenShowing()) << "the finger belonged to the first ad";
+    stage.tap(sim::closeButtonBox().centre);
+    stage.tw.frames(2);
+    EXPECT_FALSE(stage.primary().fullScreenShowing());
+}
+
 TEST_F(NetworkScreenTest, HeadlessFullScreenAdClosesItselfWhileGameTimeRunsOn) {
     stage.settings.primaryNetwork.network.autoCloseSeconds = 1.5;
     stage.launch(0);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scene_ads.hpp"
+#include "ads/scene_ads.hpp"
 #include "effects/bob_effects.hpp"
 #include "support/source_line.hpp"
 #include "support/test_world.hpp"
@@ -210,7 +210,7 @@ TEST(StationIntro, MissingRollerStopsTheIntroInsideTheAdvance) {
 struct LineStation : StationController {
     static constexpr std::string_view kType = "script2";
     void start() override {
-        ads().RequestBannerAd();
+        ads(*this).RequestBannerAd();
         button("next", false);
     }
     void onControl() {

@@ -258,15 +258,16 @@ int run(const SheetOptions& o) {
     runState(world).gameManager.adCount = adCountOnArrival(o.scene);
     world.launch(o.scene);
     watcher.afterFrame(world, listener.banner() || ads.primary().bannersOnScreen() > 0,
-                       ads.primary().fullScreenShowing() || ads.secondary().showing());
+                       ads.primary().fullScreenShowing() || ads.secondary().fullScreenShowing());
     if (world.currentSceneIndex() < 0 || !shoot()) return 1;
     // A line that never ends (a fault of the scene data) must not keep the check running.
     const double limitSeconds = o.maxSeconds.value_or(kSecondsPerLoop * o.loops);
     while (!autoplay.done() && world.time() < limitSeconds) {
         autoplay.beforeFrame(world, world.time() + dt);
         world.frame(dt);
-        watcher.afterFrame(world, listener.banner() || ads.primary().bannersOnScreen() > 0,
-                           ads.primary().fullScreenShowing() || ads.secondary().showing());
+        watcher.afterFrame(
+            world, listener.banner() || ads.primary().bannersOnScreen() > 0,
+            ads.primary().fullScreenShowing() || ads.secondary().fullScreenShowing());
         // A loop ends with the press on the finish: its sheet is whole before the next scene.
         if (autoplay.loops().size() > loopsDone) {
             loopsDone = autoplay.loops().size();

@@ -1,8 +1,12 @@
 // SceneAds: the ad calls the scenes make, and nothing else. The ad controller implements it
-// and offers itself to its world when it takes its single-instance place; scenes reach it
-// through Behaviour::ads(), so a station can be played (and tested) with any stand-in and
-// the ad subsystem can change without touching a scene.
+// and offers itself to its world when it takes its single-instance place; a scene reaches it
+// through ads(*this), so a station can be played (and tested) with any stand-in and the ad
+// subsystem can change without touching a scene.
 #pragma once
+
+#include "core/behaviour.hpp"
+#include "core/failure.hpp"
+#include "core/world.hpp"
 
 namespace al {
 
@@ -18,5 +22,12 @@ class SceneAds {
     // The secondary network's full-screen placement.
     virtual void ShowSecondaryInterstitial() = 0;
 };
+
+// The ad calls of the run `scene` plays in; throws NullReference when no ad controller has
+// offered itself (scene 0 brings it), so the calling handler fails at that call.
+inline SceneAds& ads(const Behaviour& scene) {
+    if (SceneAds* a = scene.world().service<SceneAds>()) return *a;
+    throw NullReference("no AdController (scene 0 brings it)");
+}
 
 }  // namespace al
