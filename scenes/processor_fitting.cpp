@@ -141,4 +141,13 @@ void script11::namedCalls(NamedCallList& calls) const {
     declareDragCalls(kType, calls);
 }
 
+void script11::sceneNames(SceneNames& names) const {
+    conveyorNames(names);
+    cheerNames(names);
+    nextNames(names);
+    declareDragNames(kType, names);
+    names.objects({"hand", "box", "cbox", "inBox1", "inBox2"});
+    names.sounds({"btnPressSound", "mouse_up", "swish", "wheelSound"});
+}
+
 }  // namespace al

@@ -54,4 +54,10 @@ MethodTable script10::methods() const {
     return table;
 }
 
+void script10::sceneNames(SceneNames& names) const {
+    pressNames(names);
+    cheerNames(names);
+    nextNames(names);
+}
+
 }  // namespace al
