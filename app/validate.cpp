@@ -91,10 +91,10 @@ std::string nameFault(const SceneData& scene,
                       const std::unordered_map<std::string_view, std::size_t>& index,
                       const ObjectData& owner, std::string_view type, const DeclaredName& d) {
     const std::string quoted = "\"" + d.name + "\"";
-    const std::string who = d.use == NameUse::object  ? std::string(type) + " touches it"
-                            : d.use == NameUse::sound ? std::string(type) + " plays it"
-                                                      : std::string(type) + "." + d.handler +
-                                                            " is pressed there";
+    const std::string who = d.use == NameUse::object ? std::string(type) + " touches it"
+                            : d.use == NameUse::sound
+                                ? std::string(type) + " plays it"
+                                : std::string(type) + "." + d.handler + " is pressed there";
     const auto it = index.find(d.name);
     if (it == index.end()) return "/objects: no object named " + quoted + " (" + who + ")";
     const ObjectData& o = scene.objects[it->second];

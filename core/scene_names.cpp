@@ -24,9 +24,12 @@ bool SceneNames::declares(NameUse use, std::string_view name, std::string_view h
     return std::any_of(list_.begin(), list_.end(), [&](const DeclaredName& d) {
         if (d.name != name) return false;
         switch (use) {
-            case NameUse::object: return true;
-            case NameUse::sound: return d.use == NameUse::sound;
-            case NameUse::press: return d.use == NameUse::press && d.handler == handler;
+            case NameUse::object:
+                return true;
+            case NameUse::sound:
+                return d.use == NameUse::sound;
+            case NameUse::press:
+                return d.use == NameUse::press && d.handler == handler;
         }
         return false;
     });

@@ -3,6 +3,8 @@
 // (which presses what the autoplay leaves alone: rate behind the gate, the sound button, the
 // controls before they light). A name touched and not declared is a declaration that has
 // drifted from its code, and --validate would miss a scene file without it.
+#include "core/scene_names.hpp"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,7 +18,6 @@
 #include "app/behaviour_table.hpp"
 #include "app/monkey.hpp"
 #include "core/pause.hpp"
-#include "core/scene_names.hpp"
 #include "core/scene_table.hpp"
 #include "support/game_stage.hpp"
 
@@ -93,9 +94,12 @@ std::set<Touch> playTheLine(std::uint64_t seed, bool monkey) {
 
 const char* useName(NameUse use) {
     switch (use) {
-        case NameUse::object: return "object";
-        case NameUse::sound: return "sound";
-        case NameUse::press: return "press";
+        case NameUse::object:
+            return "object";
+        case NameUse::sound:
+            return "sound";
+        case NameUse::press:
+            return "press";
     }
     return "?";
 }
@@ -117,7 +121,8 @@ TEST(SceneNames, EveryNameTouchedAsTheLinePlaysIsDeclared) {
         return it->second;
     };
     std::set<std::string> types;
-    for (const auto& [seed, monkey] : {std::pair{3, false}, std::pair{5, true}, std::pair{8, true}}) {
+    for (const auto& [seed, monkey] :
+         {std::pair{3, false}, std::pair{5, true}, std::pair{8, true}}) {
         SCOPED_TRACE("seed " + std::to_string(seed) + (monkey ? " with the monkey" : ""));
         const std::set<Touch> touches = playTheLine(static_cast<std::uint64_t>(seed), monkey);
         EXPECT_FALSE(touches.empty());
