@@ -215,8 +215,7 @@ void script7::namedCalls(NamedCallList& calls) const {
 
 void script7::sceneNames(SceneNames& names) const {
     conveyorNames(names);
-    cheerNames(names);
-    nextNames(names);
+    celebrationNames(names);
     declareDragNames(kType, names);
     names.numbered("bp", 6, 9);
     names.numbered("task", 6, 9);

@@ -155,8 +155,7 @@ MethodTable script4_1::methods() const {
 }
 
 void script4_1::sceneNames(SceneNames& names) const {
-    cheerNames(names);
-    nextNames(names);
+    celebrationNames(names);
     names.objects({"replay", "hand", "bottom2", "press", "leftItems"});
     for (std::string_view roller : kRollers) names.objects({roller});
     names.numbered("board", 1, kBoards);

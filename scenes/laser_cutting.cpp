@@ -143,8 +143,7 @@ MethodTable script8::methods() const {
 
 void script8::sceneNames(SceneNames& names) const {
     introNames(names, "onPress");
-    cheerNames(names);
-    nextNames(names);
+    celebrationNames(names);
     names.numbered("cut_piece", 1, 4);
     names.numbered("light", 1, 6);
     names.objects(

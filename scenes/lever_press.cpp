@@ -125,8 +125,7 @@ MethodTable script2::methods() const {
 
 void script2::sceneNames(SceneNames& names) const {
     introNames(names, "onLever");
-    cheerNames(names);
-    nextNames(names);
+    celebrationNames(names);
     names.objects({"machine", "gear1", "gear2", "gear3"});
     for (const SheetPass& pass : kPasses) names.objects({pass.flat, pass.moulded});
     names.sounds({"btnPressSound", "machineSound", "smashSound", "slipSound"});

@@ -108,8 +108,7 @@ void script12::namedCalls(NamedCallList& calls) const {
 }
 
 void script12::sceneNames(SceneNames& names) const {
-    cheerNames(names);
-    nextNames(names);
+    celebrationNames(names);
     declareDragNames(kType, names);
     names.objects({"bars", "truck", "tyre1", "tyre2"});
     names.sounds({"mouse_up", "pickingSound", "truckSound"});

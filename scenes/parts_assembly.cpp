@@ -119,8 +119,7 @@ void script6::namedCalls(NamedCallList& calls) const {
 
 void script6::sceneNames(SceneNames& names) const {
     conveyorNames(names);
-    cheerNames(names);
-    nextNames(names);
+    celebrationNames(names);
     declareDragNames(kType, names);
     names.numbered("bp", 1, 5);
     names.sounds({"mouse_up", "wheelSound"});

@@ -143,8 +143,7 @@ void script11::namedCalls(NamedCallList& calls) const {
 
 void script11::sceneNames(SceneNames& names) const {
     conveyorNames(names);
-    cheerNames(names);
-    nextNames(names);
+    celebrationNames(names);
     declareDragNames(kType, names);
     names.objects({"hand", "box", "cbox", "inBox1", "inBox2"});
     names.sounds({"btnPressSound", "mouse_up", "swish", "wheelSound"});

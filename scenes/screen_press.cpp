@@ -56,8 +56,7 @@ MethodTable script10::methods() const {
 
 void script10::sceneNames(SceneNames& names) const {
     pressNames(names);
-    cheerNames(names);
-    nextNames(names);
+    celebrationNames(names);
 }
 
 }  // namespace al

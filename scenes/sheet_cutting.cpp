@@ -111,8 +111,7 @@ MethodTable script1::methods() const {
 
 void script1::sceneNames(SceneNames& names) const {
     conveyorNames(names);
-    cheerNames(names);
-    nextNames(names);
+    celebrationNames(names);
     names.objects({"metal_sheet", "metal_sheet_1", "metal_sheet_2", "roller", "hand", "cutout",
                    "cutter", "blade", "welding_particles1"});
     names.sounds({"machineSound", "btnPressSound", "cuttingSound", "swish"});

@@ -79,14 +79,15 @@ void StationController::introNames(SceneNames& names, std::string_view startCont
     names.sounds({"ding"});
 }
 
-void StationController::cheerNames(SceneNames& names) {
-    names.objects({"taskparticles"});
-    names.sounds({"welldone", "swish_ding"});
-}
-
 void StationController::nextNames(SceneNames& names) {
     names.sounds({"onButton"});
     names.press("next", method<&StationController::nextFunction>());
+}
+
+void StationController::celebrationNames(SceneNames& names) {
+    names.objects({"taskparticles"});
+    names.sounds({"welldone", "swish_ding"});
+    nextNames(names);
 }
 
 }  // namespace al

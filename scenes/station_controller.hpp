@@ -70,11 +70,11 @@ class StationController : public Behaviour {
 
     // The names the pieces above touch, for a station's sceneNames (core/scene_names.hpp):
     // the belt of conveyorAdvance; the intro's (the belt, "ding", "hand" and `startControl`);
-    // cheer's; and the "next" pair's with nextReady's.
+    // the "next" pair's with nextReady's; and those with cheer's.
     static void conveyorNames(SceneNames& names);
     static void introNames(SceneNames& names, std::string_view startControl);
-    static void cheerNames(SceneNames& names);
     static void nextNames(SceneNames& names);
+    static void celebrationNames(SceneNames& names);
 };
 
 }  // namespace al

@@ -121,8 +121,7 @@ MethodTable script4::methods() const {
 
 void script4::sceneNames(SceneNames& names) const {
     introNames(names, "onWheel");
-    cheerNames(names);
-    nextNames(names);
+    celebrationNames(names);
     names.objects({"machine"});
     names.numbered("bulb", 1, kBulbs);
     for (const BoardPass& pass : kPasses) names.objects({pass.blank, pass.circuit});
