@@ -557,8 +557,9 @@ def main():
               f"lines, {sum(v.reached for v in passed)} of them checked to fail at the action "
               "that needed what was removed; the rest needed nothing removed, or went another "
               "way first")
-        print(f"mutants: --validate named what {sum(v.validated for v in passed)} of them took "
-              "out before they played: every object, sound and button the play failed on")
+        print(f"mutants: in {sum(v.validated for v in passed)} of those passed (an object, or "
+              "the sound or button of one, taken out), --validate had named every removed object "
+              "the play failed on")
         return 1 if failed else 0
     finally:
         shutil.rmtree(work, ignore_errors=True)
