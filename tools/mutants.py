@@ -49,10 +49,9 @@ the scene file, says "refused" and names what was taken out.
 
 Prints one line per failing mutant (scene, what was removed, why), then the count, how many
 passed and failed, the time taken, and how many of those passed were refused as bad data,
-played with failure lines, and were held to check 7, and how many --validate named before
-they played (check 8). Exit 1 when any failed, 2 when the
-unmutated scenes do not play cleanly (nothing to compare against). Python 3 standard library
-only.
+played with failure lines, and were held to check 7, and how many check 8 held. Exit 1 when
+any failed, 2 when the unmutated scenes do not play cleanly (nothing to compare against).
+Python 3 standard library only.
 """
 
 import argparse
@@ -210,6 +209,7 @@ class Run:
     events: list = field(default_factory=list)
     trace_fault: str = ""
     validate: list = field(default_factory=list)  # the lines of --validate on the same folder
+    validate_fault: str = ""  # --validate hung or was ended by a signal
 
 
 def play(game, root, scene, seed, max_time, timeout, env):
@@ -241,11 +241,20 @@ def play(game, root, scene, seed, max_time, timeout, env):
     return run
 
 
-def validate(game, root, timeout, env):
-    """The lines `game --validate` prints on the assets folder `root`."""
-    done = subprocess.run([game, "--validate", "--assets", root], stdout=subprocess.PIPE,
-                          stderr=subprocess.DEVNULL, env=env, timeout=timeout)
-    return done.stdout.decode(errors="replace").splitlines()
+def validate(game, root, timeout, env, run):
+    """`game --validate` on the assets folder `root`: its lines into `run`."""
+    try:
+        done = subprocess.run([game, "--validate", "--assets", root], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, env=env, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        run.validate_fault = "--validate did not end within the time limit"
+        return
+    run.validate = done.stdout.decode(errors="replace").splitlines()
+    stderr = done.stderr.decode(errors="replace")
+    if done.returncode < 0:
+        run.validate_fault = f"--validate ended by signal {-done.returncode}"
+    elif SANITIZER_REPORT.search(stderr):
+        run.validate_fault = "--validate: sanitizer report"
 
 
 def names_in(e):
@@ -396,6 +405,9 @@ def judge(m, data, baseline, run):
     if run.trace_fault:
         v.why.append(run.trace_fault)
         return v
+    if run.validate_fault:
+        v.why.append(run.validate_fault)
+        return v
     errors = [e for e in run.events if e["ev"] == "error"]
     v.failure_lines = len(errors)
     if not any(e["ev"] == "load" and e.get("index") == m.scene for e in run.events):
@@ -532,7 +544,7 @@ def main():
             run = play(args.game, folder, m.scene, args.seed, lengths[m.scene], args.timeout,
                        env)
             if not run.hung:
-                run.validate = validate(args.game, folder, args.timeout, env)
+                validate(args.game, folder, args.timeout, env, run)
             verdict = judge(m, scenes[m.scene], baselines[m.scene], run)
             if verdict.why and args.keep:
                 kept = os.path.abspath(os.path.join(args.keep, f"m{n}"))
