@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "app/autoplay.hpp"
 #include "app/behaviour_table.hpp"
@@ -136,7 +138,8 @@ TEST(SceneNames, EveryNameTouchedAsTheLinePlaysIsDeclared) {
         }
     }
     // Every controller of the line was held to its declaration.
-    for (const SceneEntry& e : kSceneLine) EXPECT_TRUE(types.count(std::string(e.controller)));
+    for (const SceneEntry& e : kSceneLine)
+        EXPECT_TRUE(types.count(std::string(e.controller))) << e.controller << " touched nothing";
 }
 
 }  // namespace
