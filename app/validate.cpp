@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/registry.hpp"
 #include "core/scene_data.hpp"
+#include "core/scene_names.hpp"
 #include "game/scene_table.hpp"
 #include "platform/file_limits.hpp"
 #include "platform/sdl/sdl_audio.hpp"
@@ -81,6 +85,51 @@ void checkSounds(const SceneData& scene, const std::filesystem::path& soundsDir,
     }
 }
 
+// Why the scene's objects do not give behaviour `type` what it declares it touches in `d`,
+// as "PATH: what" with the JSON path of the object (or of /objects when there is none), or
+// nothing.
+std::string nameFault(const SceneData& scene,
+                      const std::unordered_map<std::string_view, std::size_t>& index,
+                      const ObjectData& owner, std::string_view type, const DeclaredName& d) {
+    const std::string quoted = "\"" + d.name + "\"";
+    const std::string who = d.use == NameUse::object ? std::string(type) + " touches it"
+                            : d.use == NameUse::sound
+                                ? std::string(type) + " plays it"
+                                : std::string(type) + "." + d.handler + " is pressed there";
+    const auto it = index.find(d.name);
+    if (it == index.end()) return "/objects: no object named " + quoted + " (" + who + ")";
+    const ObjectData& o = scene.objects[it->second];
+    const std::string at = "/objects/" + std::to_string(it->second);
+    if (d.use == NameUse::sound && !o.sound)
+        return at + ": " + quoted + " has no sound (" + who + ")";
+    if (d.use != NameUse::press) return {};
+    if (!o.button) return at + ": " + quoted + " has no button (" + who + ")";
+    const PushButton& bt = *o.button;
+    if (bt.handler == d.handler && bt.target == owner.name) return {};
+    return at + (bt.handler != d.handler ? "/button/handler" : "/button/target") + ": " + quoted +
+           " calls \"" + bt.handler + "\" on \"" + bt.target + "\" (" + who + ")";
+}
+
+// The names every behaviour the scene places declares it touches (Behaviour::sceneNames),
+// looked for among the scene's objects: one line for each that is not there as declared.
+void checkNames(const SceneData& scene, const BehaviourRegistry& registry,
+                std::vector<std::string>& lines) {
+    std::unordered_map<std::string_view, std::size_t> index;
+    for (std::size_t i = 0; i < scene.objects.size(); ++i) index.emplace(scene.objects[i].name, i);
+    for (const ObjectData& o : scene.objects)
+        for (const BehaviourData& b : o.behaviours) {
+            const BehaviourType* type = registry.find(b.type);
+            if (type == nullptr) continue;  // refused by the reader already
+            const auto instance = type->make();
+            applyFields(*instance, b.fields);
+            SceneNames names;
+            instance->sceneNames(names);
+            for (const DeclaredName& d : names.list())
+                if (std::string fault = nameFault(scene, index, o, b.type, d); !fault.empty())
+                    lines.push_back(scene.file + ": " + fault);
+        }
+}
+
 }  // namespace
 
 std::string assetsFolderFault(const std::filesystem::path& folder) {
@@ -117,6 +166,7 @@ int validateScenes(const std::filesystem::path& folder, const BehaviourRegistry&
                 std::sscanf(f.filename().string().c_str(), "scene%d.json", &index) == 1)
                 r.error = sceneLineFault(*r.data, index);
             if (!r.error.empty()) errors.push_back(r.error);
+            if (r.data) checkNames(*r.data, registry, errors);
             if (r.data) checkPictures(*r.data, folder / "sprites", pictureFaults, errors);
             if (r.data && !soundsDir.empty()) checkSounds(*r.data, soundsDir, soundFaults, errors);
         }

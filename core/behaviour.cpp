@@ -34,9 +34,11 @@ int Behaviour::currentSceneIndex() const {
     return world_->currentSceneIndex();
 }
 SceneObject& Behaviour::find(ObjectName name) const {
+    noteName(NameUse::object, name.name);
     return at(name, [&]() -> SceneObject& { return world_->require(name); });
 }
 SceneObject* Behaviour::findObject(std::string_view name) const {
+    noteName(NameUse::object, name);
     return world_->findObject(name);
 }
 void Behaviour::destroy(ObjectName name) {
@@ -55,6 +57,7 @@ void Behaviour::turn(ObjectName name, Vec3 degrees) {
     at(name, [&] { world_->turn(find(name), degrees); });
 }
 void Behaviour::active(ObjectName name, bool on) {
+    noteName(NameUse::object, name.name);
     // An inactive object is not found by name, so look among all objects of that name.
     for (const auto& o : world_->objects())
         if (o->name == name.name && !o->gone) {
@@ -80,9 +83,11 @@ float Behaviour::random(float lo, float hi) {
 }
 
 void Behaviour::play(ObjectName name) {
+    noteName(NameUse::sound, name.name);
     at(name, [&] { world_->play(find(name)); });
 }
 void Behaviour::stop(ObjectName name) {
+    noteName(NameUse::sound, name.name);
     at(name, [&] { world_->stop(find(name)); });
 }
 void Behaviour::colour(ObjectName name, Color tint) {
@@ -152,6 +157,9 @@ void Behaviour::startRoutine(StepRoutine routine, std::string_view name) {
 }
 void Behaviour::scheduleCall(const Method& m, double delaySeconds, double periodSeconds) {
     world_->callLater(*this, m, delaySeconds, periodSeconds);
+}
+void Behaviour::noteName(NameUse use, std::string_view name) const {
+    if (NameWatch* watch = world_->service<NameWatch>()) watch->touched(*this, use, name, {});
 }
 void Behaviour::wrongClass(std::string_view method) const {
     // A programmer error: the member pointer names a method of a class this behaviour is not.

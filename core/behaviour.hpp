@@ -23,6 +23,7 @@
 #include "core/handle.hpp"
 #include "core/math.hpp"
 #include "core/method_table.hpp"
+#include "core/scene_names.hpp"
 #include "core/step_routine.hpp"
 #include "core/tween.hpp"
 
@@ -75,6 +76,9 @@ class Behaviour {
     // The calls by name this behaviour will make on other objects, from its fields. Asked of
     // a fresh instance with the scene's fields applied, outside any world: read fields only.
     virtual void namedCalls(NamedCallList&) const {}
+    // The names this behaviour touches in its scene (core/scene_names.hpp), which --validate
+    // holds each scene file that places it to. Asked of a fresh instance, as namedCalls is.
+    virtual void sceneNames(SceneNames&) const {}
 
     std::string_view typeName() const { return typeName_; }
     BehaviourId id() const { return id_; }
@@ -173,6 +177,8 @@ class Behaviour {
     [[noreturn]] void wrongClass(std::string_view method) const;
     void startMethodRoutine(const Method& m);
     void scheduleCall(const Method& m, double delaySeconds, double periodSeconds);
+    // Tells the world's NameWatch, where a test provided one, that this behaviour touches `name`.
+    void noteName(NameUse use, std::string_view name) const;
 
     World* world_ = nullptr;
     ObjectId object_;

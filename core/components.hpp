@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/handle.hpp"
 #include "core/math.hpp"
 
 namespace al {
+
+struct Method;
 
 struct Sprite {
     std::string image;  // name of a picture under assets/sprites, without extension
@@ -68,6 +71,12 @@ struct PushButton {
     bool enabled = true;
     std::string handler;
     std::string target;
+    // Resolved once when the scene is made (World::instantiate): the first behaviour of the
+    // scene's `target` whose method table has `handler`, and that entry. A press calls it
+    // while it is still that behaviour of the object the target names; otherwise (it was
+    // removed, or the name finds another object) the press looks `handler` up as it is then.
+    BehaviourId resolvedBehaviour;
+    const Method* resolvedMethod = nullptr;
 };
 
 struct SoundSource {

@@ -34,6 +34,14 @@ void traceInput(World& world, const PointerInput& e, TraceValue taker) {
     world.emit("input", std::move(fields));
 }
 
+// Tells the world's NameWatch, where a test provided one, that a press on `button` calls
+// `handler` of `target`.
+void notePress(World& world, const Behaviour& target, const std::string& button,
+               const std::string& handler) {
+    if (NameWatch* watch = world.service<NameWatch>())
+        watch->touched(target, NameUse::press, button, handler);
+}
+
 }  // namespace
 
 SceneObject* InputRouter::hitTest(Vec2 p) {
@@ -133,8 +141,18 @@ void InputRouter::handle(const PointerInput& e) {
                                 binding.target + "\" (in button \"" + pressed->name + "\")");
                 return;
             }
+            if (Behaviour* b = world_.behaviour(binding.resolvedBehaviour);
+                b != nullptr && b->objectId() == target->id) {
+                notePress(world_, *b, pressed->name, binding.handler);
+                world_.callMethod(*b, *binding.resolvedMethod);
+                return;
+            }
             for (auto& b : target->behaviours)
-                if (world_.callMethod(*b, binding.handler)) return;
+                if (const Method* m = findMethod(b->methods(), binding.handler)) {
+                    notePress(world_, *b, pressed->name, binding.handler);
+                    world_.callMethod(*b, *m);
+                    return;
+                }
             return;
         }
     }

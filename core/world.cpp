@@ -283,6 +283,18 @@ void World::instantiate(const SceneData& data) {
             applyFields(*b, bd.fields);
             adopt(*made[i], std::move(b), type->name);
         }
+    // Each button's method, once (the loader checked that its target has it).
+    for (SceneObject* o : made) {
+        if (!o->button) continue;
+        auto it = byName.find(o->button->target);
+        if (it == byName.end()) continue;
+        for (const auto& b : it->second->behaviours)
+            if (const Method* m = findMethod(b->methods(), o->button->handler)) {
+                o->button->resolvedBehaviour = b->id();
+                o->button->resolvedMethod = m;
+                break;
+            }
+    }
     for (SceneObject* o : made)
         if (o->particles && o->particles->settings.playOnStart) particleSystem_.play(*o);
 }

@@ -41,4 +41,19 @@ void declareDragCalls(std::string_view controller, NamedCallList& calls) {
     }
 }
 
+void declareDragNames(std::string_view controller, SceneNames& names) {
+    bool any = false;
+    for (const DragRule& r : kDragRules) {
+        if (r.controller != controller) continue;
+        any = true;
+        names.objects({r.object, r.target, r.controllerObject});
+        if (r.hint == kHintByCount)
+            for (std::string_view hint : kCountHints) names.objects({hint});
+        else if (!r.hint.empty())
+            names.objects({r.hint});
+        if (r.scene == kCountScene) names.objects({kCountControllerObject});
+    }
+    if (any) names.sounds({"mouse_down", "incident"});
+}
+
 }  // namespace al

@@ -74,4 +74,10 @@ bool fitsAgain(const DragRule& rule);
 // object or handlers do not match the rules.
 void declareDragCalls(std::string_view controller, NamedCallList& calls);
 
+// The names the drag behaviour touches in the scenes of controller `controller`, for that
+// controller's Behaviour::sceneNames: each rule's object, hint, target and controller object,
+// the count's controller object in the count scene, and the sounds "mouse_down" and
+// "incident". The controller declares them since it attaches the drag behaviour by code.
+void declareDragNames(std::string_view controller, SceneNames& names);
+
 }  // namespace al

@@ -110,4 +110,12 @@ MethodTable script5::methods() const {
     return table;
 }
 
+void script5::sceneNames(SceneNames& names) const {
+    introNames(names, "robotic_arm");
+    celebrationNames(names);
+    names.objects({"board1", "board2", "circuitBoard", "hand1", "part1", "part2"});
+    names.sounds({"btnPressSound", "machineSound", "pickingSound"});
+    names.press("robotic_arm", method<&script5::pickBodies>());
+}
+
 }  // namespace al

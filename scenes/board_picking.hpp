@@ -38,6 +38,7 @@ class script5 final : public StationController {
     StepRoutine pickBodies_action();
 
     MethodTable methods() const override;
+    void sceneNames(SceneNames& names) const override;
 };
 
 }  // namespace al

@@ -121,4 +121,12 @@ MethodTable script3::methods() const {
     return table;
 }
 
+void script3::sceneNames(SceneNames& names) const {
+    conveyorNames(names);
+    nextNames(names);
+    names.objects({"hand", "body1", "body2", "taskparticles"});
+    names.sounds({"machineSound", "ding", "btnPressSound", "pickingSound", "welldone"});
+    names.press("robotic_arm", method<&script3::pickBodies>());
+}
+
 }  // namespace al

@@ -33,6 +33,7 @@ class script3 final : public StationController {
     StepRoutine pickBodies_action();
 
     MethodTable methods() const override;
+    void sceneNames(SceneNames& names) const override;
 };
 
 }  // namespace al

@@ -213,4 +213,14 @@ void script7::namedCalls(NamedCallList& calls) const {
     declareDragCalls(kType, calls);
 }
 
+void script7::sceneNames(SceneNames& names) const {
+    conveyorNames(names);
+    celebrationNames(names);
+    declareDragNames(kType, names);
+    names.numbered("bp", 6, 9);
+    names.numbered("task", 6, 9);
+    for (const Screw& screw : kScrews) names.objects({screw.hint, screw.head, screw.target});
+    names.sounds({"mouse_up", "wheelSound", "screwSound"});
+}
+
 }  // namespace al

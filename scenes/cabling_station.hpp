@@ -55,6 +55,7 @@ class script7 final : public StationController, public DragCountSource {
 
     std::int32_t dragCount() const override { return counter; }
     MethodTable methods() const override;
+    void sceneNames(SceneNames& names) const override;
     // Drag's calls into this controller, from its rule table.
     void namedCalls(NamedCallList& calls) const override;
 

@@ -19,4 +19,9 @@ void circuitCollision::onTriggerEnter(SceneObject& other) {
     stop("railsSound");
 }
 
+void circuitCollision::sceneNames(SceneNames& names) const {
+    names.objects({"lives", "replay", "bottom2"});
+    names.sounds({"railsSound"});
+}
+
 }  // namespace al

@@ -21,6 +21,7 @@ class circuitCollision final : public Behaviour {
     // A board's contact area entered the detector: its collider goes off at once, so the
     // board is counted once however long it stays inside.
     void onTriggerEnter(SceneObject& other) override;
+    void sceneNames(SceneNames& names) const override;
 };
 
 }  // namespace al

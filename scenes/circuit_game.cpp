@@ -154,4 +154,15 @@ MethodTable script4_1::methods() const {
     return table;
 }
 
+void script4_1::sceneNames(SceneNames& names) const {
+    celebrationNames(names);
+    names.objects({"replay", "hand", "bottom2", "press", "leftItems"});
+    for (std::string_view roller : kRollers) names.objects({roller});
+    names.numbered("board", 1, kBoards);
+    names.numbered("circuit", 1, kBoards);
+    names.sounds({"railsSound", "ding", "btnPressSound", "wheelSound"});
+    names.press("onPress", method<&script4_1::onPressFunction>());
+    names.press("replay", method<&script4_1::reload>());
+}
+
 }  // namespace al

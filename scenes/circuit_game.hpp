@@ -80,6 +80,7 @@ class script4_1 final : public StationController {
     void reload();  // "replay": the game afresh
 
     MethodTable methods() const override;
+    void sceneNames(SceneNames& names) const override;
 
    private:
     // Starts the belt and roller tweens of advance `counter`.

@@ -60,4 +60,11 @@ MethodTable script9::methods() const {
     return table;
 }
 
+void script9::sceneNames(SceneNames& names) const {
+    pressNames(names);
+    nextNames(names);
+    names.objects({"taskparticles"});
+    names.sounds({"welldone"});
+}
+
 }  // namespace al

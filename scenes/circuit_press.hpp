@@ -25,6 +25,7 @@ class script9 final : public PressStation {
     StepRoutine foreplay();
 
     MethodTable methods() const override;
+    void sceneNames(SceneNames& names) const override;
 
    private:
     const PressParams& pressParams() const override;

@@ -72,4 +72,8 @@ MethodTable script1_1::methods() const {
     return table;
 }
 
+void script1_1::sceneNames(SceneNames& names) const {
+    names.numbered("dot", 1, 3);
+}
+
 }  // namespace al

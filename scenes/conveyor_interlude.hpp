@@ -19,6 +19,7 @@ class script1_1 final : public Behaviour {
     StepRoutine main();
 
     MethodTable methods() const override;
+    void sceneNames(SceneNames& names) const override;
 
    private:
     void light(int k);

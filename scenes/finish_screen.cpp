@@ -83,4 +83,12 @@ MethodTable script13::methods() const {
     return table;
 }
 
+void script13::sceneNames(SceneNames& names) const {
+    names.objects({"truck", "tyre1", "tyre2"});
+    names.sounds({"truckSound", "falling", "onButton", "onBtnSound"});
+    names.press("homeBtn", method<&script13::homeFunction>());
+    names.press("replayBtn", method<&script13::replayFunction>());
+    names.press("rateButton", method<&script13::rateFunction>());
+}
+
 }  // namespace al

@@ -25,6 +25,7 @@ class script13 final : public Behaviour {
     void rateFunction();  // "rateButton": its sound, the store page, "rate" in the log
 
     MethodTable methods() const override;
+    void sceneNames(SceneNames& names) const override;
 };
 
 }  // namespace al

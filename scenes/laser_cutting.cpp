@@ -141,4 +141,15 @@ MethodTable script8::methods() const {
     return table;
 }
 
+void script8::sceneNames(SceneNames& names) const {
+    introNames(names, "onPress");
+    celebrationNames(names);
+    names.numbered("cut_piece", 1, 4);
+    names.numbered("light", 1, 6);
+    names.objects(
+        {"lazer1", "lazer2", "welder1", "welder2", "welding_particles1", "welding_particles2"});
+    names.sounds({"btnPressSound", "cuttingSound", "danger", "wheelSound"});
+    names.press("onPress", method<&script8::onPressFunction>());
+}
+
 }  // namespace al

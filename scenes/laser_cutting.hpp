@@ -43,6 +43,7 @@ class script8 final : public StationController {
     StepRoutine onPressFunctionAction();
 
     MethodTable methods() const override;
+    void sceneNames(SceneNames& names) const override;
 
     static constexpr int kLights = 6;
 };

@@ -123,4 +123,13 @@ MethodTable script2::methods() const {
     return table;
 }
 
+void script2::sceneNames(SceneNames& names) const {
+    introNames(names, "onLever");
+    celebrationNames(names);
+    names.objects({"machine", "gear1", "gear2", "gear3"});
+    for (const SheetPass& pass : kPasses) names.objects({pass.flat, pass.moulded});
+    names.sounds({"btnPressSound", "machineSound", "smashSound", "slipSound"});
+    names.press("onLever", method<&script2::onLeverFunction>());
+}
+
 }  // namespace al

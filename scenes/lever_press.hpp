@@ -37,6 +37,7 @@ class script2 final : public StationController {
     StepRoutine onLeverFunction_action();
 
     MethodTable methods() const override;
+    void sceneNames(SceneNames& names) const override;
 
    private:
     void spinGears();

@@ -107,4 +107,11 @@ void script12::namedCalls(NamedCallList& calls) const {
     declareDragCalls(kType, calls);
 }
 
+void script12::sceneNames(SceneNames& names) const {
+    celebrationNames(names);
+    declareDragNames(kType, names);
+    names.objects({"bars", "truck", "tyre1", "tyre2"});
+    names.sounds({"mouse_up", "pickingSound", "truckSound"});
+}
+
 }  // namespace al

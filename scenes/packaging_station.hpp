@@ -43,6 +43,7 @@ class script12 final : public StationController {
     StepRoutine packages_action();
 
     MethodTable methods() const override;
+    void sceneNames(SceneNames& names) const override;
     // Drag's calls into this controller, from its rule table.
     void namedCalls(NamedCallList& calls) const override;
 };

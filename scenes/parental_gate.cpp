@@ -127,4 +127,15 @@ MethodTable ParentalGate::methods() const {
     return table;
 }
 
+void ParentalGate::sceneNames(SceneNames& names) const {
+    names.objects({"gateScreen", "gateQuestion"});
+    for (int i = 0; i < 4; ++i) names.objects({buttonName(i) + "Label"});
+    names.sounds({"gateSound"});
+    names.press("gateAnswer1", method<&ParentalGate::answer1>());
+    names.press("gateAnswer2", method<&ParentalGate::answer2>());
+    names.press("gateAnswer3", method<&ParentalGate::answer3>());
+    names.press("gateAnswer4", method<&ParentalGate::answer4>());
+    names.press("gateClose", method<&ParentalGate::close>());
+}
+
 }  // namespace al

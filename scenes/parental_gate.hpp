@@ -58,6 +58,7 @@ class ParentalGate final : public Behaviour, public ExitGate {
     void close();
 
     MethodTable methods() const override;
+    void sceneNames(SceneNames& names) const override;
 
    private:
     void choose(int index);

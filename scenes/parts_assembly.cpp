@@ -117,4 +117,12 @@ void script6::namedCalls(NamedCallList& calls) const {
     declareDragCalls(kType, calls);
 }
 
+void script6::sceneNames(SceneNames& names) const {
+    conveyorNames(names);
+    celebrationNames(names);
+    declareDragNames(kType, names);
+    names.numbered("bp", 1, 5);
+    names.sounds({"mouse_up", "wheelSound"});
+}
+
 }  // namespace al

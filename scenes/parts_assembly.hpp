@@ -40,6 +40,7 @@ class script6 final : public StationController {
     StepRoutine part5_action();
 
     MethodTable methods() const override;
+    void sceneNames(SceneNames& names) const override;
     // Drag's calls into this controller, from its rule table.
     void namedCalls(NamedCallList& calls) const override;
 

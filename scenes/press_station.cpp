@@ -96,4 +96,14 @@ StepRoutine PressStation::onPressFunction_action() {
     button("onPress", true);
 }
 
+void PressStation::pressNames(SceneNames& names) const {
+    introNames(names, "onPress");
+    names.objects({"press"});
+    names.numbered("light", 1, kLights);
+    for (const BoardPass& pass : kPasses) names.objects({pass.blank});
+    for (std::string_view product : pressParams().products) names.objects({product});
+    names.sounds({"btnPressSound", "danger", "machineSound", "wheelSound"});
+    names.press("onPress", method<&PressStation::onPressFunction>());
+}
+
 }  // namespace al

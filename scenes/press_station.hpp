@@ -56,6 +56,8 @@ class PressStation : public StationController {
     // The steps after the belt has carried the second product off, from the stop of
     // "railsSound" to "next" becoming pressable.
     virtual StepRoutine finish() = 0;
+    // The names the intro and the press routine touch, for the station's sceneNames.
+    void pressNames(SceneNames& names) const;
 };
 
 }  // namespace al

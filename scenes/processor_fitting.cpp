@@ -141,4 +141,12 @@ void script11::namedCalls(NamedCallList& calls) const {
     declareDragCalls(kType, calls);
 }
 
+void script11::sceneNames(SceneNames& names) const {
+    conveyorNames(names);
+    celebrationNames(names);
+    declareDragNames(kType, names);
+    names.objects({"hand", "box", "cbox", "inBox1", "inBox2"});
+    names.sounds({"btnPressSound", "mouse_up", "swish", "wheelSound"});
+}
+
 }  // namespace al

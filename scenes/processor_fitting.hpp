@@ -41,6 +41,7 @@ class script11 final : public StationController {
     StepRoutine lcd1_action();
 
     MethodTable methods() const override;
+    void sceneNames(SceneNames& names) const override;
     // Drag's calls into this controller, from its rule table.
     void namedCalls(NamedCallList& calls) const override;
 

@@ -54,4 +54,9 @@ MethodTable script10::methods() const {
     return table;
 }
 
+void script10::sceneNames(SceneNames& names) const {
+    pressNames(names);
+    celebrationNames(names);
+}
+
 }  // namespace al

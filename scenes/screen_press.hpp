@@ -26,6 +26,7 @@ class script10 final : public PressStation {
     StepRoutine foreplay();
 
     MethodTable methods() const override;
+    void sceneNames(SceneNames& names) const override;
 
    private:
     const PressParams& pressParams() const override;

@@ -109,4 +109,13 @@ MethodTable script1::methods() const {
     return table;
 }
 
+void script1::sceneNames(SceneNames& names) const {
+    conveyorNames(names);
+    celebrationNames(names);
+    names.objects({"metal_sheet", "metal_sheet_1", "metal_sheet_2", "roller", "hand", "cutout",
+                   "cutter", "blade", "welding_particles1"});
+    names.sounds({"machineSound", "btnPressSound", "cuttingSound", "swish"});
+    names.press("buttonOn", method<&script1::onFunction>());
+}
+
 }  // namespace al

@@ -34,6 +34,7 @@ class script1 final : public StationController {
     StepRoutine onFunctionAction();
 
     MethodTable methods() const override;
+    void sceneNames(SceneNames& names) const override;
 };
 
 }  // namespace al

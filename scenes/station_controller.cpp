@@ -67,4 +67,27 @@ StepRoutine StationController::stationIntro(std::string startControl, double set
     button(startControl, true);
 }
 
+void StationController::conveyorNames(SceneNames& names) {
+    names.objects({"bottom2"});
+    for (std::string_view roller : kRollers) names.objects({roller});
+    names.sounds({"railsSound"});
+}
+
+void StationController::introNames(SceneNames& names, std::string_view startControl) {
+    conveyorNames(names);
+    names.objects({"hand", startControl});
+    names.sounds({"ding"});
+}
+
+void StationController::nextNames(SceneNames& names) {
+    names.sounds({"onButton"});
+    names.press("next", method<&StationController::nextFunction>());
+}
+
+void StationController::celebrationNames(SceneNames& names) {
+    names.objects({"taskparticles"});
+    names.sounds({"welldone", "swish_ding"});
+    nextNames(names);
+}
+
 }  // namespace al

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/behaviour.hpp"
 
@@ -66,6 +67,14 @@ class StationController : public Behaviour {
     void cheer();
     // "next" becomes the live control: attach LeftArrowEffect to "next"; button "next" on.
     void nextReady();
+
+    // The names the pieces above touch, for a station's sceneNames (core/scene_names.hpp):
+    // the belt of conveyorAdvance; the intro's (the belt, "ding", "hand" and `startControl`);
+    // the "next" pair's with nextReady's; and those with cheer's.
+    static void conveyorNames(SceneNames& names);
+    static void introNames(SceneNames& names, std::string_view startControl);
+    static void nextNames(SceneNames& names);
+    static void celebrationNames(SceneNames& names);
 };
 
 }  // namespace al

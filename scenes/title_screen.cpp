@@ -66,4 +66,11 @@ MethodTable script0::methods() const {
     return table;
 }
 
+void script0::sceneNames(SceneNames& names) const {
+    names.objects({"boy", "girl", "text", "eye1", "eye2"});
+    names.sounds({"swish_ding", "textSound", "falling", "onBtnSound"});
+    names.press("playButton", method<&script0::playFunction>());
+    names.press("rateButton", method<&script0::rateFunction>());
+}
+
 }  // namespace al

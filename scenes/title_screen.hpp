@@ -26,6 +26,7 @@ class script0 final : public Behaviour {
     void rateFunction();
 
     MethodTable methods() const override;
+    void sceneNames(SceneNames& names) const override;
 };
 
 }  // namespace al

@@ -119,4 +119,14 @@ MethodTable script4::methods() const {
     return table;
 }
 
+void script4::sceneNames(SceneNames& names) const {
+    introNames(names, "onWheel");
+    celebrationNames(names);
+    names.objects({"machine"});
+    names.numbered("bulb", 1, kBulbs);
+    for (const BoardPass& pass : kPasses) names.objects({pass.blank, pass.circuit});
+    names.sounds({"wheelSound", "danger"});
+    names.press("onWheel", method<&script4::onWheelFunction>());
+}
+
 }  // namespace al

@@ -38,6 +38,7 @@ class script4 final : public StationController {
     StepRoutine onWheelFunction_action();
 
     MethodTable methods() const override;
+    void sceneNames(SceneNames& names) const override;
 
     static constexpr int kBulbs = 11;
 };

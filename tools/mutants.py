@@ -37,15 +37,21 @@ for the scene's length: the game time the unmutated scene takes until another sc
      vanish with them and owe no line (a glow tints its own sprite only while it has one),
      and for behaviour mutants: the trace does not say which behaviour made an event.
 
+  8. --validate named it first: for an object mutant, and for one that took the "sound" or the
+     "button" of an object, `BIN --validate --assets` on the mutant's folder has a line on its
+     scene file naming each removed object that a failure line of the play names (the scene's
+     behaviours declare the objects, sounds and presses they touch, and --validate holds the
+     file to them; the game itself still plays the scene, so checks 1-7 still apply).
+
 A mutant whose scene the reader refuses (a button without its collider, a reference to a
 removed object) is checked as bad data instead: exit 1 and exactly one error line, which names
 the scene file, says "refused" and names what was taken out.
 
 Prints one line per failing mutant (scene, what was removed, why), then the count, how many
 passed and failed, the time taken, and how many of those passed were refused as bad data,
-played with failure lines, and were held to check 7. Exit 1 when any failed, 2 when the
-unmutated scenes do not play cleanly (nothing to compare against). Python 3 standard library
-only.
+played with failure lines, and were held to check 7, and how many check 8 held. Exit 1 when
+any failed, 2 when the unmutated scenes do not play cleanly (nothing to compare against).
+Python 3 standard library only.
 """
 
 import argparse
@@ -202,6 +208,8 @@ class Run:
     stderr: str = ""
     events: list = field(default_factory=list)
     trace_fault: str = ""
+    validate: list = field(default_factory=list)  # the lines of --validate on the same folder
+    validate_fault: str = ""  # --validate hung or was ended by a signal
 
 
 def play(game, root, scene, seed, max_time, timeout, env):
@@ -231,6 +239,22 @@ def play(game, root, scene, seed, max_time, timeout, env):
                     run.trace_fault = f"trace line {n} is not JSON"
                     break
     return run
+
+
+def validate(game, root, timeout, env, run):
+    """`game --validate` on the assets folder `root`: its lines into `run`."""
+    try:
+        done = subprocess.run([game, "--validate", "--assets", root], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, env=env, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        run.validate_fault = "--validate did not end within the time limit"
+        return
+    run.validate = done.stdout.decode(errors="replace").splitlines()
+    stderr = done.stderr.decode(errors="replace")
+    if done.returncode < 0:
+        run.validate_fault = f"--validate ended by signal {-done.returncode}"
+    elif SANITIZER_REPORT.search(stderr):
+        run.validate_fault = "--validate: sanitizer report"
 
 
 def names_in(e):
@@ -309,6 +333,30 @@ def check_reach(m, data, baseline, run, verdict):
             "needed it, but no failure line named it")
 
 
+# The component mutants whose removed part a declaration names: a sound played, a button pressed.
+DECLARED_KEYS = ("sound", "button")
+
+
+def check_validated(m, run, verdict):
+    """Check 8: --validate names, on the mutant's scene file, every removed object a failure
+    line of its play names."""
+    if m.key and m.key not in DECLARED_KEYS:
+        return None
+    gone = m.removed if not m.key else [m.obj]
+    failed = [message_of(e["text"]) for e in run.events if e["ev"] == "error"]
+    needed = [n for n in gone if any(f'"{n}"' in text for text in failed)]
+    if not needed:
+        return None
+    file = f"scene{m.scene:02d}.json: "
+    missed = [n for n in needed
+              if not any(line.startswith(file) and f'"{n}"' in line for line in run.validate)]
+    if missed:
+        return ("--validate did not name " + ", ".join(f'"{n}"' for n in missed) +
+                f" in {file[:-2]}, which the play failed on")
+    verdict.validated = True
+    return None
+
+
 def check_floods(events):
     """A failure line written again with no new cause: in the same frame, or in the next frame
     when no pointer input came in it (a finger moving calls its drag handler every frame)."""
@@ -333,6 +381,7 @@ class Verdict:
     refused: bool = False  # the scene reader refused the mutant
     failure_lines: int = 0
     reached: bool = False  # check 7 applied: the mutant came to the action that needed it
+    validated: bool = False  # check 8 applied: --validate named what the play failed on
 
 
 def judge(m, data, baseline, run):
@@ -355,6 +404,9 @@ def judge(m, data, baseline, run):
         return v
     if run.trace_fault:
         v.why.append(run.trace_fault)
+        return v
+    if run.validate_fault:
+        v.why.append(run.validate_fault)
         return v
     errors = [e for e in run.events if e["ev"] == "error"]
     v.failure_lines = len(errors)
@@ -384,7 +436,8 @@ def judge(m, data, baseline, run):
             v.why.append(f"not a failure-rule line: {e['text']}")
         elif not names_removed(m, e["text"]):
             v.why.append(f"collateral failure (names nothing removed): {e['text']}")
-    for problem in (check_floods(run.events), check_reach(m, data, baseline, run, v)):
+    for problem in (check_floods(run.events), check_reach(m, data, baseline, run, v),
+                    check_validated(m, run, v)):
         if problem:
             v.why.append(problem)
     return v
@@ -490,6 +543,8 @@ def main():
                         json.dumps(mutate(scenes[m.scene], m), indent=1))
             run = play(args.game, folder, m.scene, args.seed, lengths[m.scene], args.timeout,
                        env)
+            if not run.hung:
+                validate(args.game, folder, args.timeout, env, run)
             verdict = judge(m, scenes[m.scene], baselines[m.scene], run)
             if verdict.why and args.keep:
                 kept = os.path.abspath(os.path.join(args.keep, f"m{n}"))
@@ -514,6 +569,9 @@ def main():
               f"lines, {sum(v.reached for v in passed)} of them checked to fail at the action "
               "that needed what was removed; the rest needed nothing removed, or went another "
               "way first")
+        print(f"mutants: in {sum(v.validated for v in passed)} of those passed (an object, or "
+              "the sound or button of one, taken out), --validate had named every removed object "
+              "the play failed on")
         return 1 if failed else 0
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -175,5 +175,58 @@ TEST_F(InputTest, TriggerEnterFiresOnceWhenContactBegins) {
     EXPECT_EQ(Recorder::events.size(), 2u) << "re-enabling starts a new contact";
 }
 
+// Counts the reads of its method table: a press that looked its handler up would read it.
+struct Pressable : Behaviour {
+    static constexpr std::string_view kType = "Pressable";
+    static inline int tableReads = 0;
+    static inline std::vector<std::string> calls;
+    std::string label = "first";
+    void pressed() { calls.push_back(object().name + " " + label); }
+    MethodTable methods() const override {
+        ++tableReads;
+        static const Method table[] = {AL_METHOD(Pressable, pressed)};
+        return table;
+    }
+};
+
+// A button keeps the method it calls from when the scene was made, so a press reads no method
+// table; where that behaviour has gone the press looks the handler up as it is then, and a
+// target the name no longer finds fails with the failure rule's line, nothing called.
+TEST(ButtonPress, CallsTheMethodResolvedWhenTheSceneWasMade) {
+    TestWorld tw;
+    tw.registry.add<Pressable>();
+    tw.scene(0, R"({"objects": [
+        {"name": "ctl", "position": [5, 0, 0], "behaviours": [{"type": "Pressable"}]},
+        {"name": "btn", "collider": {}, "button": {"handler": "pressed", "target": "ctl"}}
+    ]})");
+    World& w = tw.launch(0);
+    Pressable::calls.clear();
+    auto press = [&] {
+        w.input().push({PointerOp::Down, Camera::worldToScreen({0, 0}), 0});
+        w.input().push({PointerOp::Up, Camera::worldToScreen({0, 0}), 0});
+        tw.frames(1);
+    };
+    const int reads = Pressable::tableReads;
+    for (int i = 0; i < 3; ++i) press();
+    EXPECT_EQ(Pressable::calls, (std::vector<std::string>(3, "ctl first")));
+    EXPECT_EQ(Pressable::tableReads, reads) << "no press looked the handler up by name";
+
+    SceneObject& ctl = w.require("ctl");
+    w.removeBehaviour(*ctl.behaviours.front());
+    tw.frames(1);
+    auto second = std::make_unique<Pressable>();
+    second->label = "second";
+    w.attach(ctl, std::move(second), Pressable::kType);
+    press();
+    EXPECT_EQ(Pressable::calls.back(), "ctl second");
+
+    w.setActive(ctl, false);
+    press();
+    EXPECT_EQ(Pressable::calls.size(), 4u);
+    EXPECT_EQ(tw.errors(), (std::vector<std::string>{
+                               "NullReferenceException: no active object named \"ctl\" (in "
+                               "button \"btn\")"}));
+}
+
 }  // namespace
 }  // namespace al

@@ -16,9 +16,12 @@ DATA = {"objects": [
     {"name": "hand", "sprite": {"image": "hand"}},
     {"name": "onLever", "sprite": {"image": "lever"}, "collider": {},
      "button": {"handler": "onLeverFunction"}},
+    {"name": "ding", "sound": {"clip": "ding"}},
 ]}
 HAND = mutants.Mutant(SCENE, 'object "hand"', "hand", removed=["hand"])
 LEVER_SPRITE = mutants.Mutant(SCENE, '"onLever" sprite', "onLever", key="sprite")
+DING_SOUND = mutants.Mutant(SCENE, '"ding" sound', "ding", key="sound")
+NO_DING = 'NullReferenceException: "ding" has no SoundSource (in script2.foreplay)'
 
 
 def ev(frame, kind, **fields):
@@ -41,8 +44,14 @@ BASELINE = [ev(0, "load", index=SCENE), ev(0, "button", name="onLever", on=False
 STUCK = BASELINE[:2] + [error(10, MISSING_HAND)]
 
 
-def run(events, code=0, stderr="", hung=False):
-    return mutants.Run(code=code, hung=hung, stderr=stderr, events=events)
+# What --validate says of the hand mutant: the controller declares the hand it touches.
+VALIDATE_HAND = ['scene03.json: /objects: no object named "hand" (script2 touches it)',
+                 "checked 16 scenes, 1 fault"]
+
+
+def run(events, code=0, stderr="", hung=False, validate=None):
+    return mutants.Run(code=code, hung=hung, stderr=stderr, events=events,
+                       validate=VALIDATE_HAND if validate is None else validate)
 
 
 class Judging(unittest.TestCase):
@@ -86,6 +95,23 @@ class Judging(unittest.TestCase):
              run([e for e in BASELINE if e.get("name") != "hand"]), "played as unmutated"),
             ("another way before the hand was needed", HAND,
              run(BASELINE[:1] + [ev(5, "button", name="onLever", on=True)]), ""),
+            ("--validate silent on the hand the play failed on", HAND,
+             run(STUCK, validate=["checked 16 scenes, 0 faults"]), "--validate did not name"),
+            ("--validate naming the hand in another scene file", HAND,
+             run(STUCK, validate=['scene04.json: /objects: no object named "hand" (script3 '
+                                  'touches it)']), "--validate did not name"),
+            ("--validate silent, and the play needed nothing taken out", HAND,
+             run(BASELINE[:1] + [ev(5, "button", name="onLever", on=True)],
+                 validate=["checked 16 scenes, 0 faults"]), ""),
+            ("a sound the play failed on, named by --validate", DING_SOUND,
+             run(BASELINE[:1] + [error(0, NO_DING)],
+                 validate=['scene03.json: /objects/3: "ding" has no sound (script2 plays it)']),
+             ""),
+            ("a sound the play failed on, --validate silent", DING_SOUND,
+             run(BASELINE[:1] + [error(0, NO_DING)], validate=[]), "--validate did not name"),
+            ("--validate itself crashed", HAND,
+             mutants.Run(events=STUCK, validate_fault="--validate ended by signal 11"),
+             "--validate ended by signal"),
             ("refused with its one message", HAND, run([error(0, refusal)], code=1), ""),
             ("refused with a second line", HAND,
              run([error(0, refusal), error(0, refusal)], code=1), "refused scene, but 2"),
