@@ -231,5 +231,13 @@ TEST(BoardPlacingStation, EveryActionAtItsTime) {
     }
 }
 
+// The visit's whole timeline, event for event and in its order within each frame, against
+// its recording (tests/fixtures/traces/board_picking.jsonl).
+TEST(BoardPlacingStation, PlaysItsRecordedTimeline) {
+    Visit v;
+    v.play();
+    v.run.expectRecorded("board_picking");
+}
+
 }  // namespace
 }  // namespace al

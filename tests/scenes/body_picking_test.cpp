@@ -294,5 +294,13 @@ TEST(BodyPickingStation, EveryActionAtItsTime) {
     EXPECT_NEAR(v.nextTurn, -1440, 1e-3);
 }
 
+// The visit's whole timeline, event for event and in its order within each frame, against
+// its recording (tests/fixtures/traces/body_picking.jsonl).
+TEST(BodyPickingStation, PlaysItsRecordedTimeline) {
+    Visit v;
+    v.play();
+    v.run.expectRecorded("body_picking");
+}
+
 }  // namespace
 }  // namespace al

@@ -363,5 +363,13 @@ TEST(CablingStation, SceneDataHoldsWhatTheRulesAndTheStationName) {
     }
 }
 
+// The visit's whole timeline, event for event and in its order within each frame, against
+// its recording (tests/fixtures/traces/cabling_station.jsonl).
+TEST(CablingStation, PlaysItsRecordedTimeline) {
+    Cabling c;
+    c.play();
+    c.run.expectRecorded("cabling_station");
+}
+
 }  // namespace
 }  // namespace al

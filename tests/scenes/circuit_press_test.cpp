@@ -215,5 +215,12 @@ TEST(CircuitPress, EveryActionOfTheVisitAtItsTime) {
     EXPECT_TRUE(v.trace().ev("button").name("onPress").where(on).between(kPresses[1], 1e9).empty());
 }
 
+// The visit's whole timeline, event for event and in its order within each frame, against
+// its recording (tests/fixtures/traces/circuit_press.jsonl).
+TEST(CircuitPress, PlaysItsRecordedTimeline) {
+    Visit v;
+    v.run.expectRecorded("circuit_press");
+}
+
 }  // namespace
 }  // namespace al

@@ -341,5 +341,12 @@ TEST(LaserCuttingStation, EveryActionOfTheVisitAtItsTime) {
     EXPECT_EQ(v.cutCounts, (std::vector<int>{0, 0, 1, 1, 2}));
 }
 
+// The visit's whole timeline, event for event and in its order within each frame, against
+// its recording (tests/fixtures/traces/laser_cutting.jsonl).
+TEST(LaserCuttingStation, PlaysItsRecordedTimeline) {
+    Visit v;
+    v.run.expectRecorded("laser_cutting");
+}
+
 }  // namespace
 }  // namespace al

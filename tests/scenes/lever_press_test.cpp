@@ -252,5 +252,12 @@ TEST(LeverPressStation, EveryActionOfTheVisitAtItsTime) {
     EXPECT_TRUE(v.trace().ev("button").name("onLever").where(on).between(kPulls[2], 1e9).empty());
 }
 
+// The visit's whole timeline, event for event and in its order within each frame, against
+// its recording (tests/fixtures/traces/lever_press.jsonl).
+TEST(LeverPressStation, PlaysItsRecordedTimeline) {
+    Visit v;
+    v.run.expectRecorded("lever_press");
+}
+
 }  // namespace
 }  // namespace al

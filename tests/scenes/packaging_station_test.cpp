@@ -291,5 +291,13 @@ TEST(PackagingStation, SceneDataHoldsWhatTheRulesAndTheChoreographyName) {
         << refused.error;
 }
 
+// The visit's whole timeline, event for event and in its order within each frame, against
+// its recording (tests/fixtures/traces/packaging_station.jsonl).
+TEST(PackagingStation, PlaysItsRecordedTimeline) {
+    Packing p;
+    p.play();
+    p.run.expectRecorded("packaging_station");
+}
+
 }  // namespace
 }  // namespace al

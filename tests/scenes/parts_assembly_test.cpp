@@ -211,5 +211,13 @@ TEST(PartsAssemblyStation, SceneDataHoldsWhatTheDragRulesName) {
         << refused.error;
 }
 
+// The visit's whole timeline, event for event and in its order within each frame, against
+// its recording (tests/fixtures/traces/parts_assembly.jsonl).
+TEST(PartsAssemblyStation, PlaysItsRecordedTimeline) {
+    Assembly a;
+    a.play();
+    a.run.expectRecorded("parts_assembly");
+}
+
 }  // namespace
 }  // namespace al

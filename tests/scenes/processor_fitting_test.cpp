@@ -254,5 +254,13 @@ TEST(ProcessorScreenFitting, SceneDataHoldsWhatTheDragRulesName) {
         EXPECT_NE(w.findObject(sound), nullptr) << sound;
 }
 
+// The visit's whole timeline, event for event and in its order within each frame, against
+// its recording (tests/fixtures/traces/processor_fitting.jsonl).
+TEST(ProcessorScreenFitting, PlaysItsRecordedTimeline) {
+    Fitting f;
+    f.play();
+    f.run.expectRecorded("processor_fitting");
+}
+
 }  // namespace
 }  // namespace al

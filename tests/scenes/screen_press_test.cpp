@@ -212,5 +212,12 @@ TEST(ScreenPress, EveryActionOfTheVisitAtItsTime) {
     EXPECT_TRUE(v.trace().ev("button").name("onPress").where(on).between(kPresses[1], 1e9).empty());
 }
 
+// The visit's whole timeline, event for event and in its order within each frame, against
+// its recording (tests/fixtures/traces/screen_press.jsonl).
+TEST(ScreenPress, PlaysItsRecordedTimeline) {
+    Visit v;
+    v.run.expectRecorded("screen_press");
+}
+
 }  // namespace
 }  // namespace al

@@ -215,5 +215,13 @@ TEST(SheetCuttingStation, EveryActionOfAPassAtItsTime) {
     EXPECT_EQ(c.times("set", "roller", {}).size(), 3 * 48u);
 }
 
+// The visit's whole timeline, event for event and in its order within each frame, against
+// its recording (tests/fixtures/traces/sheet_cutting.jsonl).
+TEST(SheetCuttingStation, PlaysItsRecordedTimeline) {
+    Cycle c;
+    c.play();
+    c.run.expectRecorded("sheet_cutting");
+}
+
 }  // namespace
 }  // namespace al

@@ -238,5 +238,12 @@ TEST(WheelStation, EveryActionOfTheVisitAtItsTime) {
     EXPECT_EQ(v.times("sound", "ding").size(), 1u);
 }
 
+// The visit's whole timeline, event for event and in its order within each frame, against
+// its recording (tests/fixtures/traces/wheel_station.jsonl).
+TEST(WheelStation, PlaysItsRecordedTimeline) {
+    Visit v;
+    v.run.expectRecorded("wheel_station");
+}
+
 }  // namespace
 }  // namespace al

@@ -25,6 +25,7 @@
 #include "app/input_script.hpp"
 #include "core/pause.hpp"
 #include "support/game_stage.hpp"
+#include "support/recorded_trace.hpp"
 
 namespace al::test {
 
@@ -263,6 +264,10 @@ struct ScriptedRun {
 
     World& world() { return stage.world(); }
     Trace trace() const { return Trace(stage.tw.trace.events); }
+    // The whole trace of the run against the recording of `station` (support/recorded_trace.hpp).
+    void expectRecorded(std::string_view station) const {
+        expectRecordedTrace(stage.tw.trace.events, station);
+    }
 
     // Launches scene `launchIndex` and plays `script` until `done` says so (or `maxSeconds`).
     void play(std::string_view script, int launchIndex, const std::function<bool(World&)>& done,
