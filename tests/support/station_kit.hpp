@@ -1,10 +1,14 @@
-// The station test kit: a scenario test of a scene is a script of the child's input plus a
-// table of (time, event) rows read back from the trace.
+// The station test kit: a scenario test of a scene is a script of the child's input that acts
+// when a control is live, what the station promises stated by hand on the trace, and the
+// station's timeline held by its recorded trace.
 //
-//   ScriptedRun run({0, 1}, {2});                       // shipped scenes, stand-ins
-//   run.play(Script().scene(1).press(3.75, "buttonOn").text(), 1, untilLoaded(2, 1.0));
-//   const Trace trace = run.trace();
-//   expectTimeline(trace, {{"press", trace.ev("press").name("buttonOn").first()}}, rows);
+//   ScriptedRun run({0, 3}, {4});                       // shipped scenes, stand-ins
+//   run.play(LiveScript().press("onLever", 3).press("next"), 3, untilLoaded(4, 1.0, run));
+//   EXPECT_EQ(run.trace().ev("press").name("onLever").size(), 3u);
+//   run.expectRecorded("lever_press");                  // tests/fixtures/traces/
+//
+// A script of times (Script) and tables of (time, event) rows (expectTimeline) remain for the
+// tests that pin one moment.
 //
 // Every run builds a fresh world, so the run's counters start at their launch values in
 // every test; nothing needs resetting by hand.
@@ -22,9 +26,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/frame_step.hpp"
 #include "app/input_script.hpp"
 #include "core/pause.hpp"
 #include "support/game_stage.hpp"
+#include "support/live_script.hpp"
 #include "support/recorded_trace.hpp"
 
 namespace al::test {
@@ -248,12 +254,14 @@ class Script {
 
 // ---- A scripted run of the shipped scenes ----------------------------------------------
 
-// Plays shipped scenes (GameStage) with a script through the pointer path, as the game's
-// own runner does.
+// Plays shipped scenes (GameStage) with a script through the pointer path, in the game's own
+// frame step (app/frame_step.hpp): a script of times (Script), or one that acts when a
+// control is live (LiveScript).
 struct ScriptedRun {
     GameStage stage;
     std::optional<PauseControl> pause;
     std::optional<InputPlayer> player;
+    std::optional<LiveScript> live;
     // Called after every scene load, after the player has seen it.
     std::function<void(int index)> onLoad;
     // Called once the world exists, before the launch.
@@ -274,7 +282,21 @@ struct ScriptedRun {
               double maxSeconds = 120) {
         const ScriptResult parsed = parseInputScript(script, "script.txt");
         ASSERT_EQ(parsed.error, "");
-        player.emplace(parsed.actions);
+        run(parsed.actions, launchIndex, done, maxSeconds);
+    }
+    // The same with a script that acts when a control is live; every one of its steps must
+    // have acted by the end.
+    void play(const LiveScript& script, int launchIndex, const std::function<bool(World&)>& done,
+              double maxSeconds = 120) {
+        live.emplace(script);
+        run({}, launchIndex, done, maxSeconds);
+        EXPECT_TRUE(live->finished()) << "the script still waits to " << live->waitingFor();
+    }
+
+   private:
+    void run(std::vector<ScriptAction> actions, int launchIndex,
+             const std::function<bool(World&)>& done, double maxSeconds) {
+        player.emplace(std::move(actions));
         World& w = stage.make();
         pause.emplace(w);
         player->setPause(&*pause);
@@ -284,11 +306,10 @@ struct ScriptedRun {
         };
         if (beforeLaunch) beforeLaunch(w);
         w.launch(launchIndex);
+        const FrameActors actors{.script = &*player, .other = live ? &*live : nullptr};
         // The run's clock steps on while a script pauses the game, as the runner's does.
-        while (pause->runSeconds() < maxSeconds && !done(w)) {
-            player->beforeFrame(w, pause->runSeconds() + TestWorld::kDt);
-            pause->step(TestWorld::kDt);
-        }
+        while (pause->runSeconds() < maxSeconds && !done(w))
+            stepFrame(w, *pause, actors, TestWorld::kDt);
     }
 };
 
