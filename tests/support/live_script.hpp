@@ -1,18 +1,19 @@
 // A child's script that acts when a control is live: "press onLever when it lights, three
 // times", "drag part1 to its place when it can be dragged". What is live is what the autoplay
 // sees (its own finders, app/autoplay.hpp), and every action goes through the pointer path as
-// a finger's would. A script so written does not know the station's timeline: it follows it,
+// a finger's would. A script so written does not copy the station's timeline: it follows it,
 // and a change of a wait moves its presses with it.
 //
 //   LiveScript().press("onLever", 3).tapWhileDark("onLever").press("next")
 //
-// Steps run in order, one a frame at the most. A step acts in the first frame that ends at
-// least `afterSeconds` (game time) after the frame in which the step before acted (after the
-// launch, for the first) and in which its condition holds.
+// Steps run in order, one a frame at the most. A step waits for the step before to have acted
+// (for the first, the launch) and for its condition to hold (its control live, or to be seen
+// dark), then `afterSeconds` of game time more while the condition holds, and acts.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -32,22 +33,25 @@ class LiveScript : public FrameActor {
     LiveScript() = default;
     LiveScript(const LiveScript& o) : steps_(o.steps_), dragSeed_(o.dragSeed_) {}
 
-    // Presses `control` when the child can press it (enabled, shown, on the screen), `times`
-    // times: each press waits for it to be live again after the one before.
-    LiveScript& press(std::string control, int times = 1, double afterSeconds = 0) {
-        for (int i = 0; i < times; ++i)
-            add(Step::Kind::Press, control, i == 0 ? afterSeconds : 0, i + 1, times);
+    // A child's moment between seeing a control light and pressing it.
+    static constexpr double kMomentSeconds = 0.1;
+
+    // Presses `control` once it has been live (enabled, shown, on the screen) for
+    // `afterSeconds`, `times` times: each press waits for it to be live again after the one
+    // before.
+    LiveScript& press(std::string control, int times = 1, double afterSeconds = kMomentSeconds) {
+        for (int i = 0; i < times; ++i) add(Step::Kind::Press, control, afterSeconds, i + 1, times);
         return *this;
     }
-    // Drags `part` to its place (the middle of its rule's target) when it can be dragged, at
-    // the speed the autoplay draws for it.
-    LiveScript& drag(std::string part, int times = 1, double afterSeconds = 0) {
-        for (int i = 0; i < times; ++i)
-            add(Step::Kind::Drag, part, i == 0 ? afterSeconds : 0, i + 1, times);
+    // Drags `part` to its place (the middle of its rule's target) once it has been draggable
+    // for `afterSeconds`, at the speed the autoplay draws for it.
+    LiveScript& drag(std::string part, int times = 1, double afterSeconds = kMomentSeconds) {
+        for (int i = 0; i < times; ++i) add(Step::Kind::Drag, part, afterSeconds, i + 1, times);
         return *this;
     }
-    // A tap on the centre of `control`'s collider while the child could not press it (dark,
-    // hidden, still moving in): what must do nothing.
+    // A tap on the centre of `control`'s collider once the child has seen it on the screen
+    // for `afterSeconds` without being able to press it (dark, still moving in): what must do
+    // nothing.
     LiveScript& tapWhileDark(std::string control, double afterSeconds = 0) {
         add(Step::Kind::TapDark, std::move(control), afterSeconds, 1, 1);
         return *this;
@@ -73,39 +77,24 @@ class LiveScript : public FrameActor {
         }
         if (acted_.size() >= steps_.size()) return;
         const Step& step = steps_[acted_.size()];
-        const double since = acted_.empty() ? 0 : acted_.back();
-        if (now + 1e-9 < since + step.afterSeconds) return;
-        switch (step.kind) {
-            case Step::Kind::Wait:
-                acted_.push_back(now);
-                return;
-            case Step::Kind::TapDark: {
-                if (live(world, step.control, Affordance::Kind::Press)) return;
-                SceneObject* o = world.findObject(step.control);
-                if (o == nullptr) return;
-                const World::Bounds b = world.colliderBounds(*o);
-                const Vec2 at =
-                    Camera::worldToScreen({(b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2});
-                world.input().push({PointerOp::Down, at});
-                world.input().push({PointerOp::Up, at});
-                acted_.push_back(now);
-                return;
-            }
-            case Step::Kind::Press:
-            case Step::Kind::Drag: {
-                const auto kind = step.kind == Step::Kind::Press ? Affordance::Kind::Press
-                                                                 : Affordance::Kind::Drag;
-                const std::optional<Affordance> a = live(world, step.control, kind);
-                if (!a) return;
-                world.input().push({PointerOp::Down, a->at});
-                if (kind == Affordance::Kind::Press)
-                    world.input().push({PointerOp::Up, a->at});
-                else
-                    drag_ = Drag{a->at, a->to, now, now + a->dragSeconds};
-                acted_.push_back(now);
-                return;
-            }
+        // Where the finger goes, if the step's condition holds now.
+        std::optional<Affordance> act = condition(world, step);
+        if (!act) {
+            holdsSince_.reset();
+            return;
         }
+        if (!holdsSince_) holdsSince_ = world.time();
+        const double since = std::max(*holdsSince_, acted_.empty() ? 0 : acted_.back());
+        if (now + 1e-9 < since + step.afterSeconds) return;
+        if (step.kind != Step::Kind::Wait) {
+            world.input().push({PointerOp::Down, act->at});
+            if (step.kind == Step::Kind::Drag)
+                drag_ = Drag{act->at, act->to, now, now + act->dragSeconds};
+            else
+                world.input().push({PointerOp::Up, act->at});
+        }
+        acted_.push_back(now);
+        holdsSince_.reset();
     }
 
    private:
@@ -132,6 +121,28 @@ class LiveScript : public FrameActor {
 
     void add(Step::Kind kind, std::string control, double afterSeconds, int nth, int of) {
         steps_.push_back({kind, std::move(control), afterSeconds, nth, of});
+    }
+    // What the step acts on when its condition holds now, else nothing.
+    std::optional<Affordance> condition(World& world, const Step& step) {
+        switch (step.kind) {
+            case Step::Kind::Wait:
+                return Affordance{};
+            case Step::Kind::Press:
+                return live(world, step.control, Affordance::Kind::Press);
+            case Step::Kind::Drag:
+                return live(world, step.control, Affordance::Kind::Drag);
+            case Step::Kind::TapDark: {
+                if (live(world, step.control, Affordance::Kind::Press)) return std::nullopt;
+                SceneObject* o = world.findObject(step.control);
+                if (o == nullptr || !o->collider || !shownToAChild(world, *o)) return std::nullopt;
+                const World::Bounds b = world.colliderBounds(*o);
+                const Vec2 at =
+                    Camera::worldToScreen({(b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2});
+                if (!onDesignScreen(at)) return std::nullopt;
+                return Affordance{.at = at};
+            }
+        }
+        return std::nullopt;
     }
     // The affordance of `control` of that kind, if the child could act on it now.
     std::optional<Affordance> live(World& world, const std::string& control,
@@ -164,6 +175,7 @@ class LiveScript : public FrameActor {
     std::vector<Affordance> seen_;
     std::vector<double> acted_;
     std::optional<Drag> drag_;
+    std::optional<double> holdsSince_;  // game time from which the step's condition has held
 };
 
 }  // namespace al::test

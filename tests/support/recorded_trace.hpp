@@ -46,7 +46,7 @@ inline std::string describeEvent(const nlohmann::ordered_json& e, std::size_t in
 // What `run` does otherwise than `recorded`, for a reader: empty when they are the same event
 // for event. The events are aligned on what they are (everything but their time), so an event
 // added, lost or moved in time is shown as that, not as a shift of everything after it. Shows
-// `context` events before the first difference and at most `shown` differing lines.
+// at most `shown` differing lines, each after up to `context` events before it.
 inline std::string traceDifference(const std::vector<nlohmann::ordered_json>& recorded,
                                    const std::vector<nlohmann::ordered_json>& run,
                                    std::size_t context = 3, std::size_t shown = 8) {
@@ -105,12 +105,18 @@ inline std::string traceDifference(const std::vector<nlohmann::ordered_json>& re
 
     std::ostringstream out;
     out << "this run (" << m << " events) differs from its recording (" << n << " events):\n";
-    const auto from = first - std::min<std::ptrdiff_t>(first - lines.begin(),
-                                                       static_cast<std::ptrdiff_t>(context));
-    std::size_t differing = 0;
-    for (auto l = from; l != lines.end() && differing < shown; ++l) {
-        if (l->mark != ' ') ++differing;
-        out << l->mark << ' ' << l->text << '\n';
+    // The first `shown` differing lines, each after up to `context` lines before it.
+    std::vector<std::size_t> differing;
+    for (std::size_t l = static_cast<std::size_t>(first - lines.begin());
+         l < lines.size() && differing.size() < shown; ++l)
+        if (lines[l].mark != ' ') differing.push_back(l);
+    std::size_t next = 0;  // the first line not yet shown
+    for (std::size_t d : differing) {
+        const std::size_t from = std::max(next, d >= context ? d - context : 0);
+        if (from > next && next > 0) out << "  ...\n";
+        for (std::size_t l = from; l <= d; ++l)
+            out << lines[l].mark << ' ' << lines[l].text << '\n';
+        next = d + 1;
     }
     out << "in all: " << moved << " at another time";
     if (!shiftsMs.empty()) {

@@ -197,6 +197,13 @@ inline std::vector<long> offsetsMs(const Trace& events, double base) {
     return out;
 }
 
+// The same times, each within a microsecond (the trace keeps six decimals).
+inline void expectTimes(const std::vector<double>& actual, const std::vector<double>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-6) << "time " << i + 1 << " of " << actual.size();
+}
+
 // Whether the frame ending at game time `t` (frames of TestWorld::kDt) is the first at or past
 // `at`: for sampling the world once at a moment of a timeline.
 inline bool crossed(double t, double at) {
