@@ -49,6 +49,21 @@ class LiveScript : public FrameActor {
         for (int i = 0; i < times; ++i) add(Step::Kind::Drag, part, afterSeconds, i + 1, times);
         return *this;
     }
+    // Drags `part` once it has been draggable for `afterSeconds`, but to the centre of
+    // `target` over `seconds` (where that is not its place: a miss).
+    LiveScript& dragTo(std::string part, std::string target, double seconds,
+                       double afterSeconds = kMomentSeconds) {
+        add(Step::Kind::Drag, std::move(part), afterSeconds, 1, 1, std::move(target), seconds);
+        return *this;
+    }
+    // Drags `part` to the centre of `target` over `seconds` once the child has seen it on the
+    // screen for `afterSeconds` while it could not be dragged (before its turn): what must not
+    // move it.
+    LiveScript& dragWhileDark(std::string part, std::string target, double seconds,
+                              double afterSeconds = 0) {
+        add(Step::Kind::DragDark, std::move(part), afterSeconds, 1, 1, std::move(target), seconds);
+        return *this;
+    }
     // A tap on the centre of `control`'s collider once the child has seen it on the screen
     // for `afterSeconds` without being able to press it (dark, still moving in): what must do
     // nothing.
@@ -88,7 +103,7 @@ class LiveScript : public FrameActor {
         if (now + 1e-9 < since + step.afterSeconds) return;
         if (step.kind != Step::Kind::Wait) {
             world.input().push({PointerOp::Down, act->at});
-            if (step.kind == Step::Kind::Drag)
+            if (act->kind == Affordance::Kind::Drag)
                 drag_ = Drag{act->at, act->to, now, now + act->dragSeconds};
             else
                 world.input().push({PointerOp::Up, act->at});
@@ -99,17 +114,20 @@ class LiveScript : public FrameActor {
 
    private:
     struct Step {
-        enum class Kind { Press, Drag, TapDark, Wait } kind;
+        enum class Kind { Press, Drag, TapDark, DragDark, Wait } kind;
         std::string control;
         double afterSeconds;
         int nth, of;
+        std::string target;  // Drag, DragDark: where to; empty: the part's place
+        double dragSeconds;  // ... and how long, with a target
         std::string describe() const {
             std::ostringstream s;
-            s << (kind == Kind::Press     ? "press "
-                  : kind == Kind::Drag    ? "drag "
-                  : kind == Kind::TapDark ? "tap while dark "
-                                          : "wait")
-              << control;
+            s << (kind == Kind::Press      ? "press "
+                  : kind == Kind::Drag     ? "drag "
+                  : kind == Kind::TapDark  ? "tap while dark "
+                  : kind == Kind::DragDark ? "drag while dark "
+                                           : "wait")
+              << control << (target.empty() ? "" : " to " + target);
             if (of > 1) s << " (" << nth << " of " << of << ")";
             return s.str();
         }
@@ -119,8 +137,30 @@ class LiveScript : public FrameActor {
         double start, end;
     };
 
-    void add(Step::Kind kind, std::string control, double afterSeconds, int nth, int of) {
-        steps_.push_back({kind, std::move(control), afterSeconds, nth, of});
+    void add(Step::Kind kind, std::string control, double afterSeconds, int nth, int of,
+             std::string target = "", double dragSeconds = 0) {
+        steps_.push_back(
+            {kind, std::move(control), afterSeconds, nth, of, std::move(target), dragSeconds});
+    }
+    // The design-screen point at the centre of `o`'s collider (of its place without one).
+    static Vec2 centreOf(World& world, SceneObject& o) {
+        if (!o.collider) {
+            const Vec3 p = world.worldPosition(o);
+            return Camera::worldToScreen({p.x, p.y});
+        }
+        const World::Bounds b = world.colliderBounds(o);
+        return Camera::worldToScreen({(b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2});
+    }
+    // A drag of the affordance to `step`'s target instead of its own place.
+    static std::optional<Affordance> toTarget(World& world, const Step& step,
+                                              std::optional<Affordance> a) {
+        if (!a || step.target.empty()) return a;
+        SceneObject* target = world.findObject(step.target);
+        if (target == nullptr) return std::nullopt;
+        a->kind = Affordance::Kind::Drag;
+        a->to = centreOf(world, *target);
+        a->dragSeconds = step.dragSeconds;
+        return a;
     }
     // What the step acts on when its condition holds now, else nothing.
     std::optional<Affordance> condition(World& world, const Step& step) {
@@ -130,19 +170,24 @@ class LiveScript : public FrameActor {
             case Step::Kind::Press:
                 return live(world, step.control, Affordance::Kind::Press);
             case Step::Kind::Drag:
-                return live(world, step.control, Affordance::Kind::Drag);
-            case Step::Kind::TapDark: {
-                if (live(world, step.control, Affordance::Kind::Press)) return std::nullopt;
-                SceneObject* o = world.findObject(step.control);
-                if (o == nullptr || !o->collider || !shownToAChild(world, *o)) return std::nullopt;
-                const World::Bounds b = world.colliderBounds(*o);
-                const Vec2 at =
-                    Camera::worldToScreen({(b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2});
-                if (!onDesignScreen(at)) return std::nullopt;
-                return Affordance{.at = at};
-            }
+                return toTarget(world, step, live(world, step.control, Affordance::Kind::Drag));
+            case Step::Kind::TapDark:
+                return seenDark(world, step.control, Affordance::Kind::Press);
+            case Step::Kind::DragDark:
+                return toTarget(world, step, seenDark(world, step.control, Affordance::Kind::Drag));
         }
         return std::nullopt;
+    }
+    // A press at the centre of `control`'s collider, if the child sees it on the screen but
+    // could not act on it in that way.
+    std::optional<Affordance> seenDark(World& world, const std::string& control,
+                                       Affordance::Kind kind) {
+        if (live(world, control, kind)) return std::nullopt;
+        SceneObject* o = world.findObject(control);
+        if (o == nullptr || !o->collider || !shownToAChild(world, *o)) return std::nullopt;
+        const Vec2 at = centreOf(world, *o);
+        if (!onDesignScreen(at)) return std::nullopt;
+        return Affordance{.at = at};
     }
     // The affordance of `control` of that kind, if the child could act on it now.
     std::optional<Affordance> live(World& world, const std::string& control,
@@ -159,7 +204,8 @@ class LiveScript : public FrameActor {
     }
     // As the autoplay's finger does: one move a frame, the release at the end.
     void moveDrag(World& world, double now) {
-        const double f = std::min(1.0, (now - drag_->start) / (drag_->end - drag_->start));
+        const double f =
+            now + 1e-9 >= drag_->end ? 1.0 : (now - drag_->start) / (drag_->end - drag_->start);
         const Vec2 p{drag_->from.x + (drag_->to.x - drag_->from.x) * static_cast<float>(f),
                      drag_->from.y + (drag_->to.y - drag_->from.y) * static_cast<float>(f)};
         world.input().push({PointerOp::Move, p});
