@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -54,6 +55,15 @@ class LiveScript : public FrameActor {
     LiveScript& dragTo(std::string part, std::string target, double seconds,
                        double afterSeconds = kMomentSeconds) {
         add(Step::Kind::Drag, std::move(part), afterSeconds, 1, 1, std::move(target), seconds);
+        return *this;
+    }
+    // Drags `part` once it has been draggable for `afterSeconds` through the design-screen
+    // points `via` (at an even speed, over `seconds`), letting go at the last: a way round
+    // what the finger must not pass over.
+    LiveScript& dragAlong(std::string part, std::vector<Vec2> via, double seconds,
+                          double afterSeconds = kMomentSeconds) {
+        add(Step::Kind::Drag, std::move(part), afterSeconds, 1, 1, "", seconds);
+        steps_.back().via = std::move(via);
         return *this;
     }
     // Drags `part` to the centre of `target` over `seconds` once the child has seen it on the
@@ -103,9 +113,11 @@ class LiveScript : public FrameActor {
         if (now + 1e-9 < since + step.afterSeconds) return;
         if (step.kind != Step::Kind::Wait) {
             world.input().push({PointerOp::Down, act->at});
-            if (act->kind == Affordance::Kind::Drag)
-                drag_ = Drag{act->at, act->to, now, now + act->dragSeconds};
-            else
+            if (act->kind == Affordance::Kind::Drag) {
+                drag_ = Drag{{act->at}, now, now + act->dragSeconds};
+                drag_->path.insert(drag_->path.end(), step.via.begin(), step.via.end());
+                if (step.via.empty()) drag_->path.push_back(act->to);
+            } else
                 world.input().push({PointerOp::Up, act->at});
         }
         acted_.push_back(now);
@@ -118,8 +130,9 @@ class LiveScript : public FrameActor {
         std::string control;
         double afterSeconds;
         int nth, of;
-        std::string target;  // Drag, DragDark: where to; empty: the part's place
-        double dragSeconds;  // ... and how long, with a target
+        std::string target;     // Drag, DragDark: where to; empty: the part's place
+        double dragSeconds;     // ... and how long, with a target or a way
+        std::vector<Vec2> via;  // Drag: the way, in design-screen px (ends at the last)
         std::string describe() const {
             std::ostringstream s;
             s << (kind == Kind::Press      ? "press "
@@ -133,14 +146,14 @@ class LiveScript : public FrameActor {
         }
     };
     struct Drag {
-        Vec2 from, to;
+        std::vector<Vec2> path;  // from where the finger went down
         double start, end;
     };
 
     void add(Step::Kind kind, std::string control, double afterSeconds, int nth, int of,
              std::string target = "", double dragSeconds = 0) {
         steps_.push_back(
-            {kind, std::move(control), afterSeconds, nth, of, std::move(target), dragSeconds});
+            {kind, std::move(control), afterSeconds, nth, of, std::move(target), dragSeconds, {}});
     }
     // The design-screen point at the centre of `o`'s collider (of its place without one).
     static Vec2 centreOf(World& world, SceneObject& o) {
@@ -154,6 +167,7 @@ class LiveScript : public FrameActor {
     // A drag of the affordance to `step`'s target instead of its own place.
     static std::optional<Affordance> toTarget(World& world, const Step& step,
                                               std::optional<Affordance> a) {
+        if (a && !step.via.empty()) a->dragSeconds = step.dragSeconds;
         if (!a || step.target.empty()) return a;
         SceneObject* target = world.findObject(step.target);
         if (target == nullptr) return std::nullopt;
@@ -202,17 +216,34 @@ class LiveScript : public FrameActor {
             if (a.name == control && a.kind == kind) return a;
         return std::nullopt;
     }
-    // As the autoplay's finger does: one move a frame, the release at the end.
+    // As the autoplay's finger does: one move a frame along the way, at an even speed, the
+    // release at its end.
     void moveDrag(World& world, double now) {
+        const std::vector<Vec2>& path = drag_->path;
         const double f =
             now + 1e-9 >= drag_->end ? 1.0 : (now - drag_->start) / (drag_->end - drag_->start);
-        const Vec2 p{drag_->from.x + (drag_->to.x - drag_->from.x) * static_cast<float>(f),
-                     drag_->from.y + (drag_->to.y - drag_->from.y) * static_cast<float>(f)};
+        double length = 0;
+        for (std::size_t i = 1; i < path.size(); ++i) length += distance(path[i - 1], path[i]);
+        double left = f * length;
+        Vec2 p = path.back();
+        for (std::size_t i = 1; i < path.size() && f < 1; ++i) {
+            const double piece = distance(path[i - 1], path[i]);
+            if (left <= piece) {
+                const float g = piece > 0 ? static_cast<float>(left / piece) : 1.0f;
+                p = {path[i - 1].x + (path[i].x - path[i - 1].x) * g,
+                     path[i - 1].y + (path[i].y - path[i - 1].y) * g};
+                break;
+            }
+            left -= piece;
+        }
         world.input().push({PointerOp::Move, p});
         if (f >= 1) {
             world.input().push({PointerOp::Up, p});
             drag_.reset();
         }
+    }
+    static double distance(Vec2 a, Vec2 b) {
+        return std::hypot(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y));
     }
 
     std::vector<Step> steps_;
