@@ -81,6 +81,12 @@ class LiveScript : public FrameActor {
         add(Step::Kind::TapDark, std::move(control), afterSeconds, 1, 1);
         return *this;
     }
+    // Waits until `control` can be pressed or dragged, doing nothing with it (to try something
+    // else while it is live).
+    LiveScript& waitUntilLive(std::string control) {
+        add(Step::Kind::WaitLive, std::move(control), 0, 1, 1);
+        return *this;
+    }
     // Waits `seconds` of game time before the next step.
     LiveScript& wait(double seconds) {
         add(Step::Kind::Wait, "", seconds, 1, 1);
@@ -111,7 +117,7 @@ class LiveScript : public FrameActor {
         if (!holdsSince_) holdsSince_ = world.time();
         const double since = std::max(*holdsSince_, acted_.empty() ? 0 : acted_.back());
         if (now + 1e-9 < since + step.afterSeconds) return;
-        if (step.kind != Step::Kind::Wait) {
+        if (step.kind != Step::Kind::Wait && step.kind != Step::Kind::WaitLive) {
             world.input().push({PointerOp::Down, act->at});
             if (act->kind == Affordance::Kind::Drag) {
                 drag_ = Drag{{act->at}, now, now + act->dragSeconds};
@@ -126,7 +132,7 @@ class LiveScript : public FrameActor {
 
    private:
     struct Step {
-        enum class Kind { Press, Drag, TapDark, DragDark, Wait } kind;
+        enum class Kind { Press, Drag, TapDark, DragDark, Wait, WaitLive } kind;
         std::string control;
         double afterSeconds;
         int nth, of;
@@ -139,6 +145,7 @@ class LiveScript : public FrameActor {
                   : kind == Kind::Drag     ? "drag "
                   : kind == Kind::TapDark  ? "tap while dark "
                   : kind == Kind::DragDark ? "drag while dark "
+                  : kind == Kind::WaitLive ? "wait until live "
                                            : "wait")
               << control << (target.empty() ? "" : " to " + target);
             if (of > 1) s << " (" << nth << " of " << of << ")";
@@ -181,6 +188,9 @@ class LiveScript : public FrameActor {
         switch (step.kind) {
             case Step::Kind::Wait:
                 return Affordance{};
+            case Step::Kind::WaitLive:
+                if (auto a = live(world, step.control, Affordance::Kind::Press)) return a;
+                return live(world, step.control, Affordance::Kind::Drag);
             case Step::Kind::Press:
                 return live(world, step.control, Affordance::Kind::Press);
             case Step::Kind::Drag:
