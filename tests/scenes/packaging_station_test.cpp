@@ -31,15 +31,14 @@ using test::Trace;
 // the truck: a miss), tries "package2" before its turn once "package1" is back, loads the
 // three packages in turn as each can be dragged, taps "next" as it slides in and presses it
 // when it works.
-const test::LiveScript kPlay = test::LiveScript()
-                                   .dragWhileDark("package1", "react", 0.5)
-                                   .dragTo("package1", "dock", 0.5)
-                                   .dragWhileDark("package2", "react", 0.5, 0.5)
-                                   .drag("package1")
-                                   .drag("package2")
-                                   .drag("package3")
-                                   .tapWhileDark("next", 0.3)
-                                   .press("next");
+const test::LiveScript kLoads = test::LiveScript()
+                                    .dragWhileDark("package1", "react", 0.5)
+                                    .dragTo("package1", "dock", 0.5)
+                                    .dragWhileDark("package2", "react", 0.5, 0.5)
+                                    .drag("package1")
+                                    .drag("package2")
+                                    .drag("package3");
+const test::LiveScript kPlay = test::LiveScript(kLoads).tapWhileDark("next", 0.3).press("next");
 enum Step : std::size_t { kDuringIntro, kMiss, kOutOfTurn, kFirstLoad, kNext = 7 };
 constexpr double kTryDragSeconds = 0.5;  // the tries' and the miss's drags
 
@@ -159,22 +158,21 @@ TEST(PackagingStation, EachPackageEndsAtItsPlaceOnTheTruck) {
     ScriptedRun run{{0, 13}, {14}};
     std::map<std::string, Vec3> dropped, placed;
     std::map<std::string, std::string> parents;
-    run.play(test::LiveScript().drag("package1").drag("package2").drag("package3"), 13,
-             [&](World& w) {
-                 const Trace t(run.stage.tw.trace.events);
-                 const Trace fits = t.ev("remove").where(is("behaviour", "Drag"));
-                 for (std::size_t n = 0; n < fits.size(); ++n) {
-                     const std::string name = fits[n]["name"];
-                     SceneObject& o = w.require(name);
-                     if (!dropped.count(name)) dropped[name] = w.worldPosition(o);
-                     if (t.ev("parent").name(name).empty()) {
-                         placed[name] = o.transform.localPosition;
-                         const SceneObject* parent = w.object(o.transform.parent);
-                         parents[name] = parent != nullptr ? parent->name : "";
-                     }
-                 }
-                 return t.ev("parent").size() == 3;
-             });
+    run.play(kLoads, 13, [&](World& w) {
+        const Trace t(run.stage.tw.trace.events);
+        const Trace fits = t.ev("remove").where(is("behaviour", "Drag"));
+        for (std::size_t n = 0; n < fits.size(); ++n) {
+            const std::string name = fits[n]["name"];
+            SceneObject& o = w.require(name);
+            if (!dropped.count(name)) dropped[name] = w.worldPosition(o);
+            if (t.ev("parent").name(name).empty()) {
+                placed[name] = o.transform.localPosition;
+                const SceneObject* parent = w.object(o.transform.parent);
+                parents[name] = parent != nullptr ? parent->name : "";
+            }
+        }
+        return t.ev("parent").size() == 3;
+    });
     ASSERT_TRUE(run.stage.tw.errors().empty()) << run.stage.tw.errors().front();
     const std::map<std::string, Vec2> slots{
         {"package1", {-0.35f, -1}}, {"package2", {0.75f, -1}}, {"package3", {1.7f, -1}}};

@@ -189,14 +189,6 @@ inline void expectTimeline(const Trace& trace, const std::map<std::string, doubl
     }
 }
 
-// The times of `events` less `base`, in whole milliseconds (for events that come more than
-// once after one base, where a table row would find only the first).
-inline std::vector<long> offsetsMs(const Trace& events, double base) {
-    std::vector<long> out;
-    for (double t : events.times()) out.push_back(std::lround((t - base) * 1000));
-    return out;
-}
-
 // The same times, each within a microsecond (the trace keeps six decimals).
 inline void expectTimes(const std::vector<double>& actual, const std::vector<double>& expected) {
     ASSERT_EQ(actual.size(), expected.size());
