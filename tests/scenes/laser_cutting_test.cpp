@@ -17,7 +17,6 @@ namespace al {
 namespace {
 
 using test::on;
-using test::ScriptedRun;
 using test::TestWorld;
 using test::Trace;
 
@@ -43,14 +42,13 @@ struct Place {
 
 // A visit played until scene 10 has loaded and one more second has passed, with the heads',
 // the belt's, "next"'s and the count's state read from the live scene as the controls light.
-struct Visit {
-    ScriptedRun run{{0, 9}, {10}};
+struct Visit : test::StationVisit {
     std::vector<Place> headsWhenLit[2];  // local places of "welder1", "welder2" as a control lights
     std::vector<float> beltWhenLit;      // local x of "bottom2" likewise
     float nextX = 0;                     // world x of "next" when it starts to work
     std::vector<std::pair<double, int>> cutCounts;  // (time, `cutCount`) at each change
 
-    explicit Visit(const test::LiveScript& script = kVisit) {
+    explicit Visit(const test::LiveScript& script = kVisit) : StationVisit(9, {0, 9}, {10}) {
         const auto done = test::untilLoaded(10, 1.0, run);
         run.play(script, 9, [this, done](World& w) {
             sample(w);
@@ -62,8 +60,7 @@ struct Visit {
         const int count = station(w).cutCount;
         if (cutCounts.empty() || cutCounts.back().second != count)
             cutCounts.emplace_back(w.time(), count);
-        const std::size_t lit = trace().ev("button").where(on).size();
-        if (lit > lights_) {
+        if (aControlLit()) {
             for (int k = 0; k < 2; ++k) {
                 const Vec3 p = w.require(k == 0 ? "welder1" : "welder2").transform.localPosition;
                 headsWhenLit[k].push_back({p.x, p.y});
@@ -71,28 +68,13 @@ struct Visit {
             beltWhenLit.push_back(w.require("bottom2").transform.localPosition.x);
             nextX = w.worldPosition(w.require("next")).x;
         }
-        lights_ = lit;
     }
     static const script8& station(World& w) {
         for (const auto& b : w.require("GameController").behaviours)
             if (const auto* s = dynamic_cast<const script8*>(b.get())) return *s;
         throw std::logic_error("scene 9 has no script8");
     }
-    Trace trace() const { return run.trace().inScene(9); }
-    std::vector<double> times(std::string_view ev, std::string_view name,
-                              const test::TracePred& pred = {}) const {
-        return trace().ev(ev).name(name).where(pred).times();
-    }
-    double acted(std::size_t step) const { return run.live->actedAt().at(step); }
-
-   private:
-    std::size_t lights_ = 0;
 };
-
-// "name alpha" of every tint of the controller's own (not the glows), in order.
-std::vector<std::string> tints(const Trace& trace) {
-    return trace.withoutGlows().tintSummary();
-}
 
 // The names of the pieces set to local scale (0.95, 0.95, 0), in order.
 std::vector<std::string> shrunk(const Trace& trace) {
@@ -114,20 +96,11 @@ TEST(LaserCuttingStation, TwoPressesCutTwoPiecesEachThenNextLeadsToTheCircuitPre
     // works, none while a pass runs, none after the second.
     const std::vector<double> presses{v.acted(kPressSteps[0]), v.acted(kPressSteps[1])};
     test::expectTimes(v.times("press", "onPress"), presses);
-    EXPECT_EQ(v.trace()
-                  .ev("input")
-                  .where(test::is("op", "up"))
-                  .where(test::is("object", "onPress"))
-                  .size(),
-              6u)
-        << "every tap landed on the button, dark or lit";
-    std::vector<bool> switches;
-    const Trace button = v.trace().ev("button").name("onPress");
-    for (std::size_t i = 0; i < button.size(); ++i) switches.push_back(button[i]["on"].get<bool>());
-    EXPECT_EQ(switches, (std::vector<bool>{false, true, false, true, false}));
+    EXPECT_EQ(v.tapsOn("onPress"), 6u) << "every tap landed on the button, dark or lit";
+    EXPECT_EQ(v.switches("onPress"), (std::vector<bool>{false, true, false, true, false}));
 
     // The beams show for each cut only; the hand comes back for the second work piece only.
-    EXPECT_EQ(tints(v.trace()),
+    EXPECT_EQ(v.tints(),
               (std::vector<std::string>{
                   "hand 0", "hand 1",                                                  // intro
                   "hand 0", "lazer1 1", "lazer2 1", "lazer1 0", "lazer2 0", "hand 1",  // cut 1
@@ -185,9 +158,7 @@ TEST(LaserCuttingStation, TwoPressesCutTwoPiecesEachThenNextLeadsToTheCircuitPre
     const auto nextOn = v.times("button", "next", on);
     ASSERT_EQ(nextOn.size(), 1u);
     EXPECT_GT(nextOn[0], presses[1]);
-    EXPECT_EQ(
-        v.trace().ev("input").where(test::is("op", "up")).where(test::is("object", "next")).size(),
-        3u);
+    EXPECT_EQ(v.tapsOn("next"), 3u);
     test::expectTimes(v.times("press", "next"), {v.acted(kNextSteps[0]), v.acted(kNextSteps[1])});
     EXPECT_EQ(v.times("sound", "onButton").size(), 2u);
     ASSERT_EQ(v.run.stage.loadTimes(10).size(), 1u);

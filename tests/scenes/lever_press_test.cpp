@@ -16,7 +16,6 @@ namespace {
 
 using test::LiveScript;
 using test::on;
-using test::ScriptedRun;
 using test::Trace;
 
 // Taps the lever before the intro has ended, pulls it each time it lights and taps it again
@@ -38,12 +37,11 @@ constexpr std::size_t kNextSteps[] = {8, 9};
 
 // A visit played until scene 4 has loaded and one more second has passed, with the lever's
 // and the belt's state read from the live scene as they change.
-struct Visit {
-    ScriptedRun run{{0, 3}, {4}};
+struct Visit : test::StationVisit {
     std::vector<std::pair<double, float>> leverY;  // (time, local scale y) at each change
     std::vector<float> beltWhenLit;  // local x of "bottom2" as the lever or "next" lights
 
-    Visit() {
+    Visit() : StationVisit(3, {0, 3}, {4}) {
         const auto done = test::untilLoaded(4, 1.0, run);
         run.play(kVisit, 3, [this, done](World& w) {
             sample(w);
@@ -54,19 +52,8 @@ struct Visit {
         if (w.currentSceneIndex() != 3) return;
         const float y = w.require("onLever").transform.localScale.y;
         if (leverY.empty() || leverY.back().second != y) leverY.emplace_back(w.time(), y);
-        const std::size_t lit = trace().ev("button").where(on).size();
-        if (lit > lights_) beltWhenLit.push_back(w.require("bottom2").transform.localPosition.x);
-        lights_ = lit;
+        if (aControlLit()) beltWhenLit.push_back(w.require("bottom2").transform.localPosition.x);
     }
-    Trace trace() const { return run.trace().inScene(3); }
-    std::vector<double> times(std::string_view ev, std::string_view name,
-                              const test::TracePred& pred = {}) const {
-        return trace().ev(ev).name(name).where(pred).times();
-    }
-    double acted(std::size_t step) const { return run.live->actedAt().at(step); }
-
-   private:
-    std::size_t lights_ = 0;
 };
 
 TEST(LeverPressStation, ThreePullsEachSwapOneSheetThenNextLeadsToBodyPicking) {
@@ -79,26 +66,19 @@ TEST(LeverPressStation, ThreePullsEachSwapOneSheetThenNextLeadsToBodyPicking) {
     std::vector<double> pulls;
     for (std::size_t step : kPullSteps) pulls.push_back(v.acted(step));
     test::expectTimes(v.times("press", "onLever"), pulls);
-    const auto tapsOn = [&](const char* control) {
-        return v.trace().ev("input").where(test::is("op", "up")).where(test::is("object", control));
-    };
-    EXPECT_EQ(tapsOn("onLever").size(), 7u) << "every tap landed on the lever, dark or lit";
-    EXPECT_EQ(tapsOn("next").size(), 3u);
-    std::vector<bool> lever;
-    const Trace leverSwitches = v.trace().ev("button").name("onLever");
-    for (std::size_t i = 0; i < leverSwitches.size(); ++i)
-        lever.push_back(leverSwitches[i]["on"].get<bool>());
-    EXPECT_EQ(lever, (std::vector<bool>{false, true, false, true, false, true, false}));
+    EXPECT_EQ(v.tapsOn("onLever"), 7u) << "every tap landed on the lever, dark or lit";
+    EXPECT_EQ(v.tapsOn("next"), 3u);
+    EXPECT_EQ(v.switches("onLever"),
+              (std::vector<bool>{false, true, false, true, false, true, false}));
 
     // Each pull swaps exactly its own sheet; the hand leaves with each pull and comes back
     // when the lever works again, but not after the third.
-    EXPECT_EQ(
-        v.trace().withoutGlows().tintSummary(),
-        (std::vector<std::string>{
-            "hand 0", "molded_sheet 0", "molded_sheet1 0", "molded_sheet2 0", "hand 1",  // start
-            "hand 0", "metal_sheet 0", "molded_sheet 1", "hand 1",                       // pull 1
-            "hand 0", "metal_sheet1 0", "molded_sheet1 1", "hand 1",                     // pull 2
-            "hand 0", "metal_sheet2 0", "molded_sheet2 1"}));                            // pull 3
+    EXPECT_EQ(v.tints(), (std::vector<std::string>{
+                             "hand 0", "molded_sheet 0", "molded_sheet1 0", "molded_sheet2 0",
+                             "hand 1",                                                 // start
+                             "hand 0", "metal_sheet 0", "molded_sheet 1", "hand 1",    // pull 1
+                             "hand 0", "metal_sheet1 0", "molded_sheet1 1", "hand 1",  // pull 2
+                             "hand 0", "metal_sheet2 0", "molded_sheet2 1"}));         // pull 3
     EXPECT_EQ(v.times("sound", "ding").size(), 3u) << "no chime after the third pass";
 
     // The lever is drawn pulled from each pull until it springs back, before it lights again.

@@ -27,9 +27,7 @@ inline const LiveScript kPressVisit = LiveScript()
 inline constexpr std::size_t kPressSteps[] = {1, 3};
 inline constexpr std::size_t kNextSteps[] = {6, 7};
 
-struct PressVisit {
-    int scene;
-    ScriptedRun run;
+struct PressVisit : StationVisit {
     std::vector<float> pressDown;    // local y of "press" as each board is swapped
     std::vector<float> pressUp;      // ... and as the machine stops
     std::vector<float> beltWhenLit;  // local x of "bottom2" as the button or "next" lights
@@ -37,8 +35,7 @@ struct PressVisit {
     // "next" as it has come in and its effect is attached (world place and angles)
     Vec3 nextScale, nextPlace, nextAngles;
 
-    PressVisit(int index, const std::vector<int>& shipped, const std::vector<int>& standIns)
-        : scene(index), run(shipped, standIns) {}
+    using StationVisit::StationVisit;
 
     // Plays the visit from the launch of the scene until scene `endScene` has loaded and
     // `afterSeconds` more have passed.
@@ -49,26 +46,7 @@ struct PressVisit {
             return done(w);
         });
     }
-
-    Trace trace() const { return run.trace().inScene(scene); }
-    std::vector<double> times(std::string_view ev, std::string_view name,
-                              const TracePred& pred = {}) const {
-        return trace().ev(ev).name(name).where(pred).times();
-    }
-    double acted(std::size_t step) const { return run.live->actedAt().at(step); }
     std::vector<double> presses() const { return {acted(kPressSteps[0]), acted(kPressSteps[1])}; }
-    std::size_t tapsOn(const char* control) const {
-        return trace().ev("input").where(is("op", "up")).where(is("object", control)).size();
-    }
-    // "name alpha" of every tint the controller set, in order.
-    std::vector<std::string> tints() const { return trace().withoutGlows().tintSummary(); }
-    // The on/off switches of a button, in order.
-    std::vector<bool> switches(std::string_view name) const {
-        std::vector<bool> out;
-        const Trace t = trace().ev("button").name(name);
-        for (std::size_t i = 0; i < t.size(); ++i) out.push_back(t[i]["on"].get<bool>());
-        return out;
-    }
     // "name op" of the sound and light events from `from` to `to`, in trace order.
     std::vector<std::string> soundsAndLights(double from, double to) const {
         std::vector<std::string> out;
@@ -99,8 +77,7 @@ struct PressVisit {
             pressDown.push_back(head);
         if (came(stops_, t.ev("sound").name("machineSound").where(is("op", "stop")).size()))
             pressUp.push_back(head);
-        if (came(lights_, t.ev("button").where(on).size()))
-            beltWhenLit.push_back(w.require("bottom2").transform.localPosition.x);
+        if (aControlLit()) beltWhenLit.push_back(w.require("bottom2").transform.localPosition.x);
         if (came(nextEffects_, t.ev("attach").name("next").size())) {
             const SceneObject& next = w.require("next");
             nextScale = next.transform.localScale;
@@ -108,7 +85,7 @@ struct PressVisit {
             nextAngles = w.worldEuler(next);
         }
     }
-    std::size_t frames_ = 0, swaps_ = 0, stops_ = 0, lights_ = 0, nextEffects_ = 0;
+    std::size_t frames_ = 0, swaps_ = 0, stops_ = 0, nextEffects_ = 0;
 };
 
 // The six lights of a pass: lit one every 0.1 s, in order, and all stopped together with the

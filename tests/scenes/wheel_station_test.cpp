@@ -17,7 +17,6 @@ namespace {
 
 using test::crossed;
 using test::on;
-using test::ScriptedRun;
 using test::Trace;
 
 // Taps the wheel before the intro has ended, turns it each time it lights and taps it again
@@ -44,14 +43,13 @@ float degrees360(float a) {
 // A visit played until scene 15 has loaded and one more second has passed, with the wheel's,
 // the belt's and "next"'s state read from the live scene as the turns go and as the controls
 // light.
-struct Visit {
-    ScriptedRun run{{0, 5}, {15}};
+struct Visit : test::StationVisit {
     std::vector<float> wheelHalfway;  // "onWheel" local z half a second into each turn
     std::vector<float> wheelTurned;   // ... and just over a second into it
     std::vector<float> beltWhenLit;   // local x of "bottom2" as the wheel or "next" lights
     Vec3 nextPlace, nextAngles;       // "next" as it lights
 
-    Visit() {
+    Visit() : StationVisit(5, {0, 5}, {15}) {
         const auto done = test::untilLoaded(15, 1.0, run);
         run.play(kVisit, 5, [this, done](World& w) {
             sample(w);
@@ -69,29 +67,13 @@ struct Visit {
             if (crossed(t, acted[step] + 1.05))
                 wheelTurned.push_back(degrees360(w.require("onWheel").transform.localEuler.z));
         }
-        const std::size_t lit = trace().ev("button").where(on).size();
-        if (lit > lights_) {
+        if (aControlLit()) {
             beltWhenLit.push_back(w.require("bottom2").transform.localPosition.x);
             nextPlace = w.worldPosition(w.require("next"));
             nextAngles = w.worldEuler(w.require("next"));
         }
-        lights_ = lit;
     }
-    Trace trace() const { return run.trace().inScene(5); }
-    std::vector<double> times(std::string_view ev, std::string_view name,
-                              const test::TracePred& pred = {}) const {
-        return trace().ev(ev).name(name).where(pred).times();
-    }
-    double acted(std::size_t step) const { return run.live->actedAt().at(step); }
-
-   private:
-    std::size_t lights_ = 0;
 };
-
-// "name alpha" of every tint of the controller's own (not the glows), in order.
-std::vector<std::string> tints(const Trace& trace) {
-    return trace.withoutGlows().tintSummary();
-}
 
 TEST(WheelStation, TwoTurnsEachPrintOneBoardThenNextLeadsToTheCircuitGame) {
     Visit v;
@@ -101,18 +83,8 @@ TEST(WheelStation, TwoTurnsEachPrintOneBoardThenNextLeadsToTheCircuitGame) {
     // Only the two turns when it lit count, each in its frame; no tap while it was dark does.
     const std::vector<double> turns{v.acted(kTurnSteps[0]), v.acted(kTurnSteps[1])};
     test::expectTimes(v.times("press", "onWheel"), turns);
-    EXPECT_EQ(v.trace()
-                  .ev("input")
-                  .where(test::is("op", "up"))
-                  .where(test::is("object", "onWheel"))
-                  .size(),
-              5u)
-        << "every tap landed on the wheel, dark or lit";
-    std::vector<bool> wheel;
-    const Trace wheelSwitches = v.trace().ev("button").name("onWheel");
-    for (std::size_t i = 0; i < wheelSwitches.size(); ++i)
-        wheel.push_back(wheelSwitches[i]["on"].get<bool>());
-    EXPECT_EQ(wheel, (std::vector<bool>{false, true, false, true, false}));
+    EXPECT_EQ(v.tapsOn("onWheel"), 5u) << "every tap landed on the wheel, dark or lit";
+    EXPECT_EQ(v.switches("onWheel"), (std::vector<bool>{false, true, false, true, false}));
 
     // The wheel turns a step of 100 degrees clockwise each time, in one second: to -100 and
     // then to -200 (the engine reports 260 and 160).
@@ -125,7 +97,7 @@ TEST(WheelStation, TwoTurnsEachPrintOneBoardThenNextLeadsToTheCircuitGame) {
     }
 
     // Each pass prints exactly its own board; the hand comes back for the second board only.
-    EXPECT_EQ(tints(v.trace()),
+    EXPECT_EQ(v.tints(),
               (std::vector<std::string>{"hand 0", "circuits 0", "circuits1 0", "hand 1",  // start
                                         "hand 0", "boards 0", "circuits 1", "hand 1",     // turn 1
                                         "hand 0", "boards1 0", "circuits1 1"}));          // turn 2
@@ -175,9 +147,7 @@ TEST(WheelStation, TwoTurnsEachPrintOneBoardThenNextLeadsToTheCircuitGame) {
     const auto nextOn = v.times("button", "next", on);
     ASSERT_EQ(nextOn.size(), 1u);
     EXPECT_GT(nextOn[0], turns[1]);
-    EXPECT_EQ(
-        v.trace().ev("input").where(test::is("op", "up")).where(test::is("object", "next")).size(),
-        3u);
+    EXPECT_EQ(v.tapsOn("next"), 3u);
     test::expectTimes(v.times("press", "next"), {v.acted(kNextSteps[0]), v.acted(kNextSteps[1])});
     EXPECT_EQ(v.times("sound", "onButton").size(), 2u);
     ASSERT_EQ(v.run.stage.loadTimes(15).size(), 1u);

@@ -119,6 +119,11 @@ class Trace {
         for (const ordered_json* e : events_) out.push_back((*e)[field].get<int>());
         return out;
     }
+    std::vector<bool> bools(const char* field) const {
+        std::vector<bool> out;
+        for (const ordered_json* e : events_) out.push_back((*e)[field].get<bool>());
+        return out;
+    }
 
    private:
     Trace() = default;
@@ -321,5 +326,47 @@ inline std::function<bool(World&)> untilLoaded(int index, double afterSeconds,
                w.time() >= loads.front() + afterSeconds;
     };
 }
+
+// One station's visit by a scripted child, with what its tests read back from its scene.
+struct StationVisit {
+    int scene;
+    ScriptedRun run;
+
+    StationVisit(int index, const std::vector<int>& shipped, const std::vector<int>& standIns)
+        : scene(index), run(shipped, standIns) {}
+
+    Trace trace() const { return run.trace().inScene(scene); }
+    std::vector<double> times(std::string_view ev, std::string_view name,
+                              const TracePred& pred = {}) const {
+        return trace().ev(ev).name(name).where(pred).times();
+    }
+    // When step `step` of the live script acted.
+    double acted(std::size_t step) const { return run.live->actedAt().at(step); }
+    // The taps (pointer releases) that landed on `control`, lit or dark.
+    std::size_t tapsOn(std::string_view control) const {
+        return trace()
+            .ev("input")
+            .where(is("op", "up"))
+            .where(is("object", std::string(control)))
+            .size();
+    }
+    // The on/off switches of a button, in order.
+    std::vector<bool> switches(std::string_view button) const {
+        return trace().ev("button").name(button).bools("on");
+    }
+    // "name alpha" of every tint the controller set (not the glows), in order.
+    std::vector<std::string> tints() const { return trace().withoutGlows().tintSummary(); }
+    // Whether a control of the scene has lit since the last call: call it once a frame to read
+    // the live scene in the frame each control lights.
+    bool aControlLit() {
+        const std::size_t lit = trace().ev("button").where(on).size();
+        const bool more = lit > lights_;
+        lights_ = lit;
+        return more;
+    }
+
+   private:
+    std::size_t lights_ = 0;
+};
 
 }  // namespace al::test
