@@ -11,10 +11,9 @@
 // dark), then `afterSeconds` of game time more while the condition holds, and acts.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -32,14 +31,17 @@ namespace al::test {
 class LiveScript : public FrameActor {
    public:
     LiveScript() = default;
-    LiveScript(const LiveScript& o) : steps_(o.steps_), dragSeed_(o.dragSeed_) {}
+    // A copy has the steps only: it plays from its first.
+    LiveScript(const LiveScript& o) : steps_(o.steps_) {}
 
     // A child's moment between seeing a control light and pressing it.
     static constexpr double kMomentSeconds = 0.1;
+    // What the drag finder draws each part's speed from.
+    static constexpr std::uint64_t kDragSeed = 1;
 
     // Presses `control` once it has been live (enabled, shown, on the screen) for
-    // `afterSeconds`, `times` times: each press waits for it to be live again after the one
-    // before.
+    // `afterSeconds`, `times` times: each again once it has been live for that long after the
+    // press before.
     LiveScript& press(std::string control, int times = 1, double afterSeconds = kMomentSeconds) {
         for (int i = 0; i < times; ++i) add(Step::Kind::Press, control, afterSeconds, i + 1, times);
         return *this;
@@ -87,11 +89,6 @@ class LiveScript : public FrameActor {
         add(Step::Kind::WaitLive, std::move(control), 0, 1, 1);
         return *this;
     }
-    // Waits `seconds` of game time before the next step.
-    LiveScript& wait(double seconds) {
-        add(Step::Kind::Wait, "", seconds, 1, 1);
-        return *this;
-    }
 
     // The game time at which each step acted, in order (a press is handled in that frame).
     const std::vector<double>& actedAt() const { return acted_; }
@@ -117,7 +114,7 @@ class LiveScript : public FrameActor {
         if (!holdsSince_) holdsSince_ = world.time();
         const double since = std::max(*holdsSince_, acted_.empty() ? 0 : acted_.back());
         if (now + 1e-9 < since + step.afterSeconds) return;
-        if (step.kind != Step::Kind::Wait && step.kind != Step::Kind::WaitLive) {
+        if (step.kind != Step::Kind::WaitLive) {
             world.input().push({PointerOp::Down, act->at});
             if (act->kind == Affordance::Kind::Drag) {
                 drag_ = Drag{{act->at}, now, now + act->dragSeconds};
@@ -132,7 +129,7 @@ class LiveScript : public FrameActor {
 
    private:
     struct Step {
-        enum class Kind { Press, Drag, TapDark, DragDark, Wait, WaitLive } kind;
+        enum class Kind { Press, Drag, TapDark, DragDark, WaitLive } kind;
         std::string control;
         double afterSeconds;
         int nth, of;
@@ -145,8 +142,7 @@ class LiveScript : public FrameActor {
                   : kind == Kind::Drag     ? "drag "
                   : kind == Kind::TapDark  ? "tap while dark "
                   : kind == Kind::DragDark ? "drag while dark "
-                  : kind == Kind::WaitLive ? "wait until live "
-                                           : "wait")
+                                           : "wait until live ")
               << control << (target.empty() ? "" : " to " + target);
             if (of > 1) s << " (" << nth << " of " << of << ")";
             return s.str();
@@ -186,8 +182,6 @@ class LiveScript : public FrameActor {
     // What the step acts on when its condition holds now, else nothing.
     std::optional<Affordance> condition(World& world, const Step& step) {
         switch (step.kind) {
-            case Step::Kind::Wait:
-                return Affordance{};
             case Step::Kind::WaitLive:
                 if (auto a = live(world, step.control, Affordance::Kind::Press)) return a;
                 return live(world, step.control, Affordance::Kind::Drag);
@@ -218,7 +212,7 @@ class LiveScript : public FrameActor {
                                    Affordance::Kind kind) {
         if (!buttons_) {
             buttons_ = makeButtonFinder();
-            drags_ = makeDragFinder(dragSeed_, 0);  // every drag goes all the way
+            drags_ = makeDragFinder(kDragSeed, 0);  // every drag goes all the way
         }
         seen_.clear();
         (kind == Affordance::Kind::Press ? buttons_ : drags_)->find(world, AutoplayView{}, seen_);
@@ -257,7 +251,6 @@ class LiveScript : public FrameActor {
     }
 
     std::vector<Step> steps_;
-    std::uint64_t dragSeed_ = 1;
     std::unique_ptr<AffordanceFinder> buttons_, drags_;
     std::vector<Affordance> seen_;
     std::vector<double> acted_;
