@@ -11,6 +11,8 @@
 #   make debug | asan | tsan        configure, build and test that preset (TEST_ARGS as for test)
 #   make fuzz [FUZZ_SECONDS=60]     the libFuzzer targets (clang), each FUZZ_SECONDS long; crashes
 #                                   kept under build/fuzz/crashes/, figures printed
+#   make approve-traces             record every station's timeline again from a run of the code
+#                                   (tests/fixtures/traces/), then list the recordings that changed
 #   make mutants                    every scene-data mutant (one object, component or behaviour
 #                                   taken out, the scene played) with the asan build; prints the
 #                                   count, passed, time, and lists each one that failed
@@ -183,6 +185,12 @@ play: game
 	    echo "play: no display, so the game plays itself headless, once along the line, with its log"; \
 	    $(GAME) --headless --autoplay --loops 1 $(ARGS); \
 	fi
+
+# The stations' recorded timelines, written again from the code as it is (tools/approve_traces.sh).
+.PHONY: approve-traces
+approve-traces:
+	$(CMAKE) --preset release >/dev/null
+	@JOBS=$(JOBS) tools/approve_traces.sh release
 
 # Sanitizer and debug presets: each has its own build tree under build/.
 debug asan tsan: deps

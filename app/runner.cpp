@@ -19,6 +19,7 @@
 #include "app/autoplay.hpp"
 #include "app/behaviour_table.hpp"
 #include "app/error_lines.hpp"
+#include "app/frame_step.hpp"
 #include "app/input_script.hpp"
 #include "app/list_controls.hpp"
 #include "app/live_reload.hpp"
@@ -488,10 +489,10 @@ class FrameLoop {
         if (b_.window && !pollWindow(world_, b_, s_, pause_, dt)) return false;
         if (s_.virtualClock) dt = clock_.step();
         if (reload_ != nullptr) reload_->poll(world_, std::chrono::steady_clock::now());
-        player_.beforeFrame(world_, pause_.runSeconds() + dt);
-        if (autoplay_ && !pause_.paused()) autoplay_->beforeFrame(world_, world_.time() + dt);
-        if (monkey_) monkey_->beforeFrame(world_, pause_, pause_.runSeconds() + dt);
-        if (!pause_.step(dt)) {
+        const FrameActors actors{.script = &player_,
+                                 .autoplay = autoplay_ ? &*autoplay_ : nullptr,
+                                 .monkey = monkey_ ? &*monkey_ : nullptr};
+        if (!stepFrame(world_, pause_, actors, dt)) {
             // Paused: the picture stays (unless hidden); the desktop waits for the window's
             // events, but not under an ad, whose own clock ends it; the browser's loop must not
             // block (the page would never hear it shows again). A headless script with nothing

@@ -1,6 +1,7 @@
 // The body picking station played from the shipped scene data through the pointer path:
-// both passes of the arm, "next" and the load of the wheel station (a stand-in here), read
-// back from the trace and from the world frame by frame.
+// both passes of the arm, "next" and the load of the wheel station (a stand-in here), by a
+// child who presses the arm when it lights, read back from the trace and from the world frame
+// by frame. The timeline is held by the recording (tests/fixtures/traces/body_picking.jsonl).
 #include "scenes/body_picking.hpp"
 
 #include <gtest/gtest.h>
@@ -25,22 +26,21 @@ using test::stops;
 using test::Trace;
 using test::tween;
 
-// The child's taps, from the load of scene 4: the arm just before it works (4.9 s), the first
-// press, one while the arm travels, one just before the arm works again (first press + 4.3 s),
-// the second press, one more during its pass, "next" just before it works (second press +
-// 5.3 s), then twice 0.3 s apart.
-const std::string kPlay = test::Script()
-                              .scene(4)
-                              .press(4.85, "robotic_arm")
-                              .press(4.95, "robotic_arm")
-                              .press(5.95, "robotic_arm")
-                              .press(9.2, "robotic_arm")
-                              .press(9.3, "robotic_arm")
-                              .press(10.5, "robotic_arm")
-                              .press(14.5, "next")
-                              .press(14.7, "next")
-                              .press(15.0, "next")
-                              .text();
+// Taps the arm while it comes down, takes each body when the arm lights and taps it twice
+// during each pass; taps "next" as it grows, then presses it when it works and again 0.3 s
+// later.
+const test::LiveScript kPlay = test::LiveScript()
+                                   .tapWhileDark("robotic_arm")
+                                   .press("robotic_arm")
+                                   .tapWhileDark("robotic_arm", 1.0)
+                                   .tapWhileDark("robotic_arm", 0.3)
+                                   .press("robotic_arm")
+                                   .tapWhileDark("robotic_arm", 1.2)
+                                   .tapWhileDark("next", 0.3)
+                                   .press("next")
+                                   .press("next", 1, 0.3);
+constexpr std::size_t kPressSteps[] = {1, 4};
+constexpr std::size_t kNextSteps[] = {7, 8};
 
 // Where a body and the arm were at the start of one frame.
 struct Sample {
@@ -79,6 +79,10 @@ struct Visit {
     }
     Trace trace() const { return run.trace(); }
     std::vector<double> presses() const { return trace().ev("press").name("robotic_arm").times(); }
+    double acted(std::size_t step) const { return run.live->actedAt().at(step); }
+    std::size_t tapsOn(const char* control) const {
+        return trace().ev("input").where(is("op", "up")).where(is("object", control)).size();
+    }
 };
 
 // The events of a start handler other than ad calls, as "ev name".
@@ -109,11 +113,11 @@ TEST(BodyPickingStation, TwoPassesTakeOneBodyEachThenNextLeadsOn) {
     EXPECT_EQ(setUp(atStart), (std::vector<std::string>{"button next", "set next", "tint hand",
                                                         "button robotic_arm"}));
 
-    // The arm works exactly twice; the taps before it works and during a pass do nothing.
+    // The arm works exactly twice, when it lit; the taps while it comes down and during a
+    // pass do nothing.
     const auto presses = v.presses();
-    ASSERT_EQ(presses.size(), 2u);
-    EXPECT_NEAR(presses[0], 4.95, test::TestWorld::kDt);
-    EXPECT_NEAR(presses[1], 9.3, test::TestWorld::kDt);
+    test::expectTimes(presses, {v.acted(kPressSteps[0]), v.acted(kPressSteps[1])});
+    EXPECT_EQ(v.tapsOn("robotic_arm"), 6u) << "every tap landed on the arm, dark or lit";
     EXPECT_EQ(v.trace().ev("sound").name("btnPressSound").size(), 3u) << "two presses, one cheer";
     EXPECT_EQ(v.trace().ev("button").name("robotic_arm").where(on).size(), 2u)
         << "after the second pass the arm stays disabled";
@@ -148,14 +152,18 @@ TEST(BodyPickingStation, TwoPassesTakeOneBodyEachThenNextLeadsOn) {
     ASSERT_NE(v.run.world().findObject("body1"), nullptr);
     EXPECT_EQ(controller(v.run.world()).bodyCount, 0);
 
-    // "next" stays at scale 0 and untouched until the second pass celebrates; the first press
-    // that counts loads scene 5 once, a second later.
-    EXPECT_TRUE(v.trace().ev("tween").name("next").between(0, presses[1] + 3.7).empty());
-    const auto nextPresses = v.trace().ev("press").name("next").times();
-    ASSERT_EQ(nextPresses.size(), 2u) << "the tap before \"next\" works must be ignored";
+    // "next" stays at scale 0 and untouched until the second body has gone up; the tap while
+    // it grows is ignored, and of two presses 0.3 s apart the first loads scene 5 once, a
+    // second later.
+    const double secondGone = v.trace().ev("destroy").name("body2").first();
+    EXPECT_TRUE(v.trace().ev("tween").name("next").between(0, secondGone).empty());
+    EXPECT_FALSE(v.trace().ev("tween").name("next").between(secondGone, 1e9).empty());
+    EXPECT_EQ(v.tapsOn("next"), 3u);
+    test::expectTimes(v.trace().ev("press").name("next").times(),
+                      {v.acted(kNextSteps[0]), v.acted(kNextSteps[1])});
     EXPECT_EQ(v.trace().ev("sound").name("onButton").size(), 2u);
     ASSERT_EQ(v.run.stage.loadTimes(5).size(), 1u);
-    EXPECT_NEAR(v.run.stage.loadTimes(5)[0] - nextPresses[0], 1.0, 1e-5);
+    EXPECT_NEAR(v.run.stage.loadTimes(5)[0] - v.acted(kNextSteps[0]), 1.0, 1e-5);
 }
 
 // The frame a body is taken shows it where it stood; from then on it rides with the arm,
@@ -189,102 +197,14 @@ TEST(BodyPickingStation, ATakenBodyKeepsItsPlaceThenRidesWithTheArm) {
     }
 }
 
-// Every timed action, against the load of scene 4, each press on the arm, and the press on
-// "next". A row is the first matching event from its base, so a sound that plays again later
-// in a pass is timed from the destroy of that pass's body, itself timed from the press.
-// Every wait is a whole number of frames, so the times are exact.
-TEST(BodyPickingStation, EveryActionAtItsTime) {
+// The second pass starts from where the first left the arm, and "next" ends its spin
+// upright: rotating to z -1800 from 0 turns it by 1440 degrees (the near-way rule).
+TEST(BodyPickingStation, TheSecondPassStartsWhereTheFirstLeftTheArmAndNextEndsUpright) {
     Visit v;
     v.play();
     ASSERT_TRUE(v.run.stage.tw.errors().empty()) << v.run.stage.tw.errors().front();
     const auto presses = v.presses();
-    const auto nextPresses = v.trace().ev("press").name("next").times();
     ASSERT_EQ(presses.size(), 2u);
-    ASSERT_FALSE(nextPresses.empty());
-    const auto off = [](const test::ordered_json& e) { return e["on"] == false; };
-    const auto scaleTo = [](double x, double y) {
-        return [=](const test::ordered_json& e) {
-            return e["what"] == "localScale" && std::abs(e["value"][0].get<double>() - x) < 1e-5 &&
-                   std::abs(e["value"][1].get<double>() - y) < 1e-5 && e["value"][2] == 0;
-        };
-    };
-    const test::TimelineRow rows[] = {
-        // Start handler and intro, from the load.
-        {"load", 0, "button", "next", off},
-        {"load", 0, "set", "next", scaleTo(0, 0)},
-        {"load", 0, "tint", "hand", hidden},
-        {"load", 0, "button", "robotic_arm", off},
-        {"load", 0.3, "sound", "railsSound", plays()},
-        {"load", 0.3, "tween", "bottom2", tween("move", "x", 9.6, 3, "linear", true)},
-        {"load", 0.3, "tween", "wheel1", tween("rotate", "z", -1500, 3, "linear", true)},
-        {"load", 0.3, "tween", "wheel7", tween("rotate", "z", -1500, 3, "linear", true)},
-        {"load", 3.3, "sound", "railsSound", stops()},
-        {"load", 3.5, "sound", "machineSound", plays()},
-        {"load", 3.5, "tween", "robotic_arm", tween("move", "y", 1, 1, "linear", true)},
-        {"load", 4.5, "sound", "machineSound", stops()},
-        {"load", 4.7, "sound", "ding", plays()},
-        {"load", 4.7, "tint", "hand", shown},
-        {"load", 4.9, "button", "robotic_arm", on},
-        // First body.
-        {"press1", 0, "sound", "btnPressSound", plays()},
-        {"press1", 0, "tint", "hand", hidden},
-        {"press1", 0, "button", "robotic_arm", off},
-        {"press1", 0.3, "sound", "machineSound", plays()},
-        {"press1", 0.3, "tween", "robotic_arm", tween("move", "x", -2, 1, "linear", true)},
-        {"press1", 1.3, "sound", "machineSound", stops()},
-        {"press1", 1.5, "parent", "body1", is("parent", "robotic_arm")},
-        {"press1", 1.5, "set", "body1", scaleTo(0.8, 0.8)},
-        {"press1", 1.7, "sound", "pickingSound", plays()},
-        {"press1", 1.7, "tween", "robotic_arm", tween("move", "y", 8, 1, "linear", true)},
-        {"press1", 2.7, "destroy", "body1", {}},
-        {"destroy1", 0.2, "sound", "machineSound", plays()},
-        {"destroy1", 0.2, "tween", "robotic_arm", tween("move", "x", -3.7, 1, "linear", true)},
-        {"destroy1", 0.2, "tween", "robotic_arm", tween("move", "y", 1, 1, "linear", true)},
-        {"destroy1", 1.2, "sound", "machineSound", stops()},
-        {"press1", 4.1, "sound", "ding", plays()},
-        {"press1", 4.1, "tint", "hand", shown},
-        {"press1", 4.3, "button", "robotic_arm", on},
-        // Second body and the celebration.
-        {"press2", 0, "sound", "btnPressSound", plays()},
-        {"press2", 0, "tint", "hand", hidden},
-        {"press2", 0, "button", "robotic_arm", off},
-        {"press2", 0.3, "sound", "machineSound", plays()},
-        {"press2", 0.3, "tween", "robotic_arm", tween("move", "x", 2.5, 2, "linear", true)},
-        {"press2", 2.3, "sound", "machineSound", stops()},
-        {"press2", 2.3, "parent", "body2", is("parent", "robotic_arm")},
-        {"press2", 2.3, "set", "body2", scaleTo(0.8, 0.8)},
-        {"press2", 2.5, "sound", "pickingSound", plays()},
-        {"press2", 2.5, "tween", "robotic_arm", tween("move", "y", 8, 1, "linear", true)},
-        {"press2", 3.5, "destroy", "body2", {}},
-        {"press2", 3.7, "sound", "welldone", plays()},
-        {"press2", 3.7, "particles", "taskparticles", plays()},
-        {"destroy2", 0.2, "sound", "btnPressSound", plays()},
-        {"press2", 3.7, "tween", "next", tween("rotate", "z", -1800, 1.5, "linear", false)},
-        {"press2", 3.7, "tween", "next", tween("scale", "x", 1, 1.5, "linear", false)},
-        {"press2", 3.7, "tween", "next", tween("scale", "y", 1, 1.5, "linear", false)},
-        {"press2", 5.2, "sound", "ding", plays()},
-        {"press2", 5.2, "attach", "next", is("behaviour", "ScaleBtnEffect")},
-        {"press2", 5.3, "button", "next", on},
-        // "next".
-        {"next", 0, "sound", "onButton", plays()},
-        {"next", 1.0, "load", "", is("index", 5)},
-    };
-    test::expectTimeline(v.trace(),
-                         {{"load", v.run.stage.loadTimes(4)[0]},
-                          {"press1", presses[0]},
-                          {"destroy1", v.trace().ev("destroy").name("body1").first()},
-                          {"press2", presses[1]},
-                          {"destroy2", v.trace().ev("destroy").name("body2").first()},
-                          {"next", nextPresses[0]}},
-                         rows);
-
-    // The belt tween starts before the roller tweens in the intro's advance.
-    const Trace intro = v.trace().ev("tween").between(0.29, 0.32);
-    ASSERT_EQ(intro.size(), 8u);
-    EXPECT_EQ(intro[0]["name"], "bottom2");
-
-    // The second pass starts from where the first left the arm, and "next" ends its spin
-    // upright: rotating to z -1800 from 0 turns it by 1440 degrees (the near-way rule).
     const Sample* atSecond = nullptr;
     for (const Sample& s : v.arm)
         if (s.t <= presses[1] + 1e-9) atSecond = &s;
@@ -292,6 +212,14 @@ TEST(BodyPickingStation, EveryActionAtItsTime) {
     EXPECT_NEAR(atSecond->arm.x, -3.7, 1e-5);
     EXPECT_NEAR(atSecond->arm.y, 1.0, 1e-5);
     EXPECT_NEAR(v.nextTurn, -1440, 1e-3);
+}
+
+// The visit's whole timeline, event for event and in its order within each frame, against
+// its recording (tests/fixtures/traces/body_picking.jsonl).
+TEST(BodyPickingStation, PlaysItsRecordedTimeline) {
+    Visit v;
+    v.play();
+    v.run.expectRecorded("body_picking");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The cabling, cover and drilling station played from the shipped scene data: the child's drags
-// through the pointer path (the drill during the intro and before its turn, a miss, the
-// three cables and the cover, the drill held over screws whose targets are off, the four
-// screws), read back from the trace, and the press on "next" that leads to scene 9.
+// through the pointer path as each item can be dragged (and the drill during the intro and
+// before its turn, a miss, the drill held over screws whose targets are off), read back from
+// the trace, and the press on "next" that leads to scene 9. The timeline is held by the
+// recording (tests/fixtures/traces/cabling_station.jsonl).
 #include "scenes/cabling_station.hpp"
 
 #include <gtest/gtest.h>
@@ -22,37 +23,42 @@ namespace {
 
 using test::is;
 using test::on;
-using test::plays;
 using test::ScriptedRun;
 using test::shown;
 using test::Trace;
 
-// Times from the load of scene 8. "cable1" can be dragged from 4.2 s; a cable or the cover
-// hands over 2.0 s (the drill 2.5 s) after its fit, the drill 2.4 s after each screw, and
-// "next" works 6.5 s after the fourth.
-const std::string kPlay = test::Script()
-                              .scene(8)
-                              .drag(2.0, "drill", "rect5", 0.5)   // during the intro
-                              .drag(4.5, "cable1", "rect5", 0.5)  // the wrong place: a miss
-                              .drag(5.5, "drill", "rect5", 0.5)   // not its turn
-                              .drag(6.5, "cable1", "rect1", 0.5)
-                              .drag(9.5, "cable2", "rect2", 0.5)
-                              .drag(12.5, "cable3", "rect3", 0.5)
-                              .drag(15.5, "cover", "rect4", 0.5)
-                              // Over the second screw, still off, round the first one.
-                              .down(19.0, 528, 432)  // the drill at the supply spot (-4, 1)
-                              .move(19.1, 528, 270)
-                              .move(19.3, 1178, 270)
-                              .move(19.5, 1178, 467)  // its place at the second screw
-                              .up(19.6, 1178, 467)
-                              .drag(20.0, "drill", "rect5", 0.5)
-                              .drag(23.5, "drill", "rect5", 0.5)  // the screw just driven
-                              .drag(24.5, "drill", "rect6", 0.5)
-                              .drag(28.0, "drill", "rect7", 0.5)
-                              .drag(31.5, "drill", "rect8", 0.5)
-                              .press(38.0, "next")  // sliding in, not yet on
-                              .press(39.5, "next")
-                              .text();
+// Tries the drill during the intro, drops "cable1" on the wrong place (a miss) once it can be
+// dragged, tries the drill before its turn, fits the cables and the cover as each can be
+// dragged; then holds the drill over the second screw while its target is off (round the
+// first), drives the first screw, drops the drill on the screw just driven (a miss), drives
+// the other three, taps "next" as it slides in and presses it when it works.
+const test::LiveScript kPlay = test::LiveScript()
+                                   .dragWhileDark("drill", "rect5", 0.5)
+                                   .dragTo("cable1", "rect5", 0.5)
+                                   .dragWhileDark("drill", "rect5", 0.5, 0.5)
+                                   .drag("cable1")
+                                   .drag("cable2")
+                                   .drag("cable3")
+                                   .drag("cover")
+                                   .dragAlong("drill", {{528, 270}, {1178, 270}, {1178, 467}}, 0.6)
+                                   .drag("drill")
+                                   .dragTo("drill", "rect5", 0.5)
+                                   .drag("drill", 3)
+                                   .tapWhileDark("next", 0.3)
+                                   .press("next");
+enum Step : std::size_t {
+    kDuringIntro,
+    kMiss,
+    kOutOfTurn,
+    kOverAnOffScrew = 7,
+    kFirstScrew,
+    kOnTheDrivenScrew,
+    kSecondScrew,
+    kThirdScrew,
+    kFourthScrew,
+    kNext = 14
+};
+constexpr double kTryDragSeconds = 0.5;  // the tries' and the misses' drags
 
 const char* const kScrewTargets[] = {"rect5", "rect6", "rect7", "rect8"};
 const char* const kHeads[] = {"nut1", "nut2", "nut3", "nut4"};
@@ -66,8 +72,10 @@ struct Cabling {
     // less the screw head's place, and whether the drill is on its live target.
     std::vector<Vec2> tipOffHead;
     std::vector<bool> onLiveTarget;
-    std::map<double, Vec3> drillAt, drillScale;  // sampled at chosen times
-    std::optional<int> counter;                  // the controller's, at the last frame of scene 8
+    std::vector<std::pair<double, Vec3>> drillAt;   // the drill's place at the end of each frame
+    Vec3 drillScaleAtCheer, drillScaleWhenNextLit;  // its scale as "next" comes in, as it lights
+    std::optional<int> counter;  // the controller's, at the last frame of scene 8
+    std::size_t lights_ = 0, nextTweens_ = 0;
 
     void play() {
         bool screwing = false;
@@ -96,15 +104,24 @@ struct Cabling {
                                    at.y < b.max.y);
         }
         screwing = now;
-        for (double t : {1.0, 2.3, 5.9, 6.4, 35.5, 37.0})
-            if (std::abs(w.time() - t) < 0.5 / 60) {
-                drillAt[t] = w.worldPosition(drill);
-                drillScale[t] = drill.transform.localScale;
-            }
+        drillAt.emplace_back(w.time(), w.worldPosition(drill));
+        const Trace next = trace().inScene(8).name("next");
+        if (const std::size_t n = next.ev("tween").size(); n > nextTweens_ && nextTweens_ == 0)
+            drillScaleAtCheer = drill.transform.localScale, nextTweens_ = n;
+        if (const std::size_t lit = next.ev("button").where(on).size(); lit > lights_)
+            drillScaleWhenNextLit = drill.transform.localScale, lights_ = lit;
         for (const auto& b : w.require("Scene_7").behaviours)
             if (const auto* c = dynamic_cast<const script7*>(b.get())) counter = c->counter;
     }
     Trace trace() const { return run.trace(); }
+    double acted(std::size_t step) const { return run.live->actedAt().at(step); }
+    // The drill's place at the end of the last frame at or before `t`.
+    Vec3 drillBy(double t) const {
+        Vec3 last = drillAt.front().second;
+        for (const auto& [when, at] : drillAt)
+            if (when <= t + 1e-9) last = at;
+        return last;
+    }
 };
 
 TEST(CablingStation, ItemsInTurnScrewsOneAtATimeThenNextLeadsToSceneNine) {
@@ -127,15 +144,27 @@ TEST(CablingStation, ItemsInTurnScrewsOneAtATimeThenNextLeadsToSceneNine) {
     EXPECT_EQ(t.ev("remove").where(is("component", "BoxCollider2D")).strings("name"),
               (std::vector<std::string>{"cable1", "cable2", "cable3", "cover"}));
 
-    // During the intro and before its turn nothing moves and nothing sounds; a miss, and the
-    // drill held over a screw whose target is off, go back with "incident".
-    EXPECT_EQ(c.drillAt[2.3], c.drillAt[1.0]);
-    EXPECT_EQ(c.drillAt[6.4], c.drillAt[1.0]);
-    EXPECT_NEAR(t.ev("sound").name("mouse_down").first(), 4.5, 1e-5);
+    // During the intro and before its turn nothing moves and nothing sounds; a miss, the
+    // drill held over a screw whose target is off and the drill dropped on the screw just
+    // driven go back with "incident" as they are let go.
+    const Vec3 drillHome = c.drillAt.front().second;
+    EXPECT_EQ(c.drillBy(c.acted(kDuringIntro) + kTryDragSeconds), drillHome);
+    EXPECT_EQ(c.drillBy(c.acted(kOutOfTurn) + 0.4), drillHome)
+        << "the drill cannot be moved before the cover";
+    EXPECT_EQ(c.drillBy(c.acted(kOutOfTurn) + kTryDragSeconds), drillHome);
+    EXPECT_NEAR(t.ev("sound").name("mouse_down").first(), c.acted(kMiss), 1e-6);
     EXPECT_EQ(t.ev("sound").name("mouse_down").size(), 3u + 8u) << "three misses, eight fits";
-    EXPECT_EQ(test::offsetsMs(t.ev("sound").name("incident"), c.run.stage.loadTimes(8).at(0)),
-              (std::vector<long>{5000, 19600, 24000}));
-    EXPECT_EQ(c.drillAt[5.9], c.drillAt[1.0]) << "the drill cannot be moved before the cover";
+    test::expectTimes(t.ev("sound").name("incident").times(),
+                      {c.acted(kMiss) + kTryDragSeconds, c.acted(kOverAnOffScrew) + 0.6,
+                       c.acted(kOnTheDrivenScrew) + kTryDragSeconds});
+
+    // The drill's hint goes by the screws already driven: each hold shows the next screw's,
+    // from the first hold after the screw before it.
+    std::vector<double> firstShown;
+    for (const char* h : {"hand4", "hand5", "hand6", "hand7"})
+        firstShown.push_back(t.ev("tint").name(h).where(shown).first());
+    test::expectTimes(firstShown, {c.acted(kOverAnOffScrew), c.acted(kOnTheDrivenScrew),
+                                   c.acted(kThirdScrew), c.acted(kFourthScrew)});
 
     // The screw targets, one at a time in order, none after the fourth.
     using Live = std::vector<std::string>;
@@ -155,34 +184,18 @@ TEST(CablingStation, ItemsInTurnScrewsOneAtATimeThenNextLeadsToSceneNine) {
     // The fourth screw ends the drilling: the drill rests at local x -8, still, the belt has
     // carried the computer on, and every screw is counted.
     EXPECT_EQ(c.counter, 4);
-    EXPECT_NEAR(c.drillAt[37.0].x, -7.4f, 1e-4);
-    EXPECT_EQ(c.drillScale[35.5], (Vec3{1, 1, 0}));
-    EXPECT_EQ(c.drillScale[37.0], (Vec3{1, 1, 0})) << "no trembling once the motor is off";
+    EXPECT_NEAR(c.drillAt.back().second.x, -7.4f, 1e-4);
+    EXPECT_EQ(c.drillScaleAtCheer, (Vec3{1, 1, 0}));
+    EXPECT_EQ(c.drillScaleWhenNextLit, (Vec3{1, 1, 0})) << "no trembling once the motor is off";
 
-    // "next": the press while it slides in does nothing; the one that counts loads scene 9 a
+    // "next": the tap while it slides in does nothing; the press that counts loads scene 9 a
     // second later, once.
-    const auto presses = t.ev("press").name("next").times();
-    ASSERT_EQ(presses.size(), 1u);
-    EXPECT_NEAR(presses[0], 39.5, 1e-5);
+    test::expectTimes(t.ev("press").name("next").times(), {c.acted(kNext)});
+    EXPECT_EQ(t.ev("input").where(is("op", "up")).where(is("object", "next")).size(), 2u);
     ASSERT_EQ(c.run.stage.loadTimes(9).size(), 1u);
-    EXPECT_NEAR(c.run.stage.loadTimes(9)[0] - presses[0], 1.0, 1e-5);
+    EXPECT_NEAR(c.run.stage.loadTimes(9)[0] - c.acted(kNext), 1.0, 1e-5);
 }
 
-// A move to a local (x, y) in `seconds`, linear.
-test::TracePred moveTo(double x, double y, double seconds) {
-    return [=](const nlohmann::ordered_json& e) {
-        return test::tween("move", "x", x, seconds, "linear", true)(e) && e.contains("y") &&
-               std::abs(e["y"].get<double>() - y) < 1e-5;
-    };
-}
-bool near(const nlohmann::ordered_json& v, double want) {
-    return v.is_number() && std::abs(v.get<double>() - want) < 1e-5;
-}
-// The drill's trembling: shake-scale by 0.1 in x and y, 0.15 s a run, looping.
-bool shakeLoop(const nlohmann::ordered_json& e) {
-    return e["kind"] == "shakeScale" && near(e["x"], 0.1) && near(e["y"], 0.1) &&
-           near(e["time"], 0.15) && e.value("looptype", "") == "loop";
-}
 test::TracePred scaleSet(Vec3 s) {
     return [=](const nlohmann::ordered_json& e) {
         return e["what"] == "localScale" && e["value"][0] == s.x && e["value"][1] == s.y &&
@@ -190,138 +203,25 @@ test::TracePred scaleSet(Vec3 s) {
     };
 }
 
-TEST(CablingStation, EveryActionAtItsTime) {
+// At each screw the drill trembles while the motor runs: its shake stops as the screw's sound
+// does and its scale is set back whole in that frame (the stop at the hit itself comes first).
+TEST(CablingStation, TheDrillTremblesWhileTheMotorRuns) {
     Cabling c;
     c.play();
     ASSERT_TRUE(c.run.stage.tw.errors().empty()) << c.run.stage.tw.errors().front();
     const Trace t = c.trace();
-    std::map<std::string, double> bases{{"start", c.run.stage.loadTimes(8).at(0)},
-                                        {"next", t.ev("press").name("next").first()}};
     const Trace fits = t.ev("remove").where(is("behaviour", "Drag"));
     ASSERT_EQ(fits.size(), 8u);
-    const char* fitNames[] = {"cable1", "cable2", "cable3", "cover",
-                              "screw1", "screw2", "screw3", "screw4"};
-    for (int n = 0; n < 8; ++n) bases[fitNames[n]] = fits[n]["t"].get<double>();
-
-    using test::hidden;
-    using test::stops;
-    using test::tween;
-    const Vec3 off{0, 0, 0}, live{1, 1, 0};
-    std::vector<test::TimelineRow> rows = {
-        // Start handler and intro: the belt first, then "cable1" into the supply spot.
-        {"start", 0, "button", "next", test::off},
-        {"start", 0, "tween", "hand1", is("kind", "pause")},
-        {"start", 0, "tween", "hand7", is("kind", "pause")},
-        {"start", 0, "ad", "", is("call", "RequestBannerAd")},
-        {"start", 0.3, "sound", "railsSound", plays()},
-        {"start", 0.3, "tween", "bottom2", tween("move", "x", 9.6, 3, "linear", true)},
-        {"start", 0.3, "tween", "wheel7", tween("rotate", "z", -1500, 3, "linear", true)},
-        {"start", 3.3, "sound", "railsSound", stops()},
-        {"start", 3.5, "tween", "cable1", moveTo(-4, 1, 0.5)},
-        {"start", 4.0, "sound", "swish_ding", plays()},
-        {"start", 4.0, "attach", "cable1", is("behaviour", "ScaleBtnEffect")},
-        {"start", 4.2, "attach", "cable1", is("behaviour", "Drag")},
-        // The cover: the screw heads show, the drill slides in, only the first target stays.
-        {"cover", 0, "sound", "mouse_up", plays()},
-        {"cover", 0, "tween", "cover", is("kind", "pause")},
-        {"cover", 0.3, "sound", "wheelSound", plays()},
-        {"cover", 0.3, "particles", "task9", plays()},
-        {"cover", 0.3, "tint", "bp9", shown},
-        {"cover", 0.3, "tint", "nut1", shown},
-        {"cover", 0.3, "tint", "nut4", shown},
-        {"cover", 0.3, "tint", "cover", hidden},
-        {"cover", 0.3, "destroy", "cover", nullptr},
-        {"cover", 1.3, "particles", "task9", test::stops()},
-        {"cover", 1.3, "tween", "drill", moveTo(-4, 1, 1.0)},
-        {"cover", 2.3, "sound", "swish_ding", plays()},
-        {"cover", 2.3, "set", "rect6", scaleSet(off)},
-        {"cover", 2.3, "set", "rect8", scaleSet(off)},
-        {"cover", 2.3, "attach", "drill", is("behaviour", "ScaleBtnEffect")},
-        {"cover", 2.5, "attach", "drill", is("behaviour", "Drag")},
-        // After the fourth screw: "rect8" off, the drill leaves, the belt, the celebration.
-        {"screw4", 1.6, "set", "rect8", scaleSet(off)},
-        {"screw4", 1.7, "tween", "drill", tween("move", "x", -8, 1, "easeInOutElastic", true)},
-        {"screw4", 2.7, "sound", "railsSound", plays()},
-        {"screw4", 2.7, "tween", "bottom2", tween("move", "x", 19.2, 3, "linear", true)},
-        {"screw4", 2.7, "tween", "wheel1", tween("rotate", "z", -1500, 3, "linear", true)},
-        {"screw4", 5.7, "sound", "railsSound", stops()},
-        {"screw4", 5.7, "sound", "welldone", plays()},
-        {"screw4", 5.7, "particles", "taskparticles", plays()},
-        {"screw4", 5.7, "sound", "swish_ding", plays()},
-        {"screw4", 5.7, "tween", "next", tween("move", "x", 3.95, 0.8, "easeOutBack", false)},
-        {"screw4", 6.5, "attach", "next", is("behaviour", "LeftArrowEffect")},
-        {"screw4", 6.5, "button", "next", on},
-        {"next", 0, "sound", "onButton", plays()},
-    };
-    // Each cable: the drop accepted, the swap with particles 0.3 s on, the next item 1.3 s on.
-    struct Cable {
-        const char *name, *hint, *effect, *fitted, *next;
-    } cables[] = {{"cable1", "hand1", "task6", "bp6", "cable2"},
-                  {"cable2", "hand2", "task7", "bp7", "cable3"},
-                  {"cable3", "hand3", "task8", "bp8", "cover"}};
-    for (const Cable& k : cables) {
-        rows.push_back({k.name, 0, "sound", "mouse_up", plays()});
-        rows.push_back({k.name, 0, "tween", k.name, is("kind", "stop")});
-        rows.push_back({k.name, 0, "tween", k.hint, is("kind", "pause")});
-        rows.push_back({k.name, 0, "tint", k.hint, hidden});
-        rows.push_back({k.name, 0.3, "sound", "wheelSound", plays()});
-        rows.push_back({k.name, 0.3, "particles", k.effect, plays()});
-        rows.push_back({k.name, 0.3, "tint", k.fitted, shown});
-        rows.push_back({k.name, 0.3, "tint", k.name, hidden});
-        rows.push_back({k.name, 0.3, "destroy", k.name, nullptr});
-        rows.push_back({k.name, 1.3, "particles", k.effect, stops()});
-        rows.push_back({k.name, 1.3, "tween", k.next, moveTo(-4, 1, 0.5)});
-        rows.push_back({k.name, 1.8, "sound", "swish_ding", plays()});
-        rows.push_back({k.name, 1.8, "attach", k.next, is("behaviour", "ScaleBtnEffect")});
-        rows.push_back({k.name, 2.0, "attach", k.next, is("behaviour", "Drag")});
-    }
-    // Each screw: the drill to its place, driving it for 1.0 s, then (screws 1 to 3) back to
-    // the supply spot, the next target live and a fresh Drag.
-    struct Screw {
-        const char *base, *hint, *head, *target, *next;
-        double x, y;
-    } screws[] = {{"screw1", "hand4", "nut1", "rect5", "rect6", -1.06, 0.68},
-                  {"screw2", "hand5", "nut2", "rect6", "rect7", 2.02, 0.68},
-                  {"screw3", "hand6", "nut3", "rect7", "rect8", -1.06, -2.08},
-                  {"screw4", "hand7", "nut4", "rect8", nullptr, 2.02, -2.08}};
-    for (const Screw& s : screws) {
-        rows.push_back({s.base, 0, "sound", "mouse_up", plays()});
-        rows.push_back({s.base, 0, "tween", "hand4", is("kind", "pause")});
-        rows.push_back({s.base, 0, "tint", s.hint, hidden});
-        rows.push_back({s.base, 0.3, "tween", "drill", moveTo(s.x, s.y, 0.1)});
-        rows.push_back({s.base, 0.4, "sound", "screwSound", plays()});
-        rows.push_back({s.base, 0.4, "tween", "drill", shakeLoop});
-        rows.push_back(
-            {s.base, 0.4, "tween", s.head, tween("rotate", "z", -1800, 1, "linear", true)});
-        rows.push_back({s.base, 1.4, "sound", "screwSound", stops()});
-        if (s.next == nullptr) continue;
-        rows.push_back({s.base, 1.6, "tween", "drill", moveTo(-4, 1, 0.5)});
-        rows.push_back({s.base, 2.1, "set", s.target, scaleSet(off)});
-        rows.push_back({s.base, 2.1, "set", s.next, scaleSet(live)});
-        rows.push_back({s.base, 2.2, "attach", "drill", is("behaviour", "ScaleBtnEffect")});
-        rows.push_back({s.base, 2.4, "attach", "drill", is("behaviour", "Drag")});
-    }
-    test::expectTimeline(t, bases, rows);
-    // The trembling ends with the motor, each time (the stop at the hit itself comes first).
-    for (const Screw& s : screws) {
-        SCOPED_TRACE(s.base);
-        const auto stop = t.ev("tween").name("drill").kind("stop").firstFrom(bases[s.base] + 1e-3);
+    for (std::size_t n = 4; n < 8; ++n) {
+        SCOPED_TRACE("screw " + std::to_string(n - 3));
+        const double fit = fits[n]["t"].get<double>();
+        const auto motorOff = t.ev("sound").name("screwSound").where(test::stops()).firstFrom(fit);
+        const auto stop = t.ev("tween").name("drill").kind("stop").firstFrom(fit + 1e-3);
+        ASSERT_TRUE(motorOff.has_value());
         ASSERT_TRUE(stop.has_value());
-        EXPECT_NEAR(*stop - bases[s.base], 1.4, 1e-5);
-        EXPECT_EQ(t.ev("set").name("drill").where(scaleSet(live)).firstFrom(*stop), *stop);
+        EXPECT_EQ(*stop, *motorOff);
+        EXPECT_EQ(t.ev("set").name("drill").where(scaleSet({1, 1, 0})).firstFrom(*stop), *stop);
     }
-
-    // The belt's tween starts before the rollers' at this station.
-    const Trace advance = t.ev("tween").between(bases["screw4"] + 2.69, bases["screw4"] + 2.71);
-    ASSERT_GE(advance.size(), 8u);
-    EXPECT_EQ(advance[0]["name"], "bottom2");
-    // The drill's hint goes by the screws already driven: each hold shows the next screw's,
-    // from the first hold after the screw before it (19.0 s and 23.5 s are misses).
-    std::vector<long> firstShown;
-    for (const char* h : {"hand4", "hand5", "hand6", "hand7"})
-        firstShown.push_back(
-            test::offsetsMs(t.ev("tint").name(h).where(shown), bases["start"]).at(0));
-    EXPECT_EQ(firstShown, (std::vector<long>{19000, 23500, 28000, 31500}));
 }
 
 // The scene file holds every object the rules of its scene name, the hints the drill's count
@@ -361,6 +261,14 @@ TEST(CablingStation, SceneDataHoldsWhatTheRulesAndTheStationName) {
         ASSERT_TRUE(o->renderer.has_value());
         EXPECT_LT(o->renderer->sortingOrder, dragRuleFor(8, item)->pressOrder);
     }
+}
+
+// The visit's whole timeline, event for event and in its order within each frame, against
+// its recording (tests/fixtures/traces/cabling_station.jsonl).
+TEST(CablingStation, PlaysItsRecordedTimeline) {
+    Cabling c;
+    c.play();
+    c.run.expectRecorded("cabling_station");
 }
 
 }  // namespace

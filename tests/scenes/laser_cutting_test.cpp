@@ -1,6 +1,7 @@
 // The laser cutting station played from the shipped scene data: one visit with its two cuts,
-// driven by scripted input through the pointer path and read back from the trace. The circuit
-// press it leads to is an empty stand-in.
+// by a child who presses the button when it lights and taps it while it is dark, read back
+// from the trace. The circuit press it leads to is an empty stand-in. The timeline is held by
+// the recording (tests/fixtures/traces/laser_cutting.jsonl).
 #include "scenes/laser_cutting.hpp"
 
 #include <gtest/gtest.h>
@@ -15,72 +16,57 @@
 namespace al {
 namespace {
 
-using test::crossed;
 using test::on;
-using test::ScriptedRun;
 using test::TestWorld;
 using test::Trace;
 
-// The child's taps, times counted from the load of scene 9. The button works from 3.7 s and
-// the first pass gives it back 8.6 s after its press, so the presses at 3.8 and 12.5 s count;
-// the tap before the intro has ended and those during either pass do not. "next" and the
-// button are tried while "next" slides in (it works from 21.5 s), then "next" is pressed
-// twice 0.3 s apart.
-const std::string kVisit = test::Script()
-                               .scene(9)
-                               .press(3.6, "onPress")
-                               .press(3.8, "onPress")
-                               .press(6.0, "onPress")
-                               .press(12.5, "onPress")
-                               .press(15.0, "onPress")
-                               .press(21.0, "next")
-                               .press(21.2, "onPress")
-                               .press(21.8, "next")
-                               .press(22.1, "next")
-                               .text();
-constexpr double kPresses[] = {3.8, 12.5};
+// Taps the button before the intro has ended, presses it each time it lights and taps it
+// again during each pass; taps "next" as it slides in and the button once more, then presses
+// "next" when it works and again 0.3 s later.
+const test::LiveScript kVisit = test::LiveScript()
+                                    .tapWhileDark("onPress")
+                                    .press("onPress")
+                                    .tapWhileDark("onPress", 2.2)
+                                    .press("onPress")
+                                    .tapWhileDark("onPress", 2.5)
+                                    .tapWhileDark("next", 0.3)
+                                    .tapWhileDark("onPress")
+                                    .press("next")
+                                    .press("next", 1, 0.3);
+constexpr std::size_t kPressSteps[] = {1, 3};
+constexpr std::size_t kNextSteps[] = {7, 8};
 
 struct Place {
     float x, y;
 };
 
 // A visit played until scene 10 has loaded and one more second has passed, with the heads',
-// the belt's and "next"'s state read from the live scene at chosen moments.
-struct Visit {
-    ScriptedRun run{{0, 9}, {10}};
-    std::vector<Place> headsAtCutEnd[2];  // local places of "welder1", "welder2" 5.0 s on
-    std::vector<float> beltAtPassEnd;     // local x of "bottom2" 8.3 s after each press
-    float nextX = 0;                      // world x of "next" when it starts to work
-    // `cutCount` just before each pass's heads finish, in the 0.1 s the button is live before
-    // the first pass counts, after it has counted, and when "next" works.
-    std::vector<int> cutCounts;
+// the belt's, "next"'s and the count's state read from the live scene as the controls light.
+struct Visit : test::StationVisit {
+    std::vector<Place> headsWhenLit[2];  // local places of "welder1", "welder2" as a control lights
+    std::vector<float> beltWhenLit;      // local x of "bottom2" likewise
+    float nextX = 0;                     // world x of "next" when it starts to work
+    std::vector<std::pair<double, int>> cutCounts;  // (time, `cutCount`) at each change
 
-    explicit Visit(const std::string& script = kVisit,
-                   std::vector<double> presses = {kPresses[0], kPresses[1]}) {
+    explicit Visit(const test::LiveScript& script = kVisit) : StationVisit(9, {0, 9}, {10}) {
         const auto done = test::untilLoaded(10, 1.0, run);
-        run.play(script, 9, [this, done, presses](World& w) {
-            sample(w, presses);
+        run.play(script, 9, [this, done](World& w) {
+            sample(w);
             return done(w);
         });
     }
-    void sample(World& w, const std::vector<double>& presses) {
-        const double t = w.time();
-        for (double press : presses) {
-            if (crossed(t, press + 5.0))
-                for (int k = 0; k < 2; ++k) {
-                    const Vec3 p =
-                        w.require(k == 0 ? "welder1" : "welder2").transform.localPosition;
-                    headsAtCutEnd[k].push_back({p.x, p.y});
-                }
-            if (crossed(t, press + 8.3))
-                beltAtPassEnd.push_back(w.require("bottom2").transform.localPosition.x);
-        }
-        const double first = presses.front(), last = presses.back();
-        for (double at : {first + 4.8, first + 8.65, first + 8.75, last + 4.8})
-            if (crossed(t, at)) cutCounts.push_back(station(w).cutCount);
-        if (crossed(t, last + 9.0)) {
+    void sample(World& w) {
+        if (w.currentSceneIndex() != 9) return;
+        const int count = station(w).cutCount;
+        if (cutCounts.empty() || cutCounts.back().second != count)
+            cutCounts.emplace_back(w.time(), count);
+        if (aControlLit()) {
+            for (int k = 0; k < 2; ++k) {
+                const Vec3 p = w.require(k == 0 ? "welder1" : "welder2").transform.localPosition;
+                headsWhenLit[k].push_back({p.x, p.y});
+            }
+            beltWhenLit.push_back(w.require("bottom2").transform.localPosition.x);
             nextX = w.worldPosition(w.require("next")).x;
-            cutCounts.push_back(station(w).cutCount);
         }
     }
     static const script8& station(World& w) {
@@ -88,18 +74,7 @@ struct Visit {
             if (const auto* s = dynamic_cast<const script8*>(b.get())) return *s;
         throw std::logic_error("scene 9 has no script8");
     }
-    // True in the one frame that starts at or after `at` (the run steps 1/60 s).
-    Trace trace() const { return run.trace().inScene(9); }
-    std::vector<double> times(std::string_view ev, std::string_view name,
-                              const test::TracePred& pred = {}) const {
-        return trace().ev(ev).name(name).where(pred).times();
-    }
 };
-
-// "name alpha" of every tint of the controller's own (not the glows), in order.
-std::vector<std::string> tints(const Trace& trace) {
-    return trace.withoutGlows().tintSummary();
-}
 
 // The names of the pieces set to local scale (0.95, 0.95, 0), in order.
 std::vector<std::string> shrunk(const Trace& trace) {
@@ -117,18 +92,15 @@ TEST(LaserCuttingStation, TwoPressesCutTwoPiecesEachThenNextLeadsToTheCircuitPre
     ASSERT_TRUE(v.run.stage.tw.errors().empty()) << v.run.stage.tw.errors().front();
     EXPECT_EQ(v.run.stage.loads(), (std::vector<int>{9, 10}));
 
-    // Only the two presses in time count: none before the button works, none while a pass
-    // runs, none after the second.
-    const auto presses = v.times("press", "onPress");
-    ASSERT_EQ(presses.size(), 2u);
-    for (int k = 0; k < 2; ++k) EXPECT_NEAR(presses[k], kPresses[k], 1e-6) << "press " << k + 1;
-    std::vector<bool> switches;
-    const Trace button = v.trace().ev("button").name("onPress");
-    for (std::size_t i = 0; i < button.size(); ++i) switches.push_back(button[i]["on"].get<bool>());
-    EXPECT_EQ(switches, (std::vector<bool>{false, true, false, true, false}));
+    // Only the two presses when it lit count, each in its frame: none before the button
+    // works, none while a pass runs, none after the second.
+    const std::vector<double> presses{v.acted(kPressSteps[0]), v.acted(kPressSteps[1])};
+    test::expectTimes(v.times("press", "onPress"), presses);
+    EXPECT_EQ(v.tapsOn("onPress"), 6u) << "every tap landed on the button, dark or lit";
+    EXPECT_EQ(v.switches("onPress"), (std::vector<bool>{false, true, false, true, false}));
 
     // The beams show for each cut only; the hand comes back for the second work piece only.
-    EXPECT_EQ(tints(v.trace()),
+    EXPECT_EQ(v.tints(),
               (std::vector<std::string>{
                   "hand 0", "hand 1",                                                  // intro
                   "hand 0", "lazer1 1", "lazer2 1", "lazer1 0", "lazer2 0", "hand 1",  // cut 1
@@ -136,15 +108,15 @@ TEST(LaserCuttingStation, TwoPressesCutTwoPiecesEachThenNextLeadsToTheCircuitPre
     // Each cut frees its own two pieces.
     EXPECT_EQ(shrunk(v.trace()),
               (std::vector<std::string>{"cut_piece1", "cut_piece2", "cut_piece3", "cut_piece4"}));
-    for (double press : kPresses)
-        EXPECT_EQ(test::offsetsMs(v.trace().ev("set").between(press, press + 8), press),
-                  (std::vector<long>{4900, 4900}));
 
-    // Six lights come on 0.2 s apart and all go out, in order, when the heads have finished.
+    // Six lights come on 0.2 s apart from the press and all go out, in order, when the heads
+    // have finished: with the beams, and with the two pieces the cut frees.
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE("pass " + std::to_string(pass + 1));
-        const Trace animate = v.trace().ev("animate").between(presses[pass], presses[pass] + 8);
+        const Trace thisPass = v.trace().between(presses[pass], pass == 0 ? presses[1] : 1e9);
+        const Trace animate = thisPass.ev("animate");
         ASSERT_EQ(animate.size(), 12u);
+        const double beamsOff = thisPass.ev("tint").name("lazer1").where(test::hidden).first();
         for (int k = 0; k < 6; ++k) {
             const std::string light = "light" + std::to_string(k + 1);
             EXPECT_EQ(animate[k]["name"], light);
@@ -152,25 +124,27 @@ TEST(LaserCuttingStation, TwoPressesCutTwoPiecesEachThenNextLeadsToTheCircuitPre
             EXPECT_NEAR(animate[k]["t"].get<double>() - presses[pass], 0.2 * k, 1e-5) << light;
             EXPECT_EQ(animate[6 + k]["name"], light);
             EXPECT_EQ(animate[6 + k]["op"], "stop");
-            EXPECT_NEAR(animate[6 + k]["t"].get<double>() - presses[pass], 4.9, 1e-5) << light;
+            EXPECT_NEAR(animate[6 + k]["t"].get<double>(), beamsOff, 1e-6) << light;
         }
+        const std::vector<double> freed = thisPass.ev("set").times();
+        ASSERT_EQ(freed.size(), 2u);
+        for (double t : freed) EXPECT_NEAR(t, beamsOff, 1e-6);
     }
 
-    // After each cut both heads are back at their outer top corners.
+    // After each cut both heads are back at their outer top corners (as the button, then
+    // "next", lights).
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k == 0 ? "welder1" : "welder2");
-        ASSERT_EQ(v.headsAtCutEnd[k].size(), 2u);
-        for (const Place& p : v.headsAtCutEnd[k]) {
-            EXPECT_NEAR(p.x, k == 0 ? -3.01f : 3.35f, 1e-5);
-            EXPECT_NEAR(p.y, -0.75f, 1e-5);
+        ASSERT_EQ(v.headsWhenLit[k].size(), 3u);
+        for (std::size_t i = 1; i < 3; ++i) {
+            EXPECT_NEAR(v.headsWhenLit[k][i].x, k == 0 ? -3.01f : 3.35f, 1e-5);
+            EXPECT_NEAR(v.headsWhenLit[k][i].y, -0.75f, 1e-5);
         }
     }
 
-    // The belt stands one slot on after each pass; every advance starts the belt before the
-    // rollers.
-    ASSERT_EQ(v.beltAtPassEnd.size(), 2u);
-    EXPECT_FLOAT_EQ(v.beltAtPassEnd[0], 19.2f);
-    EXPECT_FLOAT_EQ(v.beltAtPassEnd[1], 28.8f);
+    // The belt moves one slot on in the intro and in each pass, and stands there as the
+    // button (then "next") lights; every advance starts the belt before the rollers.
+    EXPECT_EQ(v.beltWhenLit, (std::vector<float>{9.6f, 19.2f, 28.8f}));
     const Trace moves = v.trace().ev("tween").where([](const auto& e) {
         const std::string n = e["name"];
         return n == "bottom2" || n.starts_with("wheel");
@@ -183,26 +157,34 @@ TEST(LaserCuttingStation, TwoPressesCutTwoPiecesEachThenNextLeadsToTheCircuitPre
     EXPECT_NEAR(v.nextX, 3.95f, 1e-4);
     const auto nextOn = v.times("button", "next", on);
     ASSERT_EQ(nextOn.size(), 1u);
-    const auto nextPresses = v.times("press", "next");
-    ASSERT_EQ(nextPresses.size(), 2u) << "the press while \"next\" slid in must be ignored";
-    EXPECT_GT(nextPresses[0], nextOn[0]);
+    EXPECT_GT(nextOn[0], presses[1]);
+    EXPECT_EQ(v.tapsOn("next"), 3u);
+    test::expectTimes(v.times("press", "next"), {v.acted(kNextSteps[0]), v.acted(kNextSteps[1])});
     EXPECT_EQ(v.times("sound", "onButton").size(), 2u);
     ASSERT_EQ(v.run.stage.loadTimes(10).size(), 1u);
-    EXPECT_NEAR(v.run.stage.loadTimes(10)[0] - nextPresses[0], 1.0, 1e-5);
+    EXPECT_NEAR(v.run.stage.loadTimes(10)[0] - v.acted(kNextSteps[0]), 1.0, 1e-5);
+
+    // The count rises as the very last act of each pass: 0.1 s after the button is live
+    // again, and together with "next"; only the intro and the first pass chime.
+    const std::vector<double> lit = v.times("button", "onPress", on);
+    ASSERT_EQ(lit.size(), 2u);
+    ASSERT_EQ(v.cutCounts.size(), 3u);
+    EXPECT_EQ(v.cutCounts[0].second, 0);
+    EXPECT_EQ(v.cutCounts[1].second, 1);
+    EXPECT_NEAR(v.cutCounts[1].first, lit[1] + 0.1, 1e-6);
+    EXPECT_EQ(v.cutCounts[2].second, 2);
+    EXPECT_NEAR(v.cutCounts[2].first, nextOn[0], 1e-6);
+    EXPECT_EQ(v.times("sound", "ding").size(), 2u);
 }
 
 // The button is live for 0.1 s before the first pass raises the count. A press in that moment
 // starts the second pass while the first is still finishing; the pass chooses by the count as
 // its heads finish, so it still makes the second cut and the station still ends.
 TEST(LaserCuttingStation, APressBeforeTheFirstPassHasCountedStillMakesTheSecondCut) {
-    constexpr double kEarly = 3.8 + 8.6 + 2 * TestWorld::kDt;
-    const std::string script = test::Script()
-                                   .scene(9)
-                                   .press(3.8, "onPress")
-                                   .press(kEarly, "onPress")
-                                   .press(kEarly + 10.0, "next")
-                                   .text();
-    Visit v(script, {3.8, kEarly});
+    Visit v(test::LiveScript()
+                .press("onPress")
+                .press("onPress", 1, 2 * test::TestWorld::kDt)
+                .press("next"));
     ASSERT_TRUE(v.run.stage.tw.errors().empty()) << v.run.stage.tw.errors().front();
     const auto presses = v.times("press", "onPress");
     ASSERT_EQ(presses.size(), 2u);
@@ -210,93 +192,24 @@ TEST(LaserCuttingStation, APressBeforeTheFirstPassHasCountedStillMakesTheSecondC
     const std::vector<double> counted = v.times("button", "onPress", on);
     ASSERT_EQ(counted.size(), 2u);
     EXPECT_LT(presses[1] - counted[1], 0.1);
+    ASSERT_GE(v.cutCounts.size(), 2u);
+    EXPECT_GT(v.cutCounts[1].first, presses[1]);
 
     EXPECT_EQ(shrunk(v.trace()),
               (std::vector<std::string>{"cut_piece1", "cut_piece2", "cut_piece3", "cut_piece4"}));
-    ASSERT_EQ(v.beltAtPassEnd.size(), 2u);
-    EXPECT_FLOAT_EQ(v.beltAtPassEnd[1], 28.8f);
+    ASSERT_EQ(v.beltWhenLit.size(), 3u);
+    EXPECT_FLOAT_EQ(v.beltWhenLit[2], 28.8f);
     EXPECT_EQ(v.times("button", "next", on).size(), 1u);
     EXPECT_EQ(v.run.stage.loads(), (std::vector<int>{9, 10}));
 }
 
-// Every timed action of the visit against its offset from the scene start, a press or the
-// press on "next". Each row is the first matching event at or after its base.
-TEST(LaserCuttingStation, EveryActionOfTheVisitAtItsTime) {
+// Each head's five moves, 0.7 s apart, trace its own rectangle and end at its outer top corner,
+// on both passes; the start handler turns the button off and hides the hand before the
+// banner.
+TEST(LaserCuttingStation, EachHeadTracesItsRectangleAndTheStartHandlerKeepsItsOrder) {
     Visit v;
     ASSERT_TRUE(v.run.stage.tw.errors().empty()) << v.run.stage.tw.errors().front();
-    const auto nextPresses = v.times("press", "next");
-    ASSERT_FALSE(nextPresses.empty());
-
-    using test::hidden;
-    using test::is;
-    using test::off;
-    using test::plays;
-    using test::shown;
-    using test::stops;
-    using test::tween;
-    const test::TimelineRow rows[] = {
-        // The start handler and the shared intro (0.2 s settle).
-        {"start", 0, "button", "onPress", off},
-        {"start", 0, "tint", "hand", hidden},
-        {"start", 0, "ad", "", is("call", "RequestBannerAd")},
-        {"start", 0.3, "sound", "railsSound", plays()},
-        {"start", 0.3, "tween", "bottom2", tween("move", "x", 9.6, 3, "linear", true)},
-        {"start", 0.3, "tween", "wheel1", tween("rotate", "z", -1500, 3, "linear", true)},
-        {"start", 3.3, "sound", "railsSound", stops()},
-        {"start", 3.5, "sound", "ding", plays()},
-        {"start", 3.5, "tint", "hand", shown},
-        {"start", 3.7, "button", "onPress", on},
-        // The first press: warning, lights, beams, sparks, the heads' rectangles.
-        {"cut1", 0, "sound", "btnPressSound", plays()},
-        {"cut1", 0, "button", "onPress", off},
-        {"cut1", 0, "tint", "hand", hidden},
-        {"cut1", 0, "sound", "danger", plays()},
-        {"cut1", 1.2, "tint", "lazer1", shown},
-        {"cut1", 1.2, "tint", "lazer2", shown},
-        {"cut1", 1.3, "particles", "welding_particles1", plays()},
-        {"cut1", 1.3, "particles", "welding_particles2", plays()},
-        {"cut1", 1.3, "sound", "cuttingSound", plays()},
-        {"cut1", 4.9, "tint", "lazer1", hidden},
-        {"cut1", 4.9, "tint", "lazer2", hidden},
-        {"cut1", 4.9, "sound", "cuttingSound", stops()},
-        {"cut1", 4.9, "particles", "welding_particles1", stops()},
-        {"cut1", 4.9, "particles", "welding_particles2", stops()},
-        {"cut1", 4.9, "sound", "danger", stops()},
-        {"cut1", 4.9, "sound", "wheelSound", plays()},
-        {"cut1", 4.9, "set", "cut_piece1", is("what", "localScale")},
-        {"cut1", 4.9, "set", "cut_piece2", is("what", "localScale")},
-        {"cut1", 5.2, "sound", "railsSound", plays()},
-        {"cut1", 5.2, "tween", "bottom2", tween("move", "x", 19.2, 3, "linear", true)},
-        {"cut1", 5.2, "tween", "wheel7", tween("rotate", "z", -1500, 3, "linear", true)},
-        {"cut1", 8.2, "sound", "railsSound", stops()},
-        {"cut1", 8.4, "sound", "ding", plays()},
-        {"cut1", 8.4, "tint", "hand", shown},
-        {"cut1", 8.6, "button", "onPress", on},
-        // The second press: the same cut on the next work piece, then the celebration.
-        {"cut2", 0, "sound", "danger", plays()},
-        {"cut2", 1.2, "tint", "lazer1", shown},
-        {"cut2", 4.9, "tint", "lazer2", hidden},
-        {"cut2", 4.9, "set", "cut_piece3", is("what", "localScale")},
-        {"cut2", 4.9, "set", "cut_piece4", is("what", "localScale")},
-        {"cut2", 5.2, "tween", "bottom2", tween("move", "x", 28.8, 3, "linear", true)},
-        {"cut2", 8.2, "sound", "railsSound", stops()},
-        {"cut2", 8.2, "sound", "welldone", plays()},
-        {"cut2", 8.2, "particles", "taskparticles", plays()},
-        {"cut2", 8.2, "sound", "swish_ding", plays()},
-        {"cut2", 8.2, "tween", "next", tween("move", "x", 3.95, 0.8, "easeOutBack", false)},
-        {"cut2", 9.0, "attach", "next", is("behaviour", "LeftArrowEffect")},
-        {"cut2", 9.0, "button", "next", on},
-        {"next", 0, "sound", "onButton", plays()},
-    };
-    test::expectTimeline(v.trace(),
-                         {{"start", v.run.stage.loadTimes(9).at(0)},
-                          {"cut1", kPresses[0]},
-                          {"cut2", kPresses[1]},
-                          {"next", nextPresses[0]}},
-                         rows);
-
-    // Each head's five moves, 0.7 s apart from 1.4 s on, trace its own rectangle and end at
-    // its outer top corner: the table of the heads' path, on both passes.
+    const std::vector<double> presses{v.acted(kPressSteps[0]), v.acted(kPressSteps[1])};
     struct Corner {
         double x, y;
     };
@@ -304,13 +217,12 @@ TEST(LaserCuttingStation, EveryActionOfTheVisitAtItsTime) {
         {{-3.01, -0.75}, {-3.01, -1.4}, {-1.7, -1.4}, {-1.7, -0.75}, {-3.01, -0.75}},
         {{3.35, -0.75}, {3.35, -1.41}, {2.2, -1.41}, {2.2, -0.75}, {3.35, -0.75}},
     };
-    for (double press : kPresses)
+    for (int pass = 0; pass < 2; ++pass)
         for (int k = 0; k < 2; ++k) {
             const std::string welder = "welder" + std::to_string(k + 1);
-            SCOPED_TRACE(welder + " after the press at " + std::to_string(press));
-            const Trace moves = v.trace().ev("tween").name(welder).between(press, press + 8);
-            EXPECT_EQ(test::offsetsMs(moves, press),
-                      (std::vector<long>{1400, 2100, 2800, 3500, 4200}));
+            SCOPED_TRACE(welder + " in pass " + std::to_string(pass + 1));
+            const Trace moves = v.trace().ev("tween").name(welder).between(
+                presses[pass], pass == 0 ? presses[1] : 1e9);
             ASSERT_EQ(moves.size(), path[k].size());
             for (std::size_t i = 0; i < moves.size(); ++i) {
                 EXPECT_EQ(moves[i]["kind"], "move") << i;
@@ -333,12 +245,13 @@ TEST(LaserCuttingStation, EveryActionOfTheVisitAtItsTime) {
     EXPECT_EQ(opening[0]["ev"], "button");
     EXPECT_EQ(opening[1]["ev"], "tint");
     EXPECT_EQ(opening[2]["ev"], "ad");
+}
 
-    // Only the intro and the first pass chime; the second pass ends in the celebration.
-    EXPECT_EQ(v.times("sound", "ding").size(), 2u);
-    // The count rises as the very last act of each pass: 0.1 s after the button is live
-    // again, and together with "next".
-    EXPECT_EQ(v.cutCounts, (std::vector<int>{0, 0, 1, 1, 2}));
+// The visit's whole timeline, event for event and in its order within each frame, against
+// its recording (tests/fixtures/traces/laser_cutting.jsonl).
+TEST(LaserCuttingStation, PlaysItsRecordedTimeline) {
+    Visit v;
+    v.run.expectRecorded("laser_cutting");
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
-// The station test kit: a scenario test of a scene is a script of the child's input plus a
-// table of (time, event) rows read back from the trace.
+// The station test kit: a scenario test of a scene is a script of the child's input that acts
+// when a control is live, what the station promises stated by hand on the trace, and the
+// station's timeline held by its recorded trace.
 //
-//   ScriptedRun run({0, 1}, {2});                       // shipped scenes, stand-ins
-//   run.play(Script().scene(1).press(3.75, "buttonOn").text(), 1, untilLoaded(2, 1.0));
-//   const Trace trace = run.trace();
-//   expectTimeline(trace, {{"press", trace.ev("press").name("buttonOn").first()}}, rows);
+//   ScriptedRun run({0, 3}, {4});                       // shipped scenes, stand-ins
+//   run.play(LiveScript().press("onLever", 3).press("next"), 3, untilLoaded(4, 1.0, run));
+//   EXPECT_EQ(run.trace().ev("press").name("onLever").size(), 3u);
+//   run.expectRecorded("lever_press");                  // tests/fixtures/traces/
+//
+// A script of times (Script) and tables of (time, event) rows (expectTimeline) remain for the
+// tests that pin one moment.
 //
 // Every run builds a fresh world, so the run's counters start at their launch values in
 // every test; nothing needs resetting by hand.
@@ -22,9 +26,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/frame_step.hpp"
 #include "app/input_script.hpp"
 #include "app/pause_causes.hpp"
 #include "support/game_stage.hpp"
+#include "support/live_script.hpp"
+#include "support/recorded_trace.hpp"
 
 namespace al::test {
 
@@ -112,6 +119,11 @@ class Trace {
         for (const ordered_json* e : events_) out.push_back((*e)[field].get<int>());
         return out;
     }
+    std::vector<bool> bools(const char* field) const {
+        std::vector<bool> out;
+        for (const ordered_json* e : events_) out.push_back((*e)[field].get<bool>());
+        return out;
+    }
 
    private:
     Trace() = default;
@@ -182,12 +194,11 @@ inline void expectTimeline(const Trace& trace, const std::map<std::string, doubl
     }
 }
 
-// The times of `events` less `base`, in whole milliseconds (for events that come more than
-// once after one base, where a table row would find only the first).
-inline std::vector<long> offsetsMs(const Trace& events, double base) {
-    std::vector<long> out;
-    for (double t : events.times()) out.push_back(std::lround((t - base) * 1000));
-    return out;
+// The same times, each within a microsecond (the trace keeps six decimals).
+inline void expectTimes(const std::vector<double>& actual, const std::vector<double>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-6) << "time " << i + 1 << " of " << actual.size();
 }
 
 // Whether the frame ending at game time `t` (frames of TestWorld::kDt) is the first at or past
@@ -247,12 +258,14 @@ class Script {
 
 // ---- A scripted run of the shipped scenes ----------------------------------------------
 
-// Plays shipped scenes (GameStage) with a script through the pointer path, as the game's
-// own runner does.
+// Plays shipped scenes (GameStage) with a script through the pointer path, in the game's own
+// frame step (app/frame_step.hpp): a script of times (Script), or one that acts when a
+// control is live (LiveScript).
 struct ScriptedRun {
     GameStage stage;
     std::optional<PauseControl> pause;
     std::optional<InputPlayer> player;
+    std::optional<LiveScript> live;
     // Called after every scene load, after the player has seen it.
     std::function<void(int index)> onLoad;
     // Called once the world exists, before the launch.
@@ -263,13 +276,31 @@ struct ScriptedRun {
 
     World& world() { return stage.world(); }
     Trace trace() const { return Trace(stage.tw.trace.events); }
+    // The whole trace of the run against the recording of `station` (support/recorded_trace.hpp).
+    void expectRecorded(std::string_view station) const {
+        expectRecordedTrace(stage.tw.trace.events, station);
+    }
 
     // Launches scene `launchIndex` and plays `script` until `done` says so (or `maxSeconds`).
     void play(std::string_view script, int launchIndex, const std::function<bool(World&)>& done,
               double maxSeconds = 120) {
         const ScriptResult parsed = parseInputScript(script, "script.txt");
         ASSERT_EQ(parsed.error, "");
-        player.emplace(parsed.actions);
+        run(parsed.actions, launchIndex, done, maxSeconds);
+    }
+    // The same with a script that acts when a control is live; every one of its steps must
+    // have acted by the end.
+    void play(const LiveScript& script, int launchIndex, const std::function<bool(World&)>& done,
+              double maxSeconds = 120) {
+        live.emplace(script);
+        run({}, launchIndex, done, maxSeconds);
+        EXPECT_TRUE(live->finished()) << "the script still waits to " << live->waitingFor();
+    }
+
+   private:
+    void run(std::vector<ScriptAction> actions, int launchIndex,
+             const std::function<bool(World&)>& done, double maxSeconds) {
+        player.emplace(std::move(actions));
         World& w = stage.make();
         pause.emplace(w, kPauseAd);
         player->setPause(&*pause);
@@ -279,11 +310,10 @@ struct ScriptedRun {
         };
         if (beforeLaunch) beforeLaunch(w);
         w.launch(launchIndex);
+        const FrameActors actors{.script = &*player, .other = live ? &*live : nullptr};
         // The run's clock steps on while a script pauses the game, as the runner's does.
-        while (pause->runSeconds() < maxSeconds && !done(w)) {
-            player->beforeFrame(w, pause->runSeconds() + TestWorld::kDt);
-            pause->step(TestWorld::kDt);
-        }
+        while (pause->runSeconds() < maxSeconds && !done(w))
+            stepFrame(w, *pause, actors, TestWorld::kDt);
     }
 };
 
@@ -296,5 +326,47 @@ inline std::function<bool(World&)> untilLoaded(int index, double afterSeconds,
                w.time() >= loads.front() + afterSeconds;
     };
 }
+
+// One station's visit by a scripted child, with what its tests read back from its scene.
+struct StationVisit {
+    int scene;
+    ScriptedRun run;
+
+    StationVisit(int index, const std::vector<int>& shipped, const std::vector<int>& standIns)
+        : scene(index), run(shipped, standIns) {}
+
+    Trace trace() const { return run.trace().inScene(scene); }
+    std::vector<double> times(std::string_view ev, std::string_view name,
+                              const TracePred& pred = {}) const {
+        return trace().ev(ev).name(name).where(pred).times();
+    }
+    // When step `step` of the live script acted.
+    double acted(std::size_t step) const { return run.live->actedAt().at(step); }
+    // The taps (pointer releases) that landed on `control`, lit or dark.
+    std::size_t tapsOn(std::string_view control) const {
+        return trace()
+            .ev("input")
+            .where(is("op", "up"))
+            .where(is("object", std::string(control)))
+            .size();
+    }
+    // The on/off switches of a button, in order.
+    std::vector<bool> switches(std::string_view button) const {
+        return trace().ev("button").name(button).bools("on");
+    }
+    // "name alpha" of every tint the controller set (not the glows), in order.
+    std::vector<std::string> tints() const { return trace().withoutGlows().tintSummary(); }
+    // Whether a control of the scene has lit since the last call: call it once a frame to read
+    // the live scene in the frame each control lights.
+    bool aControlLit() {
+        const std::size_t lit = trace().ev("button").where(on).size();
+        const bool more = lit > lights_;
+        lights_ = lit;
+        return more;
+    }
+
+   private:
+    std::size_t lights_ = 0;
+};
 
 }  // namespace al::test
