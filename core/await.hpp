@@ -1,6 +1,7 @@
 // Things a step routine can await besides a wait (core/step_routine.hpp):
 //
-//   co_await move("press", {...});             // the tween's end; true when it ran to its end
+//   const Tween down = move("press", {...});
+//   co_await down;                             // the tween's end; true when it ran to its end
 //   co_await seconds(2.0);                     // a timer
 //   co_await pressed;                          // a Signal the behaviour fires
 //   int k = co_await firstOf(pressed, seconds(2.0));  // the first of several: its position
@@ -14,6 +15,10 @@
 //  - a timer: with the delayed calls of its frame, in their order, as a CallLater would
 //    (a `wait` resumes with the routine steps, after every delayed call of the frame);
 //  - a signal: inside fire(), as a handler called there would run.
+// A tween is awaited by name, never as the temporary its verb returns: GCC 12, the desktop
+// compiler, destroys the temporaries of a co_await's operand wrongly (the verb's parameters
+// with their texts are freed twice), so `co_await move(...)` does not compile.
+//
 // The routine's next step counts from that moment (Scheduler::now). The first of several
 // takes the first in that order, a tie within a frame included, and withdraws the rest:
 // a loser never wakes the routine later. A routine whose owner goes (a scene load among
@@ -22,6 +27,7 @@
 
 #include <cstdint>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -125,6 +131,8 @@ class FirstOf {
 template <class... Sources>
 FirstOf<Sources...> firstOf(Sources&&... s) {
     static_assert(sizeof...(Sources) >= 2, "firstOf needs two things or more to wait for");
+    static_assert(!(std::is_same_v<Sources, Tween> || ...),
+                  "name the tween first: a verb's temporaries in a co_await are unsafe (GCC 12)");
     return FirstOf<Sources...>(std::forward<Sources>(s)...);
 }
 
@@ -149,9 +157,10 @@ class AwaitOne {
     bool ready_ = true;
 };
 
-inline AwaitOne<Tween> operator co_await(Tween t) {
-    return AwaitOne<Tween>(std::move(t));
+inline AwaitOne<Tween> operator co_await(const Tween& t) {
+    return AwaitOne<Tween>(Tween(t));
 }
+AwaitOne<Tween> operator co_await(Tween&&) = delete;  // name the tween first (above)
 inline AwaitOne<Seconds> operator co_await(Seconds s) {
     return AwaitOne<Seconds>(std::move(s));
 }

@@ -7,15 +7,21 @@ namespace al {
 void circuitCollision::onTriggerEnter(SceneObject& other) {
     if (other.tag != "circuit") return;
     world().collider(other, false);
-    auto& counters = world().run().script4_1;
-    counters.lives = counters.lives - 1;
-    counters.i = counters.i + 1;
-    text("lives", counters.lives);
-    if (counters.lives != 0) return;
+    const int lives = game().boardMissed();
+    text("lives", lives);
+    if (lives != 0) return;
     button("replay", true);
     visible("replay", true);
     stopTweens("bottom2");
     stop("railsSound");
+}
+
+// Looked for at each miss, a handful in a game: the detector holds no reference between them.
+MissedBoards& circuitCollision::game() const {
+    for (const auto& o : world().objects())
+        for (const auto& b : o->behaviours)
+            if (auto* counter = dynamic_cast<MissedBoards*>(b.get())) return *counter;
+    throw NullReference("no behaviour in this scene counts the boards let go");
 }
 
 }  // namespace al
