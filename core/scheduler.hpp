@@ -39,7 +39,7 @@ class Scheduler {
 
     // The moment game code running now counts its waits and delays from: while a routine
     // step or a delayed call runs, the time it was due (up to a frame before the world's
-    // time); otherwise the world's time.
+    // time; for a step an await ended, the moment it ended); otherwise the world's time.
     double now() const;
 
     // Runs the delayed calls due at `now`, in order of due time then of scheduling.
