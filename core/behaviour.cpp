@@ -127,17 +127,22 @@ void Behaviour::text(ObjectName name, long long value) {
     at(name, [&] { world_->text(find(name), std::to_string(value)); });
 }
 
-void Behaviour::move(ObjectName name, TweenParams p) {
-    at(name, [&] { world_->tween(find(name), TweenKind::Move, std::move(p)); });
+Tween Behaviour::move(ObjectName name, TweenParams p) {
+    return {*world_,
+            at(name, [&] { return world_->tween(find(name), TweenKind::Move, std::move(p)); })};
 }
-void Behaviour::scale(ObjectName name, TweenParams p) {
-    at(name, [&] { world_->tween(find(name), TweenKind::Scale, std::move(p)); });
+Tween Behaviour::scale(ObjectName name, TweenParams p) {
+    return {*world_,
+            at(name, [&] { return world_->tween(find(name), TweenKind::Scale, std::move(p)); })};
 }
-void Behaviour::rotate(ObjectName name, TweenParams p) {
-    at(name, [&] { world_->tween(find(name), TweenKind::Rotate, std::move(p)); });
+Tween Behaviour::rotate(ObjectName name, TweenParams p) {
+    return {*world_,
+            at(name, [&] { return world_->tween(find(name), TweenKind::Rotate, std::move(p)); })};
 }
-void Behaviour::shakeScale(ObjectName name, TweenParams p) {
-    at(name, [&] { world_->tween(find(name), TweenKind::ShakeScale, std::move(p)); });
+Tween Behaviour::shakeScale(ObjectName name, TweenParams p) {
+    return {*world_, at(name, [&] {
+                return world_->tween(find(name), TweenKind::ShakeScale, std::move(p));
+            })};
 }
 void Behaviour::pauseTweens(ObjectName name) {
     at(name, [&] { world_->pauseTweens(find(name)); });

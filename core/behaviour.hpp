@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/await.hpp"
 #include "core/failure.hpp"
 #include "core/fields.hpp"
 #include "core/handle.hpp"
@@ -128,10 +129,11 @@ class Behaviour {
     void text(ObjectName name, long long value);
 
     // ---- Tweens -------------------------------------------------------------------------
-    void move(ObjectName name, TweenParams p);
-    void scale(ObjectName name, TweenParams p);
-    void rotate(ObjectName name, TweenParams p);
-    void shakeScale(ObjectName name, TweenParams p);
+    // Each returns the tween, which a routine may await: `co_await move(...)`.
+    Tween move(ObjectName name, TweenParams p);
+    Tween scale(ObjectName name, TweenParams p);
+    Tween rotate(ObjectName name, TweenParams p);
+    Tween shakeScale(ObjectName name, TweenParams p);
     void pauseTweens(ObjectName name);
     void resumeTweens(ObjectName name);
     void stopTweens(ObjectName name);
@@ -151,6 +153,9 @@ class Behaviour {
     // other.)
     void startRoutine(StepRoutine routine, std::string_view name);
     static Wait wait(double seconds) { return Wait{seconds}; }
+    // A timer for `co_await` and firstOf (core/await.hpp): it resumes the routine with the
+    // delayed calls of its frame, where a CallLater of the same length would run.
+    static Seconds seconds(double value) { return Seconds{value}; }
     template <auto Fn>
     void CallLater(double delaySeconds) {
         scheduleCall(checkedMethod<Fn>(), delaySeconds, 0);

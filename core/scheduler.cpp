@@ -1,6 +1,7 @@
 #include "core/scheduler.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/game_time.hpp"
 #include "core/world.hpp"
@@ -19,6 +20,9 @@ class DueScope {
     std::optional<double>& slot_;
     std::optional<double> outer_;
 };
+
+// The wake time of a routine that waits for something to happen, not for a time.
+constexpr double kNever = std::numeric_limits<double>::infinity();
 }  // namespace
 
 Scheduler::~Scheduler() {
@@ -32,13 +36,17 @@ double Scheduler::now() const {
 void Scheduler::start(BehaviourId owner, StepRoutine routine, std::string_view name) {
     Routine r{routine.release(), owner, std::string(name), now(), seq_++};
     if (!r.handle) return;
+    StepRoutine::promise_type& promise = r.handle.promise();
+    promise.scheduler = this;
+    promise.owner = owner;
+    promise.id = r.seq;
     if (step(r)) (resuming_ ? incoming_ : routines_).push_back(std::move(r));
 }
 
 bool Scheduler::step(Routine& r) {
     Behaviour* owner = world_.behaviour(r.owner);
     if (owner == nullptr) {
-        r.handle.destroy();
+        destroy(r);
         return false;
     }
     {
@@ -51,20 +59,85 @@ bool Scheduler::step(Routine& r) {
     if (promise.failure) {
         // A failed routine is over: its later steps never run.
         world_.reportFailure({owner->typeName(), r.name}, promise.failure);
-        r.handle.destroy();
+        destroy(r);
         return false;
     }
     if (r.handle.done()) {
-        r.handle.destroy();
+        destroy(r);
         return false;
     }
-    r.wakeSeconds += promise.waitSeconds;
+    if (promise.awaitsEvent)
+        r.wakeSeconds = kNever;
+    else
+        r.wakeSeconds += promise.waitSeconds;
     return true;
+}
+
+void Scheduler::destroy(Routine& r) {
+    withdraw(r.seq);
+    r.handle.destroy();
+    r.handle = {};
+}
+
+void Scheduler::withdraw(std::uint64_t id) {
+    std::erase_if(tweenWaits_, [&](const TweenWait& t) { return t.waiter.routine == id; });
+    auto timerOf = [&](const Call& c) { return c.method == nullptr && c.timer.routine == id; };
+    if (runningCalls_) {
+        for (Call& c : calls_)
+            if (timerOf(c)) c.dead = true;
+    } else {
+        std::erase_if(calls_, timerOf);
+    }
+}
+
+void Scheduler::awaitSeconds(double seconds, const Waiter& w) {
+    calls_.push_back({w.owner, nullptr, w, now() + seconds, 0, seq_++, false});
+}
+
+void Scheduler::awaitTween(std::uint64_t serial, const Waiter& w) {
+    tweenWaits_.push_back({serial, w});
+}
+
+void Scheduler::tweenEnded(std::uint64_t serial, bool ran) {
+    std::vector<Waiter> woken;
+    for (const TweenWait& t : tweenWaits_)
+        if (t.serial == serial) woken.push_back(t.waiter);
+    if (woken.empty()) return;
+    std::erase_if(tweenWaits_, [&](const TweenWait& t) { return t.serial == serial; });
+    for (const Waiter& w : woken) wake(w, ran, ran);
+}
+
+void Scheduler::wake(const Waiter& w, bool ran, bool now) {
+    for (auto* list : {&routines_, &incoming_}) {
+        auto it = std::find_if(list->begin(), list->end(),
+                               [&](const Routine& r) { return r.handle && r.seq == w.routine; });
+        if (it == list->end()) continue;
+        StepRoutine::promise_type& promise = it->handle.promise();
+        if (!promise.awaitsEvent || promise.suspension != w.suspension) return;  // stale
+        promise.awaitsEvent = false;
+        ++promise.suspension;
+        promise.wokenBy = w.index;
+        promise.ran = ran;
+        withdraw(w.routine);
+        if (!now) {
+            it->wakeSeconds = this->now();
+            return;
+        }
+        // Out of its list while it runs: the step may start routines or wake others.
+        Routine r = std::move(*it);
+        r.wakeSeconds = this->now();
+        if (resuming_ && list == &routines_)
+            it->handle = {};  // resumeDueRoutines walks routines_ by index; swept after
+        else
+            list->erase(it);
+        if (step(r)) (resuming_ ? incoming_ : routines_).push_back(std::move(r));
+        return;
+    }
 }
 
 void Scheduler::callLater(BehaviourId owner, const Method& method, double dueSeconds,
                           double periodSeconds) {
-    calls_.push_back({owner, &method, dueSeconds, periodSeconds, seq_++, false});
+    calls_.push_back({owner, &method, {}, dueSeconds, periodSeconds, seq_++, false});
 }
 
 void Scheduler::runDueCalls(double now) {
@@ -77,6 +150,7 @@ void Scheduler::runDueCalls(double now) {
         return x.dueSeconds != y.dueSeconds ? x.dueSeconds < y.dueSeconds : x.seq < y.seq;
     });
     // Calls scheduled by these calls land after `due_`'s indices and wait for a later frame.
+    runningCalls_ = true;
     for (std::size_t i : due_) {
         const Call c = calls_[i];
         if (c.dead) continue;  // dropped by an earlier call of this frame
@@ -86,11 +160,15 @@ void Scheduler::runDueCalls(double now) {
             calls_[i].dead = true;
         if (Behaviour* b = world_.behaviour(c.owner)) {
             DueScope due(dueSeconds_, c.dueSeconds);
-            world_.callMethod(*b, *c.method);
+            if (c.method != nullptr)
+                world_.callMethod(*b, *c.method);
+            else
+                wake(c.timer, true, true);
         } else {
             calls_[i].dead = true;
         }
     }
+    runningCalls_ = false;
     std::erase_if(calls_, [](const Call& c) { return c.dead; });
 }
 
@@ -114,7 +192,8 @@ void Scheduler::resumeDueRoutines(double now) {
         sweepRoutines();
     }
     if (!incoming_.empty()) {
-        for (Routine& r : incoming_) routines_.push_back(std::move(r));
+        for (Routine& r : incoming_)
+            if (r.handle) routines_.push_back(std::move(r));
         incoming_.clear();
     }
 }
@@ -131,6 +210,7 @@ void Scheduler::dropOwner(BehaviourId owner) {
             return true;
         });
     std::erase_if(calls_, [&](const Call& c) { return c.owner == owner; });
+    std::erase_if(tweenWaits_, [&](const TweenWait& t) { return t.waiter.owner == owner; });
 }
 
 void Scheduler::dropGoneOwners() {
@@ -142,6 +222,7 @@ void Scheduler::dropGoneOwners() {
             return true;
         });
     std::erase_if(calls_, [&](const Call& c) { return gone(c.owner); });
+    std::erase_if(tweenWaits_, [&](const TweenWait& t) { return gone(t.waiter.owner); });
 }
 
 void Scheduler::clear() {
@@ -151,6 +232,7 @@ void Scheduler::clear() {
         list->clear();
     }
     calls_.clear();
+    tweenWaits_.clear();
 }
 
 }  // namespace al

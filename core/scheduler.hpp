@@ -2,6 +2,9 @@
 // when the owner is removed or its object destroyed, its routines are destroyed without
 // resuming and its pending calls are dropped.
 //
+// A routine may also await things that happen (core/await.hpp); the scheduler keeps what
+// each such routine awaits and wakes it (Scheduler::wake) where the thing happened.
+//
 // Time: a wait, a delayed call and a repeating call count from the moment they were due, not
 // from the frame that happened to run them, so rounding up to whole frames never adds up
 // along a timeline. A step or call runs in the first frame at or past its due time; a routine
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/await.hpp"
 #include "core/handle.hpp"
 #include "core/method_table.hpp"
 #include "core/step_routine.hpp"
@@ -35,13 +39,27 @@ class Scheduler {
 
     // The moment game code running now counts its waits and delays from: while a routine
     // step or a delayed call runs, the time it was due (up to a frame before the world's
-    // time); otherwise the world's time.
+    // time; for a step an await ended, the moment it ended); otherwise the world's time.
     double now() const;
 
     // Runs the delayed calls due at `now`, in order of due time then of scheduling.
     void runDueCalls(double now);
     // Resumes the routines whose wait has passed at `now`, in order of wake time then start.
     void resumeDueRoutines(double now);
+
+    // ---- Awaits (core/await.hpp) ---------------------------------------------------------
+    // A timer `seconds` after now() for `w`, due with the delayed calls.
+    void awaitSeconds(double seconds, const Waiter& w);
+    // `w` waits for the end of tween `serial` (TweenSystem serials).
+    void awaitTween(std::uint64_t serial, const Waiter& w);
+    bool awaitsTweens() const { return !tweenWaits_.empty(); }
+    // Tween `serial` is over: `ran` to its end (its routines resume here and now) or cut
+    // short (they resume with the routine steps, counting from now()).
+    void tweenEnded(std::uint64_t serial, bool ran);
+    // Wakes `w`'s routine if it still waits at that suspension: here and now (`now`), else
+    // with the next routine steps; either way its next step counts from now(). Any other
+    // thing it awaited is withdrawn.
+    void wake(const Waiter& w, bool ran, bool now);
 
     void dropOwner(BehaviourId owner);
     // Drops the routines and calls of every owner that no longer resolves, in one look.
@@ -61,24 +79,36 @@ class Scheduler {
     };
     struct Call {
         BehaviourId owner;
-        const Method* method = nullptr;
+        const Method* method = nullptr;  // null: a timer, waking `timer`
+        Waiter timer;
         double dueSeconds = 0;
         double periodSeconds = 0;
         std::uint64_t seq = 0;
         bool dead = false;
     };
 
+    struct TweenWait {
+        std::uint64_t serial = 0;
+        Waiter waiter;
+    };
+
     // Resumes one step; returns true when the routine waits again.
     bool step(Routine& r);
     void sweepRoutines();
+    // Ends a routine that will not run again, and what it awaited.
+    void destroy(Routine& r);
+    // Withdraws every timer and tween wait of routine `id`.
+    void withdraw(std::uint64_t id);
 
     World& world_;
     std::vector<Routine> routines_;
     std::vector<Routine> incoming_;  // started while routines are being resumed
     std::vector<Call> calls_;
+    std::vector<TweenWait> tweenWaits_;
     std::vector<std::size_t> due_;  // scratch, reused every frame
     std::uint64_t seq_ = 0;
     bool resuming_ = false;
+    bool runningCalls_ = false;  // calls_ is walked by index: withdrawn timers are only marked
     std::optional<double> dueSeconds_;  // of the step or call running now
 };
 

@@ -60,8 +60,8 @@ std::string_view loopTypeName(LoopType type) {
     return "?";
 }
 
-void TweenSystem::add(ObjectId object, TweenKind kind, TweenParams params,
-                      ObjectId completeTarget) {
+std::uint64_t TweenSystem::add(ObjectId object, TweenKind kind, TweenParams params,
+                               ObjectId completeTarget) {
     Run r;
     SceneObject* target = world_.object(object);
     r.transform = target != nullptr ? &target->transform : nullptr;
@@ -77,11 +77,25 @@ void TweenSystem::add(ObjectId object, TweenKind kind, TweenParams params,
         r.write = Write::LocalWhenRoot;
     runs_.push_back(r);
     targets_.push_back(target);
+    const std::uint64_t serial = nextSerial_++;
     cold_.push_back({std::move(params),
                      object,
                      completeTarget,
                      {},
-                     static_cast<std::uint32_t>(world_.frameIndex())});
+                     static_cast<std::uint32_t>(world_.frameIndex()),
+                     serial});
+    return serial;
+}
+
+bool TweenSystem::alive(std::uint64_t serial) const {
+    for (std::size_t i = 0; i < cold_.size(); ++i)
+        if (cold_[i].serial == serial) return (runs_[i].flags & kDead) == 0;
+    return false;
+}
+
+void TweenSystem::cutShort(std::size_t i) {
+    Scheduler& scheduler = world_.scheduler();
+    if (scheduler.awaitsTweens()) scheduler.tweenEnded(cold_[i].serial, false);
 }
 
 bool TweenSystem::begin(std::size_t i) {
@@ -99,6 +113,7 @@ bool TweenSystem::begin(std::size_t i) {
             cold_[j].object == c.object) {
             if (cold_[j].params == p) return false;
             runs_[j].flags |= kDead;
+            cutShort(j);
         }
     }
 
@@ -212,7 +227,11 @@ constexpr Vec3 Transform::*kField[] = {&Transform::localPosition, &Transform::lo
         if (elapsed + kTweenClockEpsilon >= r.duration) [[unlikely]] {
             apply(i, 1);
             end(i);
-            complete(i);  // last: it may add tweens and reallocate the lists
+            // Last: these may add tweens and reallocate the lists.
+            const std::uint64_t serial = cold_[i].serial;
+            complete(i);
+            Scheduler& scheduler = world_.scheduler();
+            if (scheduler.awaitsTweens()) scheduler.tweenEnded(serial, true);
             return false;
         }
         if (!(r.duration > 0)) [[unlikely]] {
@@ -267,6 +286,7 @@ constexpr Vec3 Transform::*kField[] = {&Transform::localPosition, &Transform::lo
         if (r.clock + kTweenClockEpsilon < r.delay) return;
         if (!begin(i)) {
             runs_[i].flags |= kDead;
+            cutShort(i);
             anyDead = true;
             return;
         }
@@ -321,12 +341,18 @@ void TweenSystem::resume(ObjectId object) {
 
 void TweenSystem::stop(ObjectId object) {
     for (std::size_t i = 0; i < runs_.size(); ++i)
-        if (cold_[i].object == object && (runs_[i].flags & kDead) == 0) end(i);
+        if (cold_[i].object == object && (runs_[i].flags & kDead) == 0) {
+            end(i);
+            cutShort(i);
+        }
 }
 
 void TweenSystem::dropFreed() {
     for (std::size_t i = 0; i < runs_.size(); ++i)
-        if ((runs_[i].flags & kDead) == 0 && world_.object(cold_[i].object) == nullptr) end(i);
+        if ((runs_[i].flags & kDead) == 0 && world_.object(cold_[i].object) == nullptr) {
+            end(i);
+            cutShort(i);
+        }
 }
 
 void TweenSystem::clear() {

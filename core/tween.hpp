@@ -13,6 +13,9 @@
 //  8. A rotation target more than 180 degrees from the current angle (in [0,360)) is brought
 //     360 degrees closer, once.
 //  9. Pause freezes every tween of the object, a delay included; stop removes them all.
+// 10. A routine may await a tween (core/await.hpp): its end resumes the routine right after
+//     the completion call; a tween that ends otherwise (rule 7, stop, its object gone) tells
+//     the scheduler it was cut short.
 #pragma once
 
 #include <cstdint>
@@ -64,8 +67,11 @@ class TweenSystem {
    public:
     explicit TweenSystem(World& world) : world_(world) {}
 
-    // Registers a tween; `completeTarget` is the object that receives `oncomplete`.
-    void add(ObjectId object, TweenKind kind, TweenParams params, ObjectId completeTarget);
+    // Registers a tween; `completeTarget` is the object that receives `oncomplete`. Returns
+    // the tween's serial, unique in this system for its whole life.
+    std::uint64_t add(ObjectId object, TweenKind kind, TweenParams params, ObjectId completeTarget);
+    // True while tween `serial` waits out its delay, runs or is paused.
+    bool alive(std::uint64_t serial) const;
 
     void pause(ObjectId object);
     void resume(ObjectId object);
@@ -109,6 +115,7 @@ class TweenSystem {
         ObjectId completeTarget;
         Vec3 to;  // where a run that ends lands exactly
         std::uint32_t addedFrame = 0;
+        std::uint64_t serial = 0;
     };
 
     bool begin(std::size_t i);  // false when the tween is dropped
@@ -119,11 +126,13 @@ class TweenSystem {
     void apply(std::size_t i, float fraction);  // the general path of every kind
     void end(std::size_t i);                    // marks a tween dead and frees its running slot
     void complete(std::size_t i);               // the oncomplete call
+    void cutShort(std::size_t i);               // tells those awaiting tween i it will not end
 
     World& world_;
     std::vector<Run> runs_;
     std::vector<SceneObject*> targets_;  // each tween's object, for world-space writes
     std::vector<Cold> cold_;
+    std::uint64_t nextSerial_ = 1;
 };
 
 }  // namespace al

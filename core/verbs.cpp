@@ -208,7 +208,7 @@ void World::showTexture(SceneObject& o, const Texture& texture) {
 
 // ---- Tweens ----------------------------------------------------------------------------
 
-void World::tween(SceneObject& o, TweenKind kind, TweenParams p) {
+std::uint64_t World::tween(SceneObject& o, TweenKind kind, TweenParams p) {
     const ObjectId target = p.oncompletetarget.empty() ? o.id : require(p.oncompletetarget).id;
     if (trace_) {
         TraceFields f{{"name", o.name}, {"kind", tweenKindName(kind)}};
@@ -228,7 +228,7 @@ void World::tween(SceneObject& o, TweenKind kind, TweenParams p) {
         if (!p.oncomplete.empty()) f.add("oncomplete", p.oncomplete);
         emit("tween", std::move(f));
     }
-    tweens_.add(o.id, kind, std::move(p), target);
+    return tweens_.add(o.id, kind, std::move(p), target);
 }
 
 void World::pauseTweens(SceneObject& o) {

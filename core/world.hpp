@@ -179,7 +179,8 @@ class World {
     void text(SceneObject& o, std::string_view value);
     void showTexture(SceneObject& o, const Texture& texture);  // the object's ImageView
 
-    void tween(SceneObject& o, TweenKind kind, TweenParams p);
+    // Returns the tween's serial (TweenSystem::add), which a routine can await.
+    std::uint64_t tween(SceneObject& o, TweenKind kind, TweenParams p);
     void pauseTweens(SceneObject& o);
     void resumeTweens(SceneObject& o);
     void stopTweens(SceneObject& o);

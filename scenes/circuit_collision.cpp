@@ -1,18 +1,15 @@
 #include "scenes/circuit_collision.hpp"
 
 #include "core/world.hpp"
-#include "game/run_state.hpp"
 
 namespace al {
 
 void circuitCollision::onTriggerEnter(SceneObject& other) {
     if (other.tag != "circuit") return;
     world().collider(other, false);
-    auto& counters = runState(world()).script4_1;
-    counters.lives = counters.lives - 1;
-    counters.i = counters.i + 1;
-    text("lives", counters.lives);
-    if (counters.lives != 0) return;
+    const int lives = game().boardMissed();
+    text("lives", lives);
+    if (lives != 0) return;
     button("replay", true);
     visible("replay", true);
     stopTweens("bottom2");
@@ -22,6 +19,14 @@ void circuitCollision::onTriggerEnter(SceneObject& other) {
 void circuitCollision::sceneNames(SceneNames& names) const {
     names.objects({"lives", "replay", "bottom2"});
     names.sounds({"railsSound"});
+}
+
+// Looked for at each miss, a handful in a game: the detector holds no reference between them.
+MissedBoards& circuitCollision::game() const {
+    for (const auto& o : world().objects())
+        for (const auto& b : o->behaviours)
+            if (auto* counter = dynamic_cast<MissedBoards*>(b.get())) return *counter;
+    throw NullReference("no behaviour in this scene counts the boards let go");
 }
 
 }  // namespace al

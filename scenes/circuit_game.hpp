@@ -6,10 +6,10 @@
 // the belt past the press. After the tenth board the station celebrates and "next" leads on
 // (scene 6); when the lives run out the detector stops the belt and offers "replay".
 //
-// No step routine carries the game: handlers chain each other by tween completion and by
-// delayed calls. The belt's arrival calls `Effect`, which opens the press window and closes it
-// with `Effect2` 2.0 s later; `Effect2` (a board let go) or the press (`pressEffect`) calls
-// `Effect3`, and `Effect3` starts the next belt move.
+// One routine, `boards`, plays the ten boards in turn. The ends it awaits keep the names the
+// game's choreography gives them, which the trace shows on their tweens: the belt's arrival
+// `Effect`, the head on the board `pressEffect`; the routine is their completion, and the
+// controller has no methods of those names.
 //
 // Timeline from the arrival of a board: button live 0-2.0 s. Pressed at t: head down
 // t+0.4..t+1.1 (printed at t+1.1), up t+1.5..t+2.2, next advance at t+2.4, next board there at
@@ -17,11 +17,11 @@
 // after the scene starts.
 //
 // Where this controller parts from a plain reading of the game's choreography, and why:
-//  - the board printed is the one under the press (number `counter` + 1), not number `i`: the
-//    two differ whenever the detector has not yet counted a board let go, and the picture
-//    would then appear on a board that has already left the press;
+//  - the board printed is the one under the press, not number `i`: the two differ whenever
+//    the detector has not yet counted a board let go, and the picture would then appear on a
+//    board that has already left the press;
 //  - the tenth belt move ends by stopping "railsSound" (`lastArrival`); without it the looping
-//    belt sound would run on through the celebration. It is not `Effect`, which would open
+//    belt sound would run on through the celebration. It is not an arrival, which would open
 //    another press window and a further advance;
 //  - the celebration looks at the lives again when it is due: the tenth board, let go with the
 //    last life, reaches the detector during the tenth move, after the win check, and the game
@@ -34,11 +34,12 @@
 
 #include "core/world.hpp"
 #include "game/run_state.hpp"
+#include "scenes/circuit_collision.hpp"
 #include "scenes/station_controller.hpp"
 
 namespace al {
 
-class script4_1 final : public StationController {
+class script4_1 final : public StationController, public MissedBoards {
    public:
     static constexpr std::string_view kType = "script4_1";
 
@@ -52,39 +53,31 @@ class script4_1 final : public StationController {
 
     // Class-wide counters, kept in the run's state and set again by every start:
     // lives left; boards that have not yet left the press; boards dealt with, printed or
-    // missed (the miss detector raises it too).
+    // missed.
     std::int32_t& lives() const { return runState(world()).script4_1.lives; }
     std::int32_t& leftItems() const { return runState(world()).script4_1.leftItems; }
     std::int32_t& i() const { return runState(world()).script4_1.i; }
 
-    // Belt advances made since the intro: 0 after the start, 1 to 10 afterwards. Board
-    // `counter` + 1 stands under the press while the belt waits.
-    std::int32_t counter = 0;
-    // The board under the press has been pressed for; cleared at every advance.
-    bool circuitcheck = false;
-    // `lives` as it was at this frame's update; the win check reads it.
-    std::int32_t lifes = 3;
-
     void start() override;
-    void update() override;
-    bool wantsUpdate() const override { return true; }
-
-    void Effect();           // the belt has brought a board under the press
-    void Effect2();          // the press window closes
     void onPressFunction();  // "onPress"
-    void pressEffect();      // the head has come down on the board
-    void Effect3();          // the belt moves on
+    void Effect2();          // the press window closes
     void lastArrival();      // the tenth move is over
-    void celebration();
     StepRoutine celebrationAction();
     void reload();  // "replay": the game afresh
+    // The miss detector's report (MissedBoards).
+    int boardMissed() override;
 
     MethodTable methods() const override;
     void sceneNames(SceneNames& names) const override;
 
    private:
-    // Starts the belt and roller tweens of advance `counter`.
-    void advanceBelt();
+    // The ten boards, from the arrival of the first (`belt`, the intro's move) to the
+    // celebration.
+    StepRoutine boards(Tween belt);
+    // Starts the belt and roller tweens of advance `n`; returns the belt's.
+    Tween advanceBelt(int n);
+
+    Signal pressed_;  // "onPress" was pressed
 };
 
 }  // namespace al

@@ -477,11 +477,15 @@ TEST(CircuitGame, AChildThatAlwaysLooksAwayLosesAndTakesTheReplay) {
 
 // ---- The miss detector on its own ---------------------------------------------------------
 
-struct ReplayStub : Behaviour {
-    static constexpr std::string_view kType = "ReplayStub";
+// Stands for the game the detector reports to: it counts the reports and answers with the
+// lives a game of three would have left.
+struct GameStub : Behaviour, MissedBoards {
+    static constexpr std::string_view kType = "GameStub";
+    int reports = 0;
+    int boardMissed() override { return 3 - ++reports; }
     void reload() {}
     MethodTable methods() const override {
-        static const Method table[] = {AL_METHOD(ReplayStub, reload)};
+        static const Method table[] = {AL_METHOD(GameStub, reload)};
         return table;
     }
 };
@@ -493,7 +497,7 @@ constexpr const char* kDetectorStage = R"({"objects": [
     {"name": "lives", "text": {"value": "3"}},
     {"name": "replay", "sprite": {"image": "b", "visible": false}, "collider": {},
      "position": [0, 4, 0], "button": {"handler": "reload", "enabled": false},
-     "behaviours": [{"type": "ReplayStub"}]},
+     "behaviours": [{"type": "GameStub"}]},
     {"name": "bottom2", "position": [0, -3, 0]},
     {"name": "railsSound", "sound": {"clip": "railsSound", "loop": true}},
     {"name": "circuit1", "tag": "circuit", "position": [-5, 0, 0], "collider": {}},
@@ -507,9 +511,10 @@ constexpr const char* kDetectorStage = R"({"objects": [
 TEST(CircuitCollision, OneLifePerBoardLetGoNoneForAPrintedOneOrAnotherTag) {
     TestWorld tw;
     addGameBehaviours(tw.registry);
-    tw.registry.add<ReplayStub>();
+    tw.registry.add<GameStub>();
     tw.scene(0, kDetectorStage);
     World& w = tw.launch(0);
+    auto& game = dynamic_cast<GameStub&>(*w.require("replay").behaviours.at(0));
     w.tween(w.require("bottom2"), TweenKind::Move, {.x = 10, .time = 10});
     w.play(w.require("railsSound"));
     auto through = [&](const char* name, double staySeconds) {
@@ -527,24 +532,23 @@ TEST(CircuitCollision, OneLifePerBoardLetGoNoneForAPrintedOneOrAnotherTag) {
         const char* what;
         const char* passes;
         bool printed;  // its contact area was switched off before
-        int lives, i;
+        int reports;   // to the game, so far
     } steps[] = {
-        {"another tag", "pressHead", false, 3, 0},
-        {"a tag that differs in case", "decoy", false, 3, 0},
-        {"a board let go, staying inside a while", "circuit1", false, 2, 1},
-        {"a printed board", "circuit2", true, 2, 1},
-        {"another board let go", "circuit3", false, 1, 2},
-        {"the last life", "circuit4", false, 0, 3},
+        {"another tag", "pressHead", false, 0},
+        {"a tag that differs in case", "decoy", false, 0},
+        {"a board let go, staying inside a while", "circuit1", false, 1},
+        {"a printed board", "circuit2", true, 1},
+        {"another board let go", "circuit3", false, 2},
+        {"the last life", "circuit4", false, 3},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         if (s.printed) w.collider(w.require(s.passes), false);
-        const bool lastLife = s.lives == 0;
+        const bool lastLife = s.reports == 3;
         through(s.passes, 1.0);
         ASSERT_TRUE(tw.errors().empty()) << tw.errors().front();
-        EXPECT_EQ(runState(w).script4_1.lives, s.lives);
-        EXPECT_EQ(runState(w).script4_1.i, s.i);
-        EXPECT_EQ(w.require("lives").label->text, std::to_string(s.lives));
+        EXPECT_EQ(game.reports, s.reports);
+        EXPECT_EQ(w.require("lives").label->text, std::to_string(3 - s.reports));
         // A board is off after its first contact; anything else keeps its collider.
         EXPECT_EQ(w.require(s.passes).collider->enabled,
                   !std::string_view(s.passes).starts_with("circuit"));
