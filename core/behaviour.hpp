@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "core/failure.hpp"
@@ -23,7 +24,9 @@
 #include "core/handle.hpp"
 #include "core/math.hpp"
 #include "core/method_table.hpp"
+#include "core/object_ref.hpp"
 #include "core/step_routine.hpp"
+#include "core/trace.hpp"
 #include "core/tween.hpp"
 
 namespace al {
@@ -86,55 +89,85 @@ class Behaviour {
     SceneObject& object() const;
 
    protected:
-    // ---- Scenes and objects -------------------------------------------------------------
+    // ---- Objects ------------------------------------------------------------------------
+    // A handle on the active object named `name`, for the verbs (core/object_ref.hpp):
+    // obj("hand").tint(kShown). Made where it is used, looked up again at each verb; a
+    // failure names the line that made it.
+    ObjectRef obj(ObjectName name) const { return ObjectRef(*world_, name); }
+    // A handle on an object a hook was handed (a contact's other).
+    ObjectRef obj(SceneObject& o) const { return ObjectRef(*world_, o); }
+    // A handle on this behaviour's own object.
+    ObjectRef self() const { return ObjectRef(*world_, object()); }
+    SceneObject& find(ObjectName name) const { return obj(name).object(); }  // or throws
+    SceneObject* findObject(std::string_view name) const;                    // or nullptr
+
+    // ---- Scenes -------------------------------------------------------------------------
     void loadScene(int index);
     int currentSceneIndex() const;
-    SceneObject& find(ObjectName name) const;              // throws NullReference
-    SceneObject* findObject(std::string_view name) const;  // or nullptr
-    void destroy(ObjectName name);
-    void parent(ObjectName child, ObjectName newParent);
-    void localScale(ObjectName name, Vec3 scale);
-    void position(ObjectName name, Vec3 worldPosition);
-    void turn(ObjectName name, Vec3 degrees);
-    void active(ObjectName name, bool on);
-    void keepAcrossLoads();
     void log(std::string_view text);
     void log(long long value);
     void openStorePage();
+    // Opens a web address now (trace `open_url`): the grown-ups' gate once it was answered.
+    void openAddress(std::string_view address);
     float random(float lo, float hi);
     // The run's ad calls (core/scene_ads.hpp); throws NullReference when no ad controller
     // has offered itself (scene 0 brings it), so the calling handler fails at that call.
     SceneAds& ads() const;
 
-    template <class E>
-    E& attach(ObjectName name);
-    template <class E>
-    void remove(ObjectName name);
+    // ---- Input --------------------------------------------------------------------------
+    void multiTouch(bool on);     // false: only the first finger down counts
+    void cursorVisible(bool on);  // the desktop pointer
 
-    // ---- Components ---------------------------------------------------------------------
-    void play(ObjectName name);
-    void stop(ObjectName name);
-    void colour(ObjectName name, Color tint);
-    void sorting(ObjectName name, int order);
-    void visible(ObjectName name, bool on);
-    void collider(ObjectName name, bool on);
-    void button(ObjectName name, bool on);
-    void playParticles(ObjectName name);
-    void stopParticles(ObjectName name);
-    void animate(ObjectName name);
-    void animate(ObjectName name, std::string_view clip);
-    void stopAnimating(ObjectName name);
-    void text(ObjectName name, std::string_view value);
-    void text(ObjectName name, long long value);
+    // ---- Services and the run -----------------------------------------------------------
+    // The world's service of type T (World::provide), or nullptr.
+    template <class T>
+    T* service() const;
+    // Offers `s` as the world's T; nullptr withdraws it.
+    template <class T>
+    void provide(T* s);
+    // Called from awake(): the first behaviour of its type takes the place and its object is
+    // kept across loads; a later copy removes its object at once and gets false.
+    bool claimSingleInstance(std::type_index type);
+    // Writes one trace event of this behaviour's own (core/trace.hpp).
+    void trace(std::string_view ev, TraceFields fields = {});
 
-    // ---- Tweens -------------------------------------------------------------------------
-    void move(ObjectName name, TweenParams p);
-    void scale(ObjectName name, TweenParams p);
-    void rotate(ObjectName name, TweenParams p);
-    void shakeScale(ObjectName name, TweenParams p);
-    void pauseTweens(ObjectName name);
-    void resumeTweens(ObjectName name);
-    void stopTweens(ObjectName name);
+    // ---- The verbs by their former names, while call sites move to the handles ----------
+    void destroy(ObjectName name) { obj(name).destroy(); }
+    void parent(ObjectName child, ObjectName newParent) { obj(child).parent(obj(newParent)); }
+    void localScale(ObjectName name, Vec3 scale) { obj(name).localScale(scale); }
+    void position(ObjectName name, Vec3 worldPosition) { obj(name).position(worldPosition); }
+    void turn(ObjectName name, Vec3 degrees) { obj(name).turn(degrees); }
+    void active(ObjectName name, bool on) { obj(name).active(on); }
+    void keepAcrossLoads() { self().keepAcrossLoads(); }
+    template <class E>
+    E& attach(ObjectName name) {
+        return obj(name).attach<E>();
+    }
+    template <class E>
+    void remove(ObjectName name) {
+        obj(name).remove<E>();
+    }
+    void play(ObjectName name) { obj(name).play(); }
+    void stop(ObjectName name) { obj(name).stop(); }
+    void colour(ObjectName name, Color tint) { obj(name).tint(tint); }
+    void sorting(ObjectName name, int order) { obj(name).sorting(order); }
+    void visible(ObjectName name, bool on) { obj(name).visible(on); }
+    void collider(ObjectName name, bool on) { obj(name).collider(on); }
+    void button(ObjectName name, bool on) { obj(name).button(on); }
+    void playParticles(ObjectName name) { obj(name).playParticles(); }
+    void stopParticles(ObjectName name) { obj(name).stopParticles(); }
+    void animate(ObjectName name) { obj(name).animate(); }
+    void animate(ObjectName name, std::string_view clip) { obj(name).animate(clip); }
+    void stopAnimating(ObjectName name) { obj(name).stopAnimating(); }
+    void text(ObjectName name, std::string_view value) { obj(name).text(value); }
+    void text(ObjectName name, long long value) { obj(name).text(value); }
+    void move(ObjectName name, TweenParams p) { obj(name).move(std::move(p)); }
+    void scale(ObjectName name, TweenParams p) { obj(name).scale(std::move(p)); }
+    void rotate(ObjectName name, TweenParams p) { obj(name).rotate(std::move(p)); }
+    void shakeScale(ObjectName name, TweenParams p) { obj(name).shakeScale(std::move(p)); }
+    void pauseTweens(ObjectName name) { obj(name).pauseTweens(); }
+    void resumeTweens(ObjectName name) { obj(name).resumeTweens(); }
+    void stopTweens(ObjectName name) { obj(name).stopTweens(); }
 
     // ---- Time ---------------------------------------------------------------------------
     // Methods called later are named by member pointer, so a misspelt name does not compile:
@@ -167,6 +200,7 @@ class Behaviour {
 
    private:
     friend class World;
+    friend class ObjectRef;
     template <auto Fn>
     const Method& checkedMethod() {
         // A member of another class would be called on the wrong object.
@@ -192,24 +226,33 @@ class Behaviour {
 
 namespace al {
 
+template <class T>
+T* Behaviour::service() const {
+    return world_->service<T>();
+}
+
+template <class T>
+void Behaviour::provide(T* s) {
+    world_->provide<T>(s);
+}
+
 template <class E>
-E& Behaviour::attach(ObjectName name) {
+E& ObjectRef::attach() const {
     auto owned = std::make_unique<E>();
     E& ref = *owned;
-    world_->attach(find(name), std::move(owned), E::kType);
+    attachOwned(object(), std::move(owned), E::kType);
     return ref;
 }
 
 template <class E>
-void Behaviour::remove(ObjectName name) {
-    SceneObject& o = find(name);
+void ObjectRef::remove() const {
+    SceneObject& o = object();
     for (auto& b : o.behaviours)
         if (!b->removePending_ && dynamic_cast<E*>(b.get()) != nullptr) {
-            world_->removeBehaviour(*b);
+            remove(*b);
             return;
         }
-    throw NullReference("\"" + std::string(name.name) + "\" has no " + std::string(E::kType),
-                        name.site);
+    fail("\"" + o.name + "\" has no " + std::string(E::kType));
 }
 
 }  // namespace al

@@ -1,5 +1,5 @@
-// World: the loaded scenes, their objects and behaviours, the frame loop, and the one place
-// where each verb of the game is carried out (and writes its trace event).
+// World: the loaded scenes, their objects and behaviours, the frame loop and the services.
+// The verbs that change objects are ObjectRef's (core/object_ref.hpp).
 //
 // Order of one frame (deterministic), see World::frame:
 //   0. frame services (FrameService::beginFrame): events handed over from other threads
@@ -44,6 +44,7 @@ namespace al {
 class Behaviour;
 class BehaviourRegistry;
 class FrameService;
+class ObjectRef;
 class SceneLibrary;
 class TraceSink;
 struct SceneData;
@@ -108,9 +109,7 @@ class World {
     void setWorldEuler(SceneObject& o, Vec3 e);
     Vec3 worldScale(const SceneObject& o) const;
     // Axis-aligned bounds of the renderer (or collider when `ofCollider`) in world units.
-    struct Bounds {
-        Vec2 min, max;
-    };
+    using Bounds = al::Bounds;
     Bounds rendererBounds(const SceneObject& o) const;
     Bounds colliderBounds(const SceneObject& o) const;
 
@@ -137,19 +136,9 @@ class World {
         Placement loose_;  // of an object that is already destroyed
     };
 
-    // ---- Verbs (each writes its trace event here and nowhere else) ----------------------
+    // ---- What the game asks of the world ---------------------------------------------
+    // The verbs on objects are ObjectRef's (core/object_ref.hpp); these act on the world.
     void loadScene(int index);
-    void attach(SceneObject& o, std::unique_ptr<Behaviour> b, std::string_view type);
-    void removeBehaviour(Behaviour& b);
-    // Takes the 2D box collider off the object at the end of the frame (the drag behaviour's
-    // fit); until then it still takes pointer events.
-    void removeCollider(SceneObject& o);
-    void destroy(SceneObject& o);
-    void setParent(SceneObject& child, SceneObject* newParent);
-    void setLocalScale(SceneObject& o, Vec3 s);
-    void turn(SceneObject& o, Vec3 degrees);
-    void setActive(SceneObject& o, bool on);
-    void keepAcrossLoads(SceneObject& o);
     void log(std::string_view text);
     void logError(std::string_view text);
     // An error line the platform log already has (the back end wrote it there): counted and
@@ -166,23 +155,11 @@ class World {
     // Opens a web address now (trace `open_url`); the gate's way out once it was answered.
     void openAddress(std::string_view address);
 
-    void play(SceneObject& o);
-    void stop(SceneObject& o);
-    void colour(SceneObject& o, Color tint);
-    void sorting(SceneObject& o, int order);
-    void visible(SceneObject& o, bool on);
-    void collider(SceneObject& o, bool on);
-    void button(SceneObject& o, bool on);
-    void particles(SceneObject& o, bool play);
-    void animate(SceneObject& o, std::string_view clip);  // empty: the default clip
-    void stopAnimating(SceneObject& o);
+    // The ad code's way to its own objects until it calls the verbs itself: each is the
+    // verb of that name on ObjectRef(*this, o).
     void text(SceneObject& o, std::string_view value);
-    void showTexture(SceneObject& o, const Texture& texture);  // the object's ImageView
-
-    void tween(SceneObject& o, TweenKind kind, TweenParams p);
-    void pauseTweens(SceneObject& o);
-    void resumeTweens(SceneObject& o);
-    void stopTweens(SceneObject& o);
+    void setActive(SceneObject& o, bool on);
+    void showTexture(SceneObject& o, const Texture& texture);
 
     // Starts a routine owned by `owner`; step 0 runs before this returns.
     void startRoutine(Behaviour& owner, StepRoutine routine, std::string_view name);
@@ -275,6 +252,7 @@ class World {
     const WorldSettings& settings() const { return settings_; }
 
    private:
+    friend class ObjectRef;
     template <class T>
     T& stateSlot() const {
         std::shared_ptr<void>& slot = states_[std::type_index(typeid(T))];

@@ -14,14 +14,14 @@ void ControlGlow::update() {
 }
 
 bool ControlGlow::pressable() const {
-    const SceneObject* c = world().findObject(control);
+    const SceneObject* c = findObject(control);
     if (c == nullptr || c->destroyPending || !c->button || !c->button->enabled) return false;
     return !c->sprite || c->sprite->tint.a > 0;
 }
 
 void ControlGlow::show(bool on) {
     shown_ = on;
-    if (object().sprite) world().colour(object(), on ? kShown : kHidden);
+    if (object().sprite) self().tint(on ? kShown : kHidden);
 }
 
 }  // namespace al

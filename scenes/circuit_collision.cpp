@@ -7,16 +7,16 @@ namespace al {
 
 void circuitCollision::onTriggerEnter(SceneObject& other) {
     if (other.tag != "circuit") return;
-    world().collider(other, false);
+    obj(other).collider(false);
     auto& counters = runState(world()).script4_1;
     counters.lives = counters.lives - 1;
     counters.i = counters.i + 1;
-    text("lives", counters.lives);
+    obj("lives").text(counters.lives);
     if (counters.lives != 0) return;
-    button("replay", true);
-    visible("replay", true);
-    stopTweens("bottom2");
-    stop("railsSound");
+    obj("replay").button(true);
+    obj("replay").visible(true);
+    obj("bottom2").stopTweens();
+    obj("railsSound").stop();
 }
 
 }  // namespace al

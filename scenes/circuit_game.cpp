@@ -20,25 +20,25 @@ std::string numbered(std::string_view stem, int n) {
 
 // In this order; a missing object stops the set-up where it is.
 void script4_1::start() {
-    button("replay", false);
-    visible("replay", false);
+    obj("replay").button(false);
+    obj("replay").visible(false);
     circuitcheck = false;
     lives() = 3;
     leftItems() = 10;
     counter = 0;
     i() = 0;
-    for (int n = 1; n <= kBoards; ++n) colour(numbered("board", n), kHidden);
-    button("onPress", false);
-    colour("hand", kHidden);
-    play("railsSound");
-    move("bottom2", {.x = kBeltStops[0],
-                     .islocal = true,
-                     .time = 3,
-                     .easetype = linear,
-                     .oncomplete = std::string(method<&script4_1::Effect>()),
-                     .oncompletetarget = object().name});
+    for (int n = 1; n <= kBoards; ++n) obj(numbered("board", n)).tint(kHidden);
+    obj("onPress").button(false);
+    obj("hand").tint(kHidden);
+    obj("railsSound").play();
+    obj("bottom2").move({.x = kBeltStops[0],
+                         .islocal = true,
+                         .time = 3,
+                         .easetype = linear,
+                         .oncomplete = std::string(method<&script4_1::Effect>()),
+                         .oncompletetarget = object().name});
     for (std::string_view roller : kRollers)
-        rotate(roller, {.z = -1500.0f, .islocal = true, .time = 3, .easetype = linear});
+        obj(roller).rotate({.z = -1500.0f, .islocal = true, .time = 3, .easetype = linear});
     ads().RequestBannerAd();
 }
 
@@ -48,47 +48,48 @@ void script4_1::update() {
 }
 
 void script4_1::Effect() {
-    stop("railsSound");
-    play("ding");
-    colour("hand", kShown);
-    button("onPress", true);
+    obj("railsSound").stop();
+    obj("ding").play();
+    obj("hand").tint(kShown);
+    obj("onPress").button(true);
     if (!circuitcheck) CallLater<&script4_1::Effect2>(kPressWindowSeconds);
 }
 
 // A press in this frame came before it (input goes first), so it counts.
 void script4_1::Effect2() {
-    colour("hand", kHandGone);
-    button("onPress", false);
+    obj("hand").tint(kHandGone);
+    obj("onPress").button(false);
     if (!circuitcheck) CallLater<&script4_1::Effect3>(2.0);
 }
 
 void script4_1::onPressFunction() {
     circuitcheck = true;
-    play("btnPressSound");
-    colour("hand", kHandGone);
-    button("onPress", false);
-    move("press", {.y = -1.9f,
-                   .islocal = true,
-                   .time = 0.7f,
-                   .delay = 0.4f,
-                   .easetype = linear,
-                   .oncomplete = std::string(method<&script4_1::pressEffect>()),
-                   .oncompletetarget = object().name});
+    obj("btnPressSound").play();
+    obj("hand").tint(kHandGone);
+    obj("onPress").button(false);
+    obj("press").move({.y = -1.9f,
+                       .islocal = true,
+                       .time = 0.7f,
+                       .delay = 0.4f,
+                       .easetype = linear,
+                       .oncomplete = std::string(method<&script4_1::pressEffect>()),
+                       .oncompletetarget = object().name});
 }
 
 void script4_1::pressEffect() {
     i() = i() + 1;
     const int underThePress = counter + 1;
-    play("wheelSound");
-    colour(numbered("board", underThePress), kShown);
-    collider(numbered("circuit", underThePress), false);
-    move("press", {.y = -0.8f, .islocal = true, .time = 0.7f, .delay = 0.4f, .easetype = linear});
+    obj("wheelSound").play();
+    obj(numbered("board", underThePress)).tint(kShown);
+    obj(numbered("circuit", underThePress)).collider(false);
+    obj("press").move(
+        {.y = -0.8f, .islocal = true, .time = 0.7f, .delay = 0.4f, .easetype = linear});
     CallLater<&script4_1::Effect3>(1.3);
 }
 
 void script4_1::Effect3() {
     leftItems() = leftItems() - 1;
-    text("leftItems", leftItems());
+    obj("leftItems").text(leftItems());
     circuitcheck = false;
     counter = counter + 1;
     if (counter >= 1 && counter <= kBoards) advanceBelt();
@@ -102,21 +103,21 @@ void script4_1::Effect3() {
 }
 
 void script4_1::advanceBelt() {
-    play("railsSound");
+    obj("railsSound").play();
     const auto arrival =
         counter < kBoards ? method<&script4_1::Effect>() : method<&script4_1::lastArrival>();
-    move("bottom2", {.x = kBeltStops[static_cast<std::size_t>(counter)],
-                     .islocal = true,
-                     .time = 0.5f,
-                     .easetype = linear,
-                     .oncomplete = std::string(arrival),
-                     .oncompletetarget = object().name});
+    obj("bottom2").move({.x = kBeltStops[static_cast<std::size_t>(counter)],
+                         .islocal = true,
+                         .time = 0.5f,
+                         .easetype = linear,
+                         .oncomplete = std::string(arrival),
+                         .oncompletetarget = object().name});
     for (std::string_view roller : kRollers)
-        rotate(roller, {.z = -500.0f, .islocal = true, .time = 0.5f, .easetype = linear});
+        obj(roller).rotate({.z = -500.0f, .islocal = true, .time = 0.5f, .easetype = linear});
 }
 
 void script4_1::lastArrival() {
-    stop("railsSound");
+    obj("railsSound").stop();
 }
 
 // Due 1.0 s after the tenth advance began, when its 0.5 s move is over and the detector has
@@ -131,8 +132,8 @@ void script4_1::celebration() {
 
 StepRoutine script4_1::celebrationAction() {
     cheer();
-    move("next", {.x = 3.95f, .time = 1, .easetype = easeOutBack});
-    rotate("next", {.z = -1440.0f, .time = 1, .easetype = linear});
+    obj("next").move({.x = 3.95f, .time = 1, .easetype = easeOutBack});
+    obj("next").rotate({.z = -1440.0f, .time = 1, .easetype = linear});
     co_await wait(1.0);
     // Step 1.
     nextReady();

@@ -510,8 +510,8 @@ TEST(CircuitCollision, OneLifePerBoardLetGoNoneForAPrintedOneOrAnotherTag) {
     tw.registry.add<ReplayStub>();
     tw.scene(0, kDetectorStage);
     World& w = tw.launch(0);
-    w.tween(w.require("bottom2"), TweenKind::Move, {.x = 10, .time = 10});
-    w.play(w.require("railsSound"));
+    ObjectRef(w, w.require("bottom2")).tween(TweenKind::Move, {.x = 10, .time = 10});
+    ObjectRef(w, w.require("railsSound")).play();
     auto through = [&](const char* name, double staySeconds) {
         SceneObject& o = w.require(name);
         o.transform.localPosition.x = 0;
@@ -538,7 +538,7 @@ TEST(CircuitCollision, OneLifePerBoardLetGoNoneForAPrintedOneOrAnotherTag) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        if (s.printed) w.collider(w.require(s.passes), false);
+        if (s.printed) ObjectRef(w, w.require(s.passes)).collider(false);
         const bool lastLife = s.lives == 0;
         through(s.passes, 1.0);
         ASSERT_TRUE(tw.errors().empty()) << tw.errors().front();

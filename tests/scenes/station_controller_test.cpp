@@ -195,7 +195,7 @@ TEST(StationIntro, MissingRollerStopsTheIntroInsideTheAdvance) {
     EXPECT_EQ(errors[0],
               "NullReferenceException: no active object named \"wheel4\" (in "
               "IntroStation.foreplay at " +
-                  test::sourceSite("scenes/station_controller.cpp", "rotate(roller,") + ")");
+                  test::sourceSite("scenes/station_controller.cpp", "obj(roller).rotate(") + ")");
     // The actions before the missing roller took place; nothing after it did.
     EXPECT_GE(f.when("sound", "railsSound"), 0);
     EXPECT_GE(f.when("tween", "wheel3"), 0);
