@@ -1,9 +1,9 @@
 // Behaviour: the base of every piece of game logic placed on an object (scene controllers,
-// effects, the drag behaviour, the ad controller, ...). Its verbs are the choreography
-// notation of the scenes, one member function each; every verb looks its object up by name
-// at the moment of use and throws NullReference when the object or component is missing.
-// A verb takes the name as an ObjectName, which records the line that called it, so the
-// error line of a failure names the failing action's place in the source.
+// effects, the drag behaviour, the ad controller, ...). The verbs of the scenes are called on
+// a handle made where it is used, obj("hand").tint(kShown) (core/object_ref.hpp): it looks
+// the object up by name at each verb and throws NullReference when the object or component
+// is missing, and the name records the line that made it, so the error line of a failure
+// names the failing action's place in the source.
 //
 // Lifecycle, all on the game thread:
 //   awake()   when the object is created or the behaviour attached, before any start();
@@ -130,44 +130,6 @@ class Behaviour {
     bool claimSingleInstance(std::type_index type);
     // Writes one trace event of this behaviour's own (core/trace.hpp).
     void trace(std::string_view ev, TraceFields fields = {});
-
-    // ---- The verbs by their former names, while call sites move to the handles ----------
-    void destroy(ObjectName name) { obj(name).destroy(); }
-    void parent(ObjectName child, ObjectName newParent) { obj(child).parent(obj(newParent)); }
-    void localScale(ObjectName name, Vec3 scale) { obj(name).localScale(scale); }
-    void position(ObjectName name, Vec3 worldPosition) { obj(name).position(worldPosition); }
-    void turn(ObjectName name, Vec3 degrees) { obj(name).turn(degrees); }
-    void active(ObjectName name, bool on) { obj(name).active(on); }
-    void keepAcrossLoads() { self().keepAcrossLoads(); }
-    template <class E>
-    E& attach(ObjectName name) {
-        return obj(name).attach<E>();
-    }
-    template <class E>
-    void remove(ObjectName name) {
-        obj(name).remove<E>();
-    }
-    void play(ObjectName name) { obj(name).play(); }
-    void stop(ObjectName name) { obj(name).stop(); }
-    void colour(ObjectName name, Color tint) { obj(name).tint(tint); }
-    void sorting(ObjectName name, int order) { obj(name).sorting(order); }
-    void visible(ObjectName name, bool on) { obj(name).visible(on); }
-    void collider(ObjectName name, bool on) { obj(name).collider(on); }
-    void button(ObjectName name, bool on) { obj(name).button(on); }
-    void playParticles(ObjectName name) { obj(name).playParticles(); }
-    void stopParticles(ObjectName name) { obj(name).stopParticles(); }
-    void animate(ObjectName name) { obj(name).animate(); }
-    void animate(ObjectName name, std::string_view clip) { obj(name).animate(clip); }
-    void stopAnimating(ObjectName name) { obj(name).stopAnimating(); }
-    void text(ObjectName name, std::string_view value) { obj(name).text(value); }
-    void text(ObjectName name, long long value) { obj(name).text(value); }
-    void move(ObjectName name, TweenParams p) { obj(name).move(std::move(p)); }
-    void scale(ObjectName name, TweenParams p) { obj(name).scale(std::move(p)); }
-    void rotate(ObjectName name, TweenParams p) { obj(name).rotate(std::move(p)); }
-    void shakeScale(ObjectName name, TweenParams p) { obj(name).shakeScale(std::move(p)); }
-    void pauseTweens(ObjectName name) { obj(name).pauseTweens(); }
-    void resumeTweens(ObjectName name) { obj(name).resumeTweens(); }
-    void stopTweens(ObjectName name) { obj(name).stopTweens(); }
 
     // ---- Time ---------------------------------------------------------------------------
     // Methods called later are named by member pointer, so a misspelt name does not compile:

@@ -37,7 +37,7 @@ struct EntryPoint {
 
 // The name of the object a verb acts on, with the place in the source that called the verb:
 // a string literal, std::string or std::string_view converts to it where the call is made, so
-// calls read `colour("hand", kShown)` and a failure can name the line. Holds a view: use it
+// calls read `obj("hand").tint(kShown)` and a failure can name the line. Holds a view: use it
 // only for the length of the call.
 struct ObjectName {
     ObjectName(const char* text, SourceLocation at = SourceLocation::current())

@@ -37,8 +37,8 @@ struct IntroStation : StationController {
     }
     BeltOrder order() const { return beltFirst ? BeltOrder::beltFirst : BeltOrder::rollersFirst; }
     void start() override {
-        colour("hand", kHidden);
-        button(control, false);
+        obj("hand").tint(kHidden);
+        obj(control).button(false);
         startRoutine<&IntroStation::foreplay>();
     }
     StepRoutine foreplay() { return stationIntro(control, settle, order()); }
@@ -46,7 +46,7 @@ struct IntroStation : StationController {
     StepRoutine nextSlot() {
         conveyorAdvance(2 * kSlotUnits, order());
         co_await wait(kAdvanceSeconds);
-        stop("railsSound");
+        obj("railsSound").stop();
     }
     MethodTable methods() const override {
         static const Method table[] = {AL_METHOD(IntroStation, foreplay),
@@ -211,7 +211,7 @@ struct LineStation : StationController {
     static constexpr std::string_view kType = "script2";
     void start() override {
         ads().RequestBannerAd();
-        button("next", false);
+        obj("next").button(false);
     }
     void onControl() {
         cheer();
