@@ -83,12 +83,15 @@ class Behaviour {
     std::string_view typeName() const { return typeName_; }
     BehaviourId id() const { return id_; }
     ObjectId objectId() const { return object_; }
-    World& world() const { return *world_; }
     // False for an instance made only to be inspected (the scene checker's), never placed.
     bool placed() const { return world_ != nullptr; }
     SceneObject& object() const;
 
    protected:
+    // The world this behaviour is placed in, for what is kept for the run
+    // (runState(world()), GameManager::Instance(world())); the verbs go through the handles.
+    World& world() const { return *world_; }
+
     // ---- Objects ------------------------------------------------------------------------
     // A handle on the active object named `name`, for the verbs (core/object_ref.hpp):
     // obj("hand").tint(kShown). Made where it is used, looked up again at each verb; a

@@ -152,8 +152,6 @@ class World {
     // line), opened through the grown-ups' gate when the setting asks for it (with no gate
     // offered, nothing opens and an error line says why), else at once.
     void leaveGame(std::string_view address);
-    // Opens a web address now (trace `open_url`); the gate's way out once it was answered.
-    void openAddress(std::string_view address);
 
     // The ad code's way to its own objects until it calls the verbs itself: each is the
     // verb of that name on ObjectRef(*this, o).
@@ -188,6 +186,7 @@ class World {
             return false;
         }
     }
+    // The error line of a failure caught at an entry into game code.
     void reportFailure(const EntryPoint& where, std::exception_ptr failure);
 
     // ---- Values that live as long as the world ---------------------------------------
@@ -252,7 +251,11 @@ class World {
     const WorldSettings& settings() const { return settings_; }
 
    private:
-    friend class ObjectRef;
+    friend class Behaviour;  // openAddress, for the grown-ups' gate
+    friend class ObjectRef;  // the verbs
+    // Opens a web address now (trace `open_url`); the gate's way out once it was answered.
+    void openAddress(std::string_view address);
+
     template <class T>
     T& stateSlot() const {
         std::shared_ptr<void>& slot = states_[std::type_index(typeid(T))];
