@@ -19,7 +19,7 @@ void Behaviour::loadScene(int index) {
 int Behaviour::currentSceneIndex() const {
     return world_->currentSceneIndex();
 }
-SceneObject* Behaviour::findObject(std::string_view name) const {
+const SceneObject* Behaviour::findObject(std::string_view name) const {
     return world_->findObject(name);
 }
 void Behaviour::log(std::string_view text) {

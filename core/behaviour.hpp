@@ -101,8 +101,10 @@ class Behaviour {
     ObjectRef obj(SceneObject& o) const { return ObjectRef(*world_, o); }
     // A handle on this behaviour's own object.
     ObjectRef self() const { return ObjectRef(*world_, object()); }
-    SceneObject& find(ObjectName name) const { return obj(name).object(); }  // or throws
-    SceneObject* findObject(std::string_view name) const;                    // or nullptr
+    // An object to read (its state changes through the verbs): find throws NullReference
+    // where findObject gives nullptr.
+    const SceneObject& find(ObjectName name) const { return obj(name).object(); }
+    const SceneObject* findObject(std::string_view name) const;
 
     // ---- Scenes -------------------------------------------------------------------------
     void loadScene(int index);

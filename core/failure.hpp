@@ -20,10 +20,6 @@ class NullReference : public std::runtime_error {
 
     // Where the failing action was called from; line 0 when not known.
     const SourceLocation& site() const { return site_; }
-    // Records the call site of a verb the failure passes through, unless an inner one did.
-    void noteSite(const SourceLocation& site) {
-        if (site_.line() == 0) site_ = site;
-    }
 
    private:
     SourceLocation site_;

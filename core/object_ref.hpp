@@ -8,7 +8,8 @@
 // verb. A handle on an object itself (a behaviour's own, a contact's other) names no place,
 // as no name was written there.
 //
-// A handle holds a view of its name: use it within the statement that made it.
+// A handle holds a view of its name, so it lives no longer than the name (a statement, for a
+// name made on the spot), and a controller keeps none between steps.
 #pragma once
 
 #include <memory>
@@ -96,7 +97,6 @@ class ObjectRef {
     bool call(std::string_view method) const;
 
    private:
-    friend class World;
     template <class C>
     C& need(std::optional<C>& component, const SceneObject& o, const char* kind) const;
     [[noreturn]] void fail(const std::string& what) const;

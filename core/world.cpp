@@ -444,8 +444,8 @@ void World::reportFailure(const EntryPoint& where, std::exception_ptr failure) {
     } catch (...) {
         what = "unknown exception";
     }
-    // One line: what failed (in Type.handler at file:line); the place is left out when no
-    // verb of Behaviour was the failing action.
+    // One line: what failed (in Type.handler at file:line); the place is left out when the
+    // failing action was not a verb on a handle made by name.
     std::string line =
         what + " (in " + std::string(where.behaviour) + "." + std::string(where.handler);
     if (site.line() != 0)

@@ -23,7 +23,7 @@ void DragEvent::call() const {
 
 void Drag::start() {
     if (currentSceneIndex() == kCountScene) {
-        SceneObject& controller = find(kCountControllerObject);
+        const SceneObject& controller = find(kCountControllerObject);
         const DragCountSource* source = nullptr;
         for (const auto& b : controller.behaviours)
             if ((source = dynamic_cast<const DragCountSource*>(b.get())) != nullptr) break;
