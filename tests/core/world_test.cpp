@@ -69,7 +69,7 @@ struct Keeper : Behaviour {
     static constexpr std::string_view kType = "Keeper";
     static inline int starts = 0;
     bool claimed = false;
-    void awake() override { claimed = world().claimSingleInstance(*this, typeid(Keeper)); }
+    void awake() override { claimed = claimSingleInstance(typeid(Keeper)); }
     void start() override { ++starts; }
 };
 
