@@ -62,8 +62,9 @@ void ObjectRef::destroy() const {
 }
 
 void ObjectRef::parent(const ObjectRef& newParentRef) const {
-    SceneObject& child = object();
+    // The new parent first: when both are missing, the failure names it.
     SceneObject& newParent = newParentRef.object();
+    SceneObject& child = object();
     World& w = world_;
     for (const SceneObject* p = &newParent; p != nullptr; p = w.object(p->transform.parent))
         if (p == &child) fail("\"" + child.name + "\" cannot be its own ancestor");

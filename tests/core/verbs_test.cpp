@@ -163,6 +163,7 @@ TEST_F(VerbsTest, TheVerbsWithARuleOfTheirOwnFailByIt) {
         {"a clip the animator lacks", __LINE__, [](World& v) { ObjectRef(v, "full").animate("fly"); }, "\"full\" has no animation clip \"fly\""},
         {"a parent that is the child", __LINE__, [](World& v) { ObjectRef(v, "full").parent(ObjectRef(v, "full")); }, "\"full\" cannot be its own ancestor"},
         {"a missing parent", __LINE__, [](World& v) { ObjectRef(v, "full").parent(ObjectRef(v, "ghost")); }, "no active object named \"ghost\""},
+        {"both missing: the parent is named", __LINE__, [](World& v) { ObjectRef(v, "ghost").parent(ObjectRef(v, "nobody")); }, "no active object named \"nobody\""},
         {"a completion target that is not there", __LINE__, [](World& v) { ObjectRef(v, "full").move({.oncompletetarget = "ghost"}); }, "no active object named \"ghost\""},
         {"a behaviour the object lacks", __LINE__, [](World& v) { ObjectRef(v, "full").remove<Probe>(); }, "\"full\" has no Probe"},
         // clang-format on
