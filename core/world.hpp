@@ -104,9 +104,7 @@ class World {
     // Each walks the object's parent chain once, without recursion, however deep it is.
     Affine2 worldMatrix(const SceneObject& o) const;
     Vec3 worldPosition(const SceneObject& o) const;
-    void setWorldPosition(SceneObject& o, Vec3 p);
     Vec3 worldEuler(const SceneObject& o) const;
-    void setWorldEuler(SceneObject& o, Vec3 e);
     Vec3 worldScale(const SceneObject& o) const;
     // Axis-aligned bounds of the renderer (or collider when `ofCollider`) in world units.
     using Bounds = al::Bounds;
@@ -166,12 +164,6 @@ class World {
     // that is positive.
     void callLater(Behaviour& owner, const Method& method, double delaySeconds,
                    double periodSeconds = 0);
-    // Calls a method of `target`'s table by name, through the guard: routines are started,
-    // plain methods called. Returns false when the table has no such method.
-    bool callMethod(Behaviour& target, std::string_view method);
-    void callMethod(Behaviour& target, const Method& method);
-    // Calls `method` on every behaviour of `o` that has it (tween completions).
-    void broadcast(SceneObject& o, std::string_view method);
 
     // ---- The failure rule ---------------------------------------------------------------
     // Runs game code entered from the engine. A NullReference (or any other exception)
@@ -186,8 +178,6 @@ class World {
             return false;
         }
     }
-    // The error line of a failure caught at an entry into game code.
-    void reportFailure(const EntryPoint& where, std::exception_ptr failure);
 
     // ---- Values that live as long as the world ---------------------------------------
     // The world's one value of type T, value-initialised on first use (a const look too: the
@@ -253,6 +243,20 @@ class World {
    private:
     friend class Behaviour;  // openAddress, for the grown-ups' gate
     friend class ObjectRef;  // the verbs
+    // The engine's parts that call into game code and move objects for it.
+    friend class InputRouter;
+    friend class Scheduler;
+    friend class TweenSystem;
+    void setWorldPosition(SceneObject& o, Vec3 p);
+    void setWorldEuler(SceneObject& o, Vec3 e);
+    // Calls a method of `target`'s table by name, through the guard: routines are started,
+    // plain methods called. Returns false when the table has no such method.
+    bool callMethod(Behaviour& target, std::string_view method);
+    void callMethod(Behaviour& target, const Method& method);
+    // Calls `method` on every behaviour of `o` that has it (tween completions).
+    void broadcast(SceneObject& o, std::string_view method);
+    // The error line of a failure caught at an entry into game code (guard, a routine step).
+    void reportFailure(const EntryPoint& where, std::exception_ptr failure);
     // Opens a web address now (trace `open_url`); the gate's way out once it was answered.
     void openAddress(std::string_view address);
 

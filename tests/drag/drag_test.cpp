@@ -328,7 +328,7 @@ TEST_F(DragTest, TheDrillIsPickedUpAgainByEachFreshDrag) {
     EXPECT_TRUE(trace().ev("remove").where(test::is("component", "BoxCollider2D")).empty());
 
     // The controller puts the drill back and hands it a fresh Drag while the finger is down.
-    w.setWorldPosition(w.require("drill"), {-4, 0, 0});
+    ObjectRef(w, "drill").position({-4, 0, 0});
     ObjectRef(w, w.require("drill")).attach<Drag>();
     tw.frames(1);
     dragTo({3, -3}, {0, 2});
