@@ -115,8 +115,9 @@ void AdController::traceCall(std::string_view name, TraceFields details) {
 template <class... A>
 std::function<void(A...)> AdController::handler(const char* event, const char* ad, const char* name,
                                                 void (AdController::*fn)(A...)) {
-    return callbackTo<A...>(*this, [event, ad, name, fn](AdController& self, A... args) {
-        deliverAdEvent(self, event, ad, name, detailsOf(args...), [&] { (self.*fn)(args...); });
+    return callbackTo<A...>(world(), *this, [event, ad, name, fn](AdController& self, A... args) {
+        deliverAdEvent(self.world(), self, event, ad, name, detailsOf(args...),
+                       [&] { (self.*fn)(args...); });
     });
 }
 
@@ -195,9 +196,10 @@ void AdController::RequestAndLoadRewardedInterstitialAd() {
     p.loadRewardedInterstitial(
         RewardedInterstitialId, CreateAdRequest(),
         callbackTo<std::shared_ptr<RewardedInterstitialAd>, const AdError*>(
-            *this, [](AdController& self, std::shared_ptr<RewardedInterstitialAd> ad,
-                      const AdError* error) {
-                deliverAdEvent(self, error != nullptr ? "failedToLoad" : "loaded",
+            world(), *this,
+            [](AdController& self, std::shared_ptr<RewardedInterstitialAd> ad,
+               const AdError* error) {
+                deliverAdEvent(self.world(), self, error != nullptr ? "failedToLoad" : "loaded",
                                "rewarded interstitial", "adLoadCallback",
                                error != nullptr ? detailsOf(*error) : detailsOf(),
                                [&] { self.adLoadCallback(ad, error); });
@@ -340,22 +342,22 @@ void AdController::OnSecondaryAdFinished(const std::string&, ShowResult result) 
 }
 
 void AdController::onReady(const std::string& placementId) {
-    deliverAdEvent(*this, "ready", "secondary", "OnSecondaryAdReady", {{"placement", placementId}},
-                   [&] { OnSecondaryAdReady(placementId); });
+    deliverAdEvent(world(), *this, "ready", "secondary", "OnSecondaryAdReady",
+                   {{"placement", placementId}}, [&] { OnSecondaryAdReady(placementId); });
 }
 
 void AdController::onError(const std::string& message) {
-    deliverAdEvent(*this, "error", "secondary", "OnSecondaryAdError", {{"message", message}},
-                   [&] { OnSecondaryAdError(message); });
+    deliverAdEvent(world(), *this, "error", "secondary", "OnSecondaryAdError",
+                   {{"message", message}}, [&] { OnSecondaryAdError(message); });
 }
 
 void AdController::onStarted(const std::string& placementId) {
-    deliverAdEvent(*this, "started", "secondary", "OnSecondaryAdStarted",
+    deliverAdEvent(world(), *this, "started", "secondary", "OnSecondaryAdStarted",
                    {{"placement", placementId}}, [&] { OnSecondaryAdStarted(placementId); });
 }
 
 void AdController::onFinished(const std::string& placementId, ShowResult result) {
-    deliverAdEvent(*this, "finished", "secondary", "OnSecondaryAdFinished",
+    deliverAdEvent(world(), *this, "finished", "secondary", "OnSecondaryAdFinished",
                    {{"placement", placementId}, {"result", showResultName(result)}},
                    [&] { OnSecondaryAdFinished(placementId, result); });
 }

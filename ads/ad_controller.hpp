@@ -29,7 +29,7 @@ class AdController final : public Behaviour, public SceneAds, private SecondaryL
     static constexpr std::string_view kType = "AdController";
 
     // The single instance of the world; throws NullReference when there is none. Scenes do
-    // not call it: they reach the four calls they make through Behaviour::ads().
+    // not call it: they reach the four calls they make through ads(*this) (scene_ads.hpp).
     static AdController& Instance(World& world);
 
     // ---- Settings: from the ad settings when the controller is created -------------------

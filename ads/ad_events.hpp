@@ -22,9 +22,8 @@ inline void traceAdCall(World& world, std::string_view name, TraceFields details
 
 // Traces the event, then runs `handler` (of `self`, named `name`) through the guard.
 template <class B, class F>
-void deliverAdEvent(B& self, std::string_view event, std::string_view ad, const char* name,
-                    TraceFields details, F&& handler) {
-    World& w = self.world();
+void deliverAdEvent(World& w, B& self, std::string_view event, std::string_view ad,
+                    const char* name, TraceFields details, F&& handler) {
     if (w.tracing()) {
         TraceFields f{{"event", event}, {"ad", ad}, {"handler", name}};
         w.emit("ad", std::move(f.append(std::move(details))));
@@ -35,8 +34,8 @@ void deliverAdEvent(B& self, std::string_view event, std::string_view ad, const 
 // A callback for a network that finds `self` again by id when it is called: one that
 // outlives the behaviour does nothing. `body(B&, A...)` runs otherwise.
 template <class... A, class B, class F>
-std::function<void(A...)> callbackTo(B& self, F body) {
-    World* w = &self.world();
+std::function<void(A...)> callbackTo(World& world, B& self, F body) {
+    World* w = &world;
     const BehaviourId me = self.id();
     return [w, me, body = std::move(body)](A... args) {
         if (auto* found = dynamic_cast<B*>(w->behaviour(me))) body(*found, args...);

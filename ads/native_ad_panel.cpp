@@ -80,14 +80,15 @@ void NativeAdPanel::Requestnative() {
     std::unique_ptr<NativeAdLoader> loader =
         primary().createNativeAdLoader({.adUnitId = NativeAdId, .forNativeAd = true});
     loader->onNativeAdLoaded += callbackTo<const std::shared_ptr<NativeAd>&>(
-        *this, [](NativeAdPanel& self, const std::shared_ptr<NativeAd>& ad) {
-            deliverAdEvent(self, "nativeAdLoaded", "native", "HandleOnUnifiedNativeAdLoaded", {},
+        world(), *this, [](NativeAdPanel& self, const std::shared_ptr<NativeAd>& ad) {
+            deliverAdEvent(self.world(), self, "nativeAdLoaded", "native",
+                           "HandleOnUnifiedNativeAdLoaded", {},
                            [&] { self.HandleOnUnifiedNativeAdLoaded(ad); });
         });
     loader->onAdFailedToLoad +=
-        callbackTo<const AdError&>(*this, [](NativeAdPanel& self, const AdError& error) {
-            deliverAdEvent(self, "failedToLoad", "native", "HandleNativeAdFailedToLoad",
-                           {{"message", error.message}},
+        callbackTo<const AdError&>(world(), *this, [](NativeAdPanel& self, const AdError& error) {
+            deliverAdEvent(self.world(), self, "failedToLoad", "native",
+                           "HandleNativeAdFailedToLoad", {{"message", error.message}},
                            [&] { self.HandleNativeAdFailedToLoad(error); });
         });
     loader->loadAd(AdRequestBuild());

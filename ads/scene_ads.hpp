@@ -26,7 +26,7 @@ class SceneAds {
 // The ad calls of the run `scene` plays in; throws NullReference when no ad controller has
 // offered itself (scene 0 brings it), so the calling handler fails at that call.
 inline SceneAds& ads(const Behaviour& scene) {
-    if (SceneAds* a = scene.world().service<SceneAds>()) return *a;
+    if (SceneAds* a = scene.service<SceneAds>()) return *a;
     throw NullReference("no AdController (scene 0 brings it)");
 }
 

@@ -60,9 +60,9 @@ class Blinker final : public Behaviour {
    private:
     StepRoutine blink() {
         for (;;) {
-            colour(target, Color{1, 0.6f, 0.6f, 1});
+            obj(target).tint(Color{1, 0.6f, 0.6f, 1});
             co_await wait(0.05);
-            colour(target, kShown);
+            obj(target).tint(kShown);
             co_await wait(0.05);
         }
     }
@@ -82,31 +82,31 @@ class Choreographer final : public Behaviour {
             switch (started % 4) {
                 case 0: {  // world space, under the row's parent
                     const Vec3 p = world().worldPosition(find(name));
-                    move(name, {.position = p + Vec3{0.08f, 0.05f, 0},
-                                .time = time,
-                                .easetype = easeOutExpo,
-                                .looptype = pingPong});
+                    obj(name).move({.position = p + Vec3{0.08f, 0.05f, 0},
+                                    .time = time,
+                                    .easetype = easeOutExpo,
+                                    .looptype = pingPong});
                     break;
                 }
                 case 1:
-                    move(name, {.y = find(name).transform.localPosition.y + 0.05f,
-                                .islocal = true,
-                                .time = time,
-                                .easetype = linear,
-                                .looptype = loop});
+                    obj(name).move({.y = find(name).transform.localPosition.y + 0.05f,
+                                    .islocal = true,
+                                    .time = time,
+                                    .easetype = linear,
+                                    .looptype = loop});
                     break;
                 case 2:
-                    scale(name, {.scale = Vec3{1.1f, 1.1f, 1},
-                                 .time = time,
-                                 .easetype = easeOutSine,
-                                 .looptype = pingPong});
+                    obj(name).scale({.scale = Vec3{1.1f, 1.1f, 1},
+                                     .time = time,
+                                     .easetype = easeOutSine,
+                                     .looptype = pingPong});
                     break;
                 case 3:
-                    rotate(name, {.z = 90,
-                                  .islocal = true,
-                                  .time = time,
-                                  .easetype = linear,
-                                  .looptype = loop});
+                    obj(name).rotate({.z = 90,
+                                      .islocal = true,
+                                      .time = time,
+                                      .easetype = linear,
+                                      .looptype = loop});
                     break;
             }
             ++started;

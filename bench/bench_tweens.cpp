@@ -67,13 +67,13 @@ void fill(World& world, Ease ease, Space space, int count) {
         const Vec3 start{static_cast<float>(i % 256) * 0.05f - 6.4f,
                          static_cast<float>(i / 256) * 0.04f - 5.0f, 0};
         o.transform.localPosition = start;
-        if (space == Space::WorldParented) world.setParent(o, parents[i % kParents]);
-        world.tween(o, TweenKind::Move,
-                    {.position = start + Vec3{1.0f, 0.5f, 0},
-                     .islocal = space == Space::Local,
-                     .time = 2.0f + 0.1f * static_cast<float>(i % 7),
-                     .easetype = ease,
-                     .looptype = loop});
+        if (space == Space::WorldParented)
+            ObjectRef(world, o).parent(ObjectRef(world, *parents[i % kParents]));
+        ObjectRef(world, o).tween(TweenKind::Move, {.position = start + Vec3{1.0f, 0.5f, 0},
+                                                    .islocal = space == Space::Local,
+                                                    .time = 2.0f + 0.1f * static_cast<float>(i % 7),
+                                                    .easetype = ease,
+                                                    .looptype = loop});
     }
     for (int f = 0; f < kWarmupFrames; ++f) world.frame(kDt);
 }

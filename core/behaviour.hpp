@@ -1,9 +1,9 @@
 // Behaviour: the base of every piece of game logic placed on an object (scene controllers,
-// effects, the drag behaviour, the ad controller, ...). Its verbs are the choreography
-// notation of the scenes, one member function each; every verb looks its object up by name
-// at the moment of use and throws NullReference when the object or component is missing.
-// A verb takes the name as an ObjectName, which records the line that called it, so the
-// error line of a failure names the failing action's place in the source.
+// effects, the drag behaviour, the ad controller, ...). The verbs of the scenes are called on
+// a handle made where it is used, obj("hand").tint(kShown) (core/object_ref.hpp): it looks
+// the object up by name at each verb and throws NullReference when the object or component
+// is missing, and the name records the line that made it, so the error line of a failure
+// names the failing action's place in the source.
 //
 // Lifecycle, all on the game thread:
 //   awake()   when the object is created or the behaviour attached, before any start();
@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "core/await.hpp"
@@ -24,8 +25,10 @@
 #include "core/handle.hpp"
 #include "core/math.hpp"
 #include "core/method_table.hpp"
+#include "core/object_ref.hpp"
 #include "core/scene_names.hpp"
 #include "core/step_routine.hpp"
+#include "core/trace.hpp"
 #include "core/tween.hpp"
 
 namespace al {
@@ -84,59 +87,57 @@ class Behaviour {
     std::string_view typeName() const { return typeName_; }
     BehaviourId id() const { return id_; }
     ObjectId objectId() const { return object_; }
-    World& world() const { return *world_; }
     // False for an instance made only to be inspected (the scene checker's), never placed.
     bool placed() const { return world_ != nullptr; }
     SceneObject& object() const;
 
+    // The world's service of type T (World::provide), or nullptr: what a behaviour is offered
+    // (the run's ad calls, the sound switch), also for the helpers its layer writes.
+    template <class T>
+    T* service() const;
+
    protected:
-    // ---- Scenes and objects -------------------------------------------------------------
+    // The world this behaviour is placed in, for what is kept for the run
+    // (runState(world()), GameManager::Instance(world())); the verbs go through the handles.
+    World& world() const { return *world_; }
+
+    // ---- Objects ------------------------------------------------------------------------
+    // A handle on the active object named `name`, for the verbs (core/object_ref.hpp):
+    // obj("hand").tint(kShown). Made where it is used, looked up again at each verb; a
+    // failure names the line that made it.
+    ObjectRef obj(ObjectName name) const { return ObjectRef(*world_, name, *this); }
+    // A handle on an object a hook was handed (a contact's other).
+    ObjectRef obj(SceneObject& o) const { return ObjectRef(*world_, o); }
+    // A handle on this behaviour's own object.
+    ObjectRef self() const { return ObjectRef(*world_, object()); }
+    // An object to read (its state changes through the verbs): find throws NullReference
+    // where findObject gives nullptr.
+    const SceneObject& find(ObjectName name) const { return obj(name).object(); }
+    const SceneObject* findObject(std::string_view name) const;
+
+    // ---- Scenes -------------------------------------------------------------------------
     void loadScene(int index);
     int currentSceneIndex() const;
-    SceneObject& find(ObjectName name) const;              // throws NullReference
-    SceneObject* findObject(std::string_view name) const;  // or nullptr
-    void destroy(ObjectName name);
-    void parent(ObjectName child, ObjectName newParent);
-    void localScale(ObjectName name, Vec3 scale);
-    void position(ObjectName name, Vec3 worldPosition);
-    void turn(ObjectName name, Vec3 degrees);
-    void active(ObjectName name, bool on);
-    void keepAcrossLoads();
     void log(std::string_view text);
     void log(long long value);
     void openStorePage();
+    // Opens a web address now (trace `open_url`): the grown-ups' gate once it was answered.
+    void openAddress(std::string_view address);
     float random(float lo, float hi);
 
-    template <class E>
-    E& attach(ObjectName name);
-    template <class E>
-    void remove(ObjectName name);
+    // ---- Input --------------------------------------------------------------------------
+    void multiTouch(bool on);     // false: only the first finger down counts
+    void cursorVisible(bool on);  // the desktop pointer
 
-    // ---- Components ---------------------------------------------------------------------
-    void play(ObjectName name);
-    void stop(ObjectName name);
-    void colour(ObjectName name, Color tint);
-    void sorting(ObjectName name, int order);
-    void visible(ObjectName name, bool on);
-    void collider(ObjectName name, bool on);
-    void button(ObjectName name, bool on);
-    void playParticles(ObjectName name);
-    void stopParticles(ObjectName name);
-    void animate(ObjectName name);
-    void animate(ObjectName name, std::string_view clip);
-    void stopAnimating(ObjectName name);
-    void text(ObjectName name, std::string_view value);
-    void text(ObjectName name, long long value);
-
-    // ---- Tweens -------------------------------------------------------------------------
-    // Each returns the tween, which a routine may await: `co_await move(...)`.
-    Tween move(ObjectName name, TweenParams p);
-    Tween scale(ObjectName name, TweenParams p);
-    Tween rotate(ObjectName name, TweenParams p);
-    Tween shakeScale(ObjectName name, TweenParams p);
-    void pauseTweens(ObjectName name);
-    void resumeTweens(ObjectName name);
-    void stopTweens(ObjectName name);
+    // ---- Services and the run -----------------------------------------------------------
+    // Offers `s` as the world's T; nullptr withdraws it.
+    template <class T>
+    void provide(T* s);
+    // Called from awake(): the first behaviour of its type takes the place and its object is
+    // kept across loads; a later copy removes its object at once and gets false.
+    bool claimSingleInstance(std::type_index type);
+    // Writes one trace event of this behaviour's own (core/trace.hpp).
+    void trace(std::string_view ev, TraceFields fields = {});
 
     // ---- Time ---------------------------------------------------------------------------
     // Methods called later are named by member pointer, so a misspelt name does not compile:
@@ -172,6 +173,7 @@ class Behaviour {
 
    private:
     friend class World;
+    friend class ObjectRef;
     template <auto Fn>
     const Method& checkedMethod() {
         // A member of another class would be called on the wrong object.
@@ -199,24 +201,33 @@ class Behaviour {
 
 namespace al {
 
+template <class T>
+T* Behaviour::service() const {
+    return world_->service<T>();
+}
+
+template <class T>
+void Behaviour::provide(T* s) {
+    world_->provide<T>(s);
+}
+
 template <class E>
-E& Behaviour::attach(ObjectName name) {
+E& ObjectRef::attach() const {
     auto owned = std::make_unique<E>();
     E& ref = *owned;
-    world_->attach(find(name), std::move(owned), E::kType);
+    attachOwned(object(), std::move(owned), E::kType);
     return ref;
 }
 
 template <class E>
-void Behaviour::remove(ObjectName name) {
-    SceneObject& o = find(name);
+void ObjectRef::remove() const {
+    SceneObject& o = object();
     for (auto& b : o.behaviours)
         if (!b->removePending_ && dynamic_cast<E*>(b.get()) != nullptr) {
-            world_->removeBehaviour(*b);
+            remove(*b);
             return;
         }
-    throw NullReference("\"" + std::string(name.name) + "\" has no " + std::string(E::kType),
-                        name.site);
+    fail("\"" + o.name + "\" has no " + std::string(E::kType));
 }
 
 }  // namespace al

@@ -1,5 +1,5 @@
 // The component kinds a scene object may carry. Each is plain data here; the verbs that
-// change them (and write the trace) live in World, the drawing and sound in the platform.
+// change them (and write the trace) are ObjectRef's, the drawing and sound the platform's.
 // AL_COMPONENT_KINDS at the end lists them once for the objects and the scene loader.
 #pragma once
 

@@ -20,10 +20,6 @@ class NullReference : public std::runtime_error {
 
     // Where the failing action was called from; line 0 when not known.
     const SourceLocation& site() const { return site_; }
-    // Records the call site of a verb the failure passes through, unless an inner one did.
-    void noteSite(const SourceLocation& site) {
-        if (site_.line() == 0) site_ = site;
-    }
 
    private:
     SourceLocation site_;
@@ -37,7 +33,7 @@ struct EntryPoint {
 
 // The name of the object a verb acts on, with the place in the source that called the verb:
 // a string literal, std::string or std::string_view converts to it where the call is made, so
-// calls read `colour("hand", kShown)` and a failure can name the line. Holds a view: use it
+// calls read `obj("hand").tint(kShown)` and a failure can name the line. Holds a view: use it
 // only for the length of the call.
 struct ObjectName {
     ObjectName(const char* text, SourceLocation at = SourceLocation::current())

@@ -67,4 +67,9 @@ struct Affine2 {
     }
 };
 
+// An axis-aligned box in world units.
+struct Bounds {
+    Vec2 min, max;
+};
+
 }  // namespace al

@@ -1,19 +1,16 @@
 // The verbs of the game, each carried out here and nowhere else, each writing its trace
-// event. A verb whose component is missing throws NullReference (the failure rule).
+// event. A verb whose object or component is missing throws NullReference (the failure rule)
+// naming the handle's place in the source.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "core/exit_gate.hpp"
+#include "core/object_ref.hpp"
 #include "core/world.hpp"
 
 namespace al {
 namespace {
-
-template <class C>
-C& need(std::optional<C>& component, const SceneObject& o, const char* kind) {
-    if (!component) throw NullReference("\"" + o.name + "\" has no " + kind);
-    return *component;
-}
 
 TraceValue vec(Vec3 v) {
     return {v.x, v.y, v.z};
@@ -24,51 +21,310 @@ TraceValue rgba(Color c) {
 
 }  // namespace
 
-// ---- Scenes and objects ----------------------------------------------------------------
+// ---- The handle ------------------------------------------------------------------------
+
+void ObjectRef::fail(const std::string& what) const {
+    throw NullReference(what, site_);
+}
+
+template <class C>
+C& ObjectRef::need(std::optional<C>& component, const SceneObject& o, const char* kind) const {
+    if (!component) fail("\"" + o.name + "\" has no " + kind);
+    return *component;
+}
+
+bool ObjectRef::tracing() const {
+    return world_.trace_ != nullptr;
+}
+
+void ObjectRef::note(NameUse use) const {
+    if (by_ == nullptr || object_ != nullptr) return;
+    if (NameWatch* watch = world_.service<NameWatch>()) watch->touched(*by_, use, name_, {});
+}
+SceneObject& ObjectRef::object() const {
+    if (object_ != nullptr) return *object_;
+    note(NameUse::object);
+    if (SceneObject* o = world_.findObject(name_)) return *o;
+    fail("no active object named \"" + std::string(name_) + "\"");
+}
+
+Vec3 ObjectRef::position() const {
+    return world_.worldPosition(object());
+}
+
+Bounds ObjectRef::bounds() const {
+    return world_.rendererBounds(object());
+}
+
+// ---- The object ------------------------------------------------------------------------
+
+void ObjectRef::destroy() const {
+    SceneObject& o = object();
+    if (o.destroyPending) return;
+    o.destroyPending = true;
+    world_.pendingDestroy_.push_back(o.id);
+    if (tracing()) world_.emit("destroy", {{"name", o.name}});
+}
+
+void ObjectRef::parent(const ObjectRef& newParentRef) const {
+    // The new parent first: when both are missing, the failure names it.
+    SceneObject& newParent = newParentRef.object();
+    SceneObject& child = object();
+    World& w = world_;
+    for (const SceneObject* p = &newParent; p != nullptr; p = w.object(p->transform.parent))
+        if (p == &child) fail("\"" + child.name + "\" cannot be its own ancestor");
+    const Vec3 pos = w.worldPosition(child), euler = w.worldEuler(child), scl = w.worldScale(child);
+    if (SceneObject* old = w.object(child.transform.parent)) std::erase(old->children, child.id);
+    child.transform.parent = newParent.id;
+    newParent.children.push_back(child.id);
+    w.lineageChanged();
+    // Keep the world position, rotation and scale.
+    w.setWorldPosition(child, pos);
+    w.setWorldEuler(child, euler);
+    const Vec3 ps = w.worldScale(newParent);
+    auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+    child.transform.localScale = {div(scl.x, ps.x), div(scl.y, ps.y), div(scl.z, ps.z)};
+    if (tracing()) w.emit("parent", {{"name", child.name}, {"parent", newParent.name}});
+}
+
+void ObjectRef::localScale(Vec3 s) const {
+    SceneObject& o = object();
+    o.transform.localScale = s;
+    if (tracing())
+        world_.emit("set", {{"name", o.name}, {"what", "localScale"}, {"value", vec(s)}});
+}
+
+void ObjectRef::position(Vec3 p) const {
+    world_.setWorldPosition(object(), p);
+}
+
+void ObjectRef::turn(Vec3 degrees) const {
+    SceneObject& o = object();
+    o.transform.localEuler = o.transform.localEuler + degrees;
+    if (tracing())
+        world_.emit("set", {{"name", o.name}, {"what", "turn"}, {"value", vec(degrees)}});
+}
+
+void ObjectRef::active(bool on) const {
+    note(NameUse::object);
+    SceneObject* found = object_;
+    if (found == nullptr)
+        for (const auto& o : world_.objects())
+            if (o->name == name_ && !o->gone) {
+                found = o.get();
+                break;
+            }
+    if (found == nullptr) fail("no object named \"" + std::string(name_) + "\"");
+    found->active = on;
+    world_.lineageChanged();
+    if (tracing()) world_.emit("active", {{"name", found->name}, {"on", on}});
+}
+
+void ObjectRef::keepAcrossLoads() const {
+    object().keepAcrossLoads = true;
+    world_.lineageChanged();
+}
+
+// ---- Components ------------------------------------------------------------------------
+
+void ObjectRef::play() const {
+    note(NameUse::sound);
+    SceneObject& o = object();
+    SoundSource& s = need(o.sound, o, "SoundSource");
+    s.playing = true;
+    if (AudioOut* audio = world_.platform_.audio) {
+        if (s.music)
+            audio->playMusic(s.clip);
+        else
+            audio->play(packId(o.id), s.clip, s.loop);
+    }
+    if (tracing()) world_.emit("sound", {{"name", o.name}, {"op", "play"}});
+}
+
+void ObjectRef::stop() const {
+    note(NameUse::sound);
+    SceneObject& o = object();
+    SoundSource& s = need(o.sound, o, "SoundSource");
+    s.playing = false;
+    if (AudioOut* audio = world_.platform_.audio) {
+        if (s.music)
+            audio->stopMusic();
+        else
+            audio->stop(packId(o.id));
+    }
+    if (tracing()) world_.emit("sound", {{"name", o.name}, {"op", "stop"}});
+}
+
+void ObjectRef::tint(Color colour) const {
+    SceneObject& o = object();
+    need(o.sprite, o, "Sprite").tint = colour;
+    if (tracing()) world_.emit("tint", {{"name", o.name}, {"rgba", rgba(colour)}});
+}
+
+void ObjectRef::sorting(int order) const {
+    SceneObject& o = object();
+    need(o.renderer, o, "Renderer").sortingOrder = order;
+    if (tracing()) world_.emit("sorting", {{"name", o.name}, {"order", order}});
+}
+
+void ObjectRef::visible(bool on) const {
+    SceneObject& o = object();
+    need(o.renderer, o, "Renderer").visible = on;
+    if (tracing()) world_.emit("visible", {{"name", o.name}, {"on", on}});
+}
+
+void ObjectRef::collider(bool on) const {
+    SceneObject& o = object();
+    need(o.collider, o, "BoxCollider2D").enabled = on;
+    if (tracing()) world_.emit("collider", {{"name", o.name}, {"on", on}});
+}
+
+void ObjectRef::removeCollider() const {
+    SceneObject& o = object();
+    need(o.collider, o, "BoxCollider2D");
+    std::vector<ObjectId>& pending = world_.pendingColliderRemove_;
+    if (std::find(pending.begin(), pending.end(), o.id) != pending.end()) return;
+    pending.push_back(o.id);
+    if (tracing()) world_.emit("remove", {{"name", o.name}, {"component", "BoxCollider2D"}});
+}
+
+void ObjectRef::button(bool on) const {
+    SceneObject& o = object();
+    need(o.button, o, "PushButton").enabled = on;
+    if (tracing()) world_.emit("button", {{"name", o.name}, {"on", on}});
+}
+
+void ObjectRef::playParticles() const {
+    SceneObject& o = object();
+    need(o.particles, o, "ParticleEmitter");
+    world_.particleSystem_.play(o);
+    if (tracing()) world_.emit("particles", {{"name", o.name}, {"op", "play"}});
+}
+
+void ObjectRef::stopParticles() const {
+    SceneObject& o = object();
+    need(o.particles, o, "ParticleEmitter").emitting = false;
+    if (tracing()) world_.emit("particles", {{"name", o.name}, {"op", "stop"}});
+}
+
+void ObjectRef::animate() const {
+    animate({});
+}
+
+void ObjectRef::animate(std::string_view clip) const {
+    SceneObject& o = object();
+    SpriteAnimator& a = need(o.animator, o, "SpriteAnimator");
+    const std::string name(clip.empty() ? std::string_view(a.defaultClip) : clip);
+    if (!a.clips.contains(name)) fail("\"" + o.name + "\" has no animation clip \"" + name + "\"");
+    a.currentClip = name;
+    a.clipStartSeconds = world_.time();
+    if (tracing()) world_.emit("animate", {{"name", o.name}, {"op", "play"}, {"clip", name}});
+}
+
+void ObjectRef::stopAnimating() const {
+    SceneObject& o = object();
+    need(o.animator, o, "SpriteAnimator").currentClip.clear();
+    if (tracing()) world_.emit("animate", {{"name", o.name}, {"op", "stop"}, {"clip", ""}});
+}
+
+void ObjectRef::text(std::string_view value) const {
+    SceneObject& o = object();
+    need(o.label, o, "TextLabel").text = value;
+    if (tracing()) world_.emit("text", {{"name", o.name}, {"value", value}});
+}
+
+void ObjectRef::text(long long value) const {
+    text(std::to_string(value));
+}
+
+void ObjectRef::showTexture(const Texture& texture) const {
+    SceneObject& o = object();
+    need(o.imageView, o, "ImageView").texture = texture;
+    if (tracing())
+        world_.emit("image", {{"name", o.name},
+                              {"image", texture.image},
+                              {"rgba", rgba(texture.colour)},
+                              {"pixels", {texture.widthPixels, texture.heightPixels}}});
+}
+
+// ---- Tweens ----------------------------------------------------------------------------
+
+Tween ObjectRef::tween(TweenKind kind, TweenParams p) const {
+    SceneObject& o = object();
+    const ObjectId target = p.oncompletetarget.empty()
+                                ? o.id
+                                : ObjectRef(world_, {p.oncompletetarget, site_}).object().id;
+    if (tracing()) {
+        TraceFields f{{"name", o.name}, {"kind", tweenKindName(kind)}};
+        if (p.x) f.add("x", *p.x);
+        if (p.y) f.add("y", *p.y);
+        if (p.z) f.add("z", *p.z);
+        if (p.position) f.add("position", vec(*p.position));
+        if (p.scale) f.add("scale", vec(*p.scale));
+        if (p.islocal) f.add("islocal", true);
+        if (p.speed)
+            f.add("speed", *p.speed);
+        else
+            f.add("time", p.time);
+        if (p.delay != 0) f.add("delay", p.delay);
+        f.add("easetype", easeName(p.easetype));
+        if (p.looptype != none) f.add("looptype", loopTypeName(p.looptype));
+        if (!p.oncomplete.empty()) f.add("oncomplete", p.oncomplete);
+        world_.emit("tween", std::move(f));
+    }
+    return {world_, world_.tweens_.add(o.id, kind, std::move(p), target)};
+}
+
+void ObjectRef::pauseTweens() const {
+    SceneObject& o = object();
+    world_.tweens_.pause(o.id);
+    if (tracing()) world_.emit("tween", {{"name", o.name}, {"kind", "pause"}});
+}
+
+void ObjectRef::resumeTweens() const {
+    SceneObject& o = object();
+    world_.tweens_.resume(o.id);
+    if (tracing()) world_.emit("tween", {{"name", o.name}, {"kind", "resume"}});
+}
+
+void ObjectRef::stopTweens() const {
+    SceneObject& o = object();
+    world_.tweens_.stop(o.id);
+    if (tracing()) world_.emit("tween", {{"name", o.name}, {"kind", "stop"}});
+}
+
+// ---- Behaviours ------------------------------------------------------------------------
+
+void ObjectRef::attachOwned(SceneObject& o, std::unique_ptr<Behaviour> b,
+                            std::string_view type) const {
+    World& w = world_;
+    Behaviour& ref = w.adopt(o, std::move(b), type);
+    const BehaviourId id = ref.id();
+    if (tracing()) w.emit("attach", {{"name", o.name}, {"behaviour", type}});
+    w.guard({type, "awake"}, [&] { ref.awake(); });
+    if (w.behaviour(id) != nullptr) w.pendingStart_.push_back(id);
+}
+
+void ObjectRef::remove(Behaviour& b) const {
+    SceneObject& o = object();
+    assert(b.objectId() == o.id && "remove a behaviour through a handle on its own object");
+    if (b.removePending_) return;
+    b.removePending_ = true;
+    world_.pendingRemove_.push_back(b.id());
+    if (tracing()) world_.emit("remove", {{"name", o.name}, {"behaviour", b.typeName()}});
+}
+
+bool ObjectRef::call(std::string_view method) const {
+    for (const auto& b : object().behaviours)
+        if (world_.callMethod(*b, method)) return true;
+    return false;
+}
+
+// ---- The world ------------------------------------------------------------------------
 
 void World::loadScene(int index) {
     pendingLoad_ = index;
     if (trace_) emit("load_request", {{"index", index}});
-}
-
-void World::setParent(SceneObject& child, SceneObject* newParent) {
-    for (const SceneObject* p = newParent; p != nullptr; p = object(p->transform.parent))
-        if (p == &child) throw NullReference("\"" + child.name + "\" cannot be its own ancestor");
-    const Vec3 pos = worldPosition(child), euler = worldEuler(child), scl = worldScale(child);
-    if (SceneObject* old = object(child.transform.parent)) std::erase(old->children, child.id);
-    child.transform.parent = newParent != nullptr ? newParent->id : ObjectId{};
-    if (newParent != nullptr) newParent->children.push_back(child.id);
-    lineageChanged();
-    // Keep the world position, rotation and scale.
-    setWorldPosition(child, pos);
-    setWorldEuler(child, euler);
-    const Vec3 ps = newParent != nullptr ? worldScale(*newParent) : Vec3{1, 1, 1};
-    auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-    child.transform.localScale = {div(scl.x, ps.x), div(scl.y, ps.y), div(scl.z, ps.z)};
-    if (trace_)
-        emit("parent", {{"name", child.name},
-                        {"parent", newParent != nullptr ? newParent->name : std::string()}});
-}
-
-void World::setLocalScale(SceneObject& o, Vec3 s) {
-    o.transform.localScale = s;
-    if (trace_) emit("set", {{"name", o.name}, {"what", "localScale"}, {"value", vec(s)}});
-}
-
-void World::turn(SceneObject& o, Vec3 degrees) {
-    o.transform.localEuler = o.transform.localEuler + degrees;
-    if (trace_) emit("set", {{"name", o.name}, {"what", "turn"}, {"value", vec(degrees)}});
-}
-
-void World::setActive(SceneObject& o, bool on) {
-    o.active = on;
-    lineageChanged();
-    if (trace_) emit("active", {{"name", o.name}, {"on", on}});
-}
-
-void World::keepAcrossLoads(SceneObject& o) {
-    o.keepAcrossLoads = true;
-    lineageChanged();
 }
 
 void World::log(std::string_view text) {
@@ -117,133 +373,14 @@ void World::openAddress(std::string_view address) {
         logError("could not open " + std::string(address));
 }
 
-// ---- Components ------------------------------------------------------------------------
-
-void World::play(SceneObject& o) {
-    SoundSource& s = need(o.sound, o, "SoundSource");
-    s.playing = true;
-    if (platform_.audio != nullptr) {
-        if (s.music)
-            platform_.audio->playMusic(s.clip);
-        else
-            platform_.audio->play(packId(o.id), s.clip, s.loop);
-    }
-    if (trace_) emit("sound", {{"name", o.name}, {"op", "play"}});
-}
-
-void World::stop(SceneObject& o) {
-    SoundSource& s = need(o.sound, o, "SoundSource");
-    s.playing = false;
-    if (platform_.audio != nullptr) {
-        if (s.music)
-            platform_.audio->stopMusic();
-        else
-            platform_.audio->stop(packId(o.id));
-    }
-    if (trace_) emit("sound", {{"name", o.name}, {"op", "stop"}});
-}
-
-void World::colour(SceneObject& o, Color tint) {
-    need(o.sprite, o, "Sprite").tint = tint;
-    if (trace_) emit("tint", {{"name", o.name}, {"rgba", rgba(tint)}});
-}
-
-void World::sorting(SceneObject& o, int order) {
-    need(o.renderer, o, "Renderer").sortingOrder = order;
-    if (trace_) emit("sorting", {{"name", o.name}, {"order", order}});
-}
-
-void World::visible(SceneObject& o, bool on) {
-    need(o.renderer, o, "Renderer").visible = on;
-    if (trace_) emit("visible", {{"name", o.name}, {"on", on}});
-}
-
-void World::collider(SceneObject& o, bool on) {
-    need(o.collider, o, "BoxCollider2D").enabled = on;
-    if (trace_) emit("collider", {{"name", o.name}, {"on", on}});
-}
-
-void World::button(SceneObject& o, bool on) {
-    need(o.button, o, "PushButton").enabled = on;
-    if (trace_) emit("button", {{"name", o.name}, {"on", on}});
-}
-
-void World::particles(SceneObject& o, bool play) {
-    ParticleEmitter& e = need(o.particles, o, "ParticleEmitter");
-    if (play)
-        particleSystem_.play(o);
-    else
-        e.emitting = false;  // live particles finish their lives
-    if (trace_) emit("particles", {{"name", o.name}, {"op", play ? "play" : "stop"}});
-}
-
-void World::animate(SceneObject& o, std::string_view clip) {
-    SpriteAnimator& a = need(o.animator, o, "SpriteAnimator");
-    const std::string name(clip.empty() ? std::string_view(a.defaultClip) : clip);
-    if (!a.clips.contains(name))
-        throw NullReference("\"" + o.name + "\" has no animation clip \"" + name + "\"");
-    a.currentClip = name;
-    a.clipStartSeconds = time_;
-    if (trace_) emit("animate", {{"name", o.name}, {"op", "play"}, {"clip", name}});
-}
-
-void World::stopAnimating(SceneObject& o) {
-    need(o.animator, o, "SpriteAnimator").currentClip.clear();
-    if (trace_) emit("animate", {{"name", o.name}, {"op", "stop"}, {"clip", ""}});
-}
-
 void World::text(SceneObject& o, std::string_view value) {
-    need(o.label, o, "TextLabel").text = value;
-    if (trace_) emit("text", {{"name", o.name}, {"value", value}});
+    ObjectRef(*this, o).text(value);
 }
-
+void World::setActive(SceneObject& o, bool on) {
+    ObjectRef(*this, o).active(on);
+}
 void World::showTexture(SceneObject& o, const Texture& texture) {
-    need(o.imageView, o, "ImageView").texture = texture;
-    if (trace_)
-        emit("image", {{"name", o.name},
-                       {"image", texture.image},
-                       {"rgba", rgba(texture.colour)},
-                       {"pixels", {texture.widthPixels, texture.heightPixels}}});
-}
-
-// ---- Tweens ----------------------------------------------------------------------------
-
-std::uint64_t World::tween(SceneObject& o, TweenKind kind, TweenParams p) {
-    const ObjectId target = p.oncompletetarget.empty() ? o.id : require(p.oncompletetarget).id;
-    if (trace_) {
-        TraceFields f{{"name", o.name}, {"kind", tweenKindName(kind)}};
-        if (p.x) f.add("x", *p.x);
-        if (p.y) f.add("y", *p.y);
-        if (p.z) f.add("z", *p.z);
-        if (p.position) f.add("position", vec(*p.position));
-        if (p.scale) f.add("scale", vec(*p.scale));
-        if (p.islocal) f.add("islocal", true);
-        if (p.speed)
-            f.add("speed", *p.speed);
-        else
-            f.add("time", p.time);
-        if (p.delay != 0) f.add("delay", p.delay);
-        f.add("easetype", easeName(p.easetype));
-        if (p.looptype != none) f.add("looptype", loopTypeName(p.looptype));
-        if (!p.oncomplete.empty()) f.add("oncomplete", p.oncomplete);
-        emit("tween", std::move(f));
-    }
-    return tweens_.add(o.id, kind, std::move(p), target);
-}
-
-void World::pauseTweens(SceneObject& o) {
-    tweens_.pause(o.id);
-    if (trace_) emit("tween", {{"name", o.name}, {"kind", "pause"}});
-}
-
-void World::resumeTweens(SceneObject& o) {
-    tweens_.resume(o.id);
-    if (trace_) emit("tween", {{"name", o.name}, {"kind", "resume"}});
-}
-
-void World::stopTweens(SceneObject& o) {
-    tweens_.stop(o.id);
-    if (trace_) emit("tween", {{"name", o.name}, {"kind", "stop"}});
+    ObjectRef(*this, o).showTexture(texture);
 }
 
 // ---- Time ------------------------------------------------------------------------------

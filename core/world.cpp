@@ -243,7 +243,7 @@ void World::playOnAwake(std::size_t first) {
         SceneObject& o = *objects_[i];
         if (o.gone || !o.id.valid() || !o.sound || !o.sound->playOnAwake || !activeInHierarchy(o))
             continue;
-        guard({"SoundSource", "playOnAwake"}, [&] { play(o); });
+        guard({"SoundSource", "playOnAwake"}, [&] { ObjectRef(*this, o).play(); });
     }
 }
 
@@ -351,37 +351,6 @@ Behaviour& World::adopt(SceneObject& o, std::unique_ptr<Behaviour> b, std::strin
     return ref;
 }
 
-void World::attach(SceneObject& o, std::unique_ptr<Behaviour> b, std::string_view type) {
-    Behaviour& ref = adopt(o, std::move(b), type);
-    const BehaviourId id = ref.id();
-    if (trace_) emit("attach", {{"name", o.name}, {"behaviour", type}});
-    guard({type, "awake"}, [&] { ref.awake(); });
-    if (behaviour(id) != nullptr) pendingStart_.push_back(id);
-}
-
-void World::removeBehaviour(Behaviour& b) {
-    if (b.removePending_) return;
-    b.removePending_ = true;
-    pendingRemove_.push_back(b.id());
-    if (trace_) emit("remove", {{"name", b.object().name}, {"behaviour", b.typeName()}});
-}
-
-void World::removeCollider(SceneObject& o) {
-    if (!o.collider) throw NullReference("\"" + o.name + "\" has no BoxCollider2D");
-    if (std::find(pendingColliderRemove_.begin(), pendingColliderRemove_.end(), o.id) !=
-        pendingColliderRemove_.end())
-        return;
-    pendingColliderRemove_.push_back(o.id);
-    if (trace_) emit("remove", {{"name", o.name}, {"component", "BoxCollider2D"}});
-}
-
-void World::destroy(SceneObject& o) {
-    if (o.destroyPending) return;
-    o.destroyPending = true;
-    pendingDestroy_.push_back(o.id);
-    if (trace_) emit("destroy", {{"name", o.name}});
-}
-
 void World::freeBehaviour(Behaviour& b) {
     scheduler_.dropOwner(b.id());
     std::erase_if(singles_, [&](const auto& kv) { return kv.second == b.id(); });
@@ -462,13 +431,13 @@ bool World::claimSingleInstance(Behaviour& self, std::type_index type) {
         if (first != nullptr && first != &self) {
             // The copy a reloaded scene brought: gone at once, freed at the end of the frame.
             SceneObject& o = self.object();
-            destroy(o);
+            ObjectRef(*this, o).destroy();
             o.gone = true;
             return false;
         }
     }
     singles_[type] = self.id();
-    keepAcrossLoads(self.object());
+    ObjectRef(*this, self.object()).keepAcrossLoads();
     return true;
 }
 
@@ -487,8 +456,8 @@ void World::reportFailure(const EntryPoint& where, std::exception_ptr failure) {
     } catch (...) {
         what = "unknown exception";
     }
-    // One line: what failed (in Type.handler at file:line); the place is left out when no
-    // verb of Behaviour was the failing action.
+    // One line: what failed (in Type.handler at file:line); the place is left out when the
+    // failing action was not a verb on a handle made by name.
     std::string line =
         what + " (in " + std::string(where.behaviour) + "." + std::string(where.handler);
     if (site.line() != 0)

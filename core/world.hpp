@@ -1,5 +1,5 @@
-// World: the loaded scenes, their objects and behaviours, the frame loop, and the one place
-// where each verb of the game is carried out (and writes its trace event).
+// World: the loaded scenes, their objects and behaviours, the frame loop and the services.
+// The verbs that change objects are ObjectRef's (core/object_ref.hpp).
 //
 // Order of one frame (deterministic), see World::frame:
 //   0. frame services (FrameService::beginFrame): events handed over from other threads
@@ -44,6 +44,7 @@ namespace al {
 class Behaviour;
 class BehaviourRegistry;
 class FrameService;
+class ObjectRef;
 class SceneLibrary;
 class TraceSink;
 struct SceneData;
@@ -103,14 +104,10 @@ class World {
     // Each walks the object's parent chain once, without recursion, however deep it is.
     Affine2 worldMatrix(const SceneObject& o) const;
     Vec3 worldPosition(const SceneObject& o) const;
-    void setWorldPosition(SceneObject& o, Vec3 p);
     Vec3 worldEuler(const SceneObject& o) const;
-    void setWorldEuler(SceneObject& o, Vec3 e);
     Vec3 worldScale(const SceneObject& o) const;
     // Axis-aligned bounds of the renderer (or collider when `ofCollider`) in world units.
-    struct Bounds {
-        Vec2 min, max;
-    };
+    using Bounds = al::Bounds;
     Bounds rendererBounds(const SceneObject& o) const;
     Bounds colliderBounds(const SceneObject& o) const;
 
@@ -137,19 +134,9 @@ class World {
         Placement loose_;  // of an object that is already destroyed
     };
 
-    // ---- Verbs (each writes its trace event here and nowhere else) ----------------------
+    // ---- What the game asks of the world ---------------------------------------------
+    // The verbs on objects are ObjectRef's (core/object_ref.hpp); these act on the world.
     void loadScene(int index);
-    void attach(SceneObject& o, std::unique_ptr<Behaviour> b, std::string_view type);
-    void removeBehaviour(Behaviour& b);
-    // Takes the 2D box collider off the object at the end of the frame (the drag behaviour's
-    // fit); until then it still takes pointer events.
-    void removeCollider(SceneObject& o);
-    void destroy(SceneObject& o);
-    void setParent(SceneObject& child, SceneObject* newParent);
-    void setLocalScale(SceneObject& o, Vec3 s);
-    void turn(SceneObject& o, Vec3 degrees);
-    void setActive(SceneObject& o, bool on);
-    void keepAcrossLoads(SceneObject& o);
     void log(std::string_view text);
     void logError(std::string_view text);
     // An error line the platform log already has (the back end wrote it there): counted and
@@ -163,27 +150,12 @@ class World {
     // line), opened through the grown-ups' gate when the setting asks for it (with no gate
     // offered, nothing opens and an error line says why), else at once.
     void leaveGame(std::string_view address);
-    // Opens a web address now (trace `open_url`); the gate's way out once it was answered.
-    void openAddress(std::string_view address);
 
-    void play(SceneObject& o);
-    void stop(SceneObject& o);
-    void colour(SceneObject& o, Color tint);
-    void sorting(SceneObject& o, int order);
-    void visible(SceneObject& o, bool on);
-    void collider(SceneObject& o, bool on);
-    void button(SceneObject& o, bool on);
-    void particles(SceneObject& o, bool play);
-    void animate(SceneObject& o, std::string_view clip);  // empty: the default clip
-    void stopAnimating(SceneObject& o);
+    // The ad code's way to its own objects until it calls the verbs itself: each is the
+    // verb of that name on ObjectRef(*this, o).
     void text(SceneObject& o, std::string_view value);
-    void showTexture(SceneObject& o, const Texture& texture);  // the object's ImageView
-
-    // Returns the tween's serial (TweenSystem::add), which a routine can await.
-    std::uint64_t tween(SceneObject& o, TweenKind kind, TweenParams p);
-    void pauseTweens(SceneObject& o);
-    void resumeTweens(SceneObject& o);
-    void stopTweens(SceneObject& o);
+    void setActive(SceneObject& o, bool on);
+    void showTexture(SceneObject& o, const Texture& texture);
 
     // Starts a routine owned by `owner`; step 0 runs before this returns.
     void startRoutine(Behaviour& owner, StepRoutine routine, std::string_view name);
@@ -192,12 +164,6 @@ class World {
     // that is positive.
     void callLater(Behaviour& owner, const Method& method, double delaySeconds,
                    double periodSeconds = 0);
-    // Calls a method of `target`'s table by name, through the guard: routines are started,
-    // plain methods called. Returns false when the table has no such method.
-    bool callMethod(Behaviour& target, std::string_view method);
-    void callMethod(Behaviour& target, const Method& method);
-    // Calls `method` on every behaviour of `o` that has it (tween completions).
-    void broadcast(SceneObject& o, std::string_view method);
 
     // ---- The failure rule ---------------------------------------------------------------
     // Runs game code entered from the engine. A NullReference (or any other exception)
@@ -212,7 +178,6 @@ class World {
             return false;
         }
     }
-    void reportFailure(const EntryPoint& where, std::exception_ptr failure);
 
     // ---- Values that live as long as the world ---------------------------------------
     // The world's one value of type T, value-initialised on first use (a const look too: the
@@ -276,6 +241,25 @@ class World {
     const WorldSettings& settings() const { return settings_; }
 
    private:
+    friend class Behaviour;  // openAddress, for the grown-ups' gate
+    friend class ObjectRef;  // the verbs
+    // The engine's parts that call into game code and move objects for it.
+    friend class InputRouter;
+    friend class Scheduler;
+    friend class TweenSystem;
+    void setWorldPosition(SceneObject& o, Vec3 p);
+    void setWorldEuler(SceneObject& o, Vec3 e);
+    // Calls a method of `target`'s table by name, through the guard: routines are started,
+    // plain methods called. Returns false when the table has no such method.
+    bool callMethod(Behaviour& target, std::string_view method);
+    void callMethod(Behaviour& target, const Method& method);
+    // Calls `method` on every behaviour of `o` that has it (tween completions).
+    void broadcast(SceneObject& o, std::string_view method);
+    // The error line of a failure caught at an entry into game code (guard, a routine step).
+    void reportFailure(const EntryPoint& where, std::exception_ptr failure);
+    // Opens a web address now (trace `open_url`); the gate's way out once it was answered.
+    void openAddress(std::string_view address);
+
     template <class T>
     T& stateSlot() const {
         std::shared_ptr<void>& slot = states_[std::type_index(typeid(T))];

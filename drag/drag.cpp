@@ -23,7 +23,7 @@ void DragEvent::call() const {
 
 void Drag::start() {
     if (currentSceneIndex() == kCountScene) {
-        SceneObject& controller = find(kCountControllerObject);
+        const SceneObject& controller = find(kCountControllerObject);
         const DragCountSource* source = nullptr;
         for (const auto& b : controller.behaviours)
             if ((source = dynamic_cast<const DragCountSource*>(b.get())) != nullptr) break;
@@ -31,7 +31,7 @@ void Drag::start() {
             throw NullReference("\"" + controller.name + "\" has no controller that counts");
         count = source->dragCount();
     }
-    world().input().setMultiTouch(false);
+    multiTouch(false);
 }
 
 Vec3 Drag::pointerPoint(const PointerEvent& e) const {
@@ -42,40 +42,39 @@ void Drag::onPointerDown(const PointerEvent& e) {
     if (fitted_) return;
     ++holds_;
     held_ = true;
-    World& w = world();
-    SceneObject& o = object();
+    const SceneObject& o = object();
     // 1-3. The grip and the place to go back to.
-    const Vec3 at = w.worldPosition(o);
+    const Vec3 at = self().position();
     offset = at - pointerPoint(e);
     setPosOnUP() = {at.x, at.y};
-    play("mouse_down");
+    obj("mouse_down").play();
     // 4. The rule's look while held: pulse frozen at full size, hint shown, drawn on top.
     if (const DragRule* rule = dragRuleFor(currentSceneIndex(), o.name)) {
-        w.pauseTweens(o);
+        self().pauseTweens();
         if (const std::string_view hint = dragHint(*rule, count); !hint.empty()) {
-            colour(hint, kShown);
-            resumeTweens(hint);
+            obj(hint).tint(kShown);
+            obj(hint).resumeTweens();
         }
-        w.setLocalScale(o, {1, 1, 0});
-        w.sorting(o, rule->pressOrder);
+        self().localScale({1, 1, 0});
+        self().sorting(rule->pressOrder);
     }
     ActionDownEvent.call();
 }
 
 void Drag::onPointerDrag(const PointerEvent& e) {
     if (fitted_ || !held_) return;
-    World& w = world();
-    SceneObject& o = object();
+    const SceneObject& o = object();
     // 1. Follow the finger in this very event, keeping the grip and the depth.
     const Vec3 pos = pointerPoint(e) + offset;
-    w.setWorldPosition(o, pos);
+    self().position(pos);
     // 2. Every rule of the scene in table order: the drill's targets are all tried.
     for (const DragRule& rule : dragRulesOf(currentSceneIndex())) {
-        SceneObject& target = find(rule.target);
-        if (!target.renderer) throw NullReference("\"" + target.name + "\" has no Renderer");
+        const ObjectRef target = obj(rule.target);
+        const SceneObject& found = target.object();
+        if (!found.renderer) throw NullReference("\"" + found.name + "\" has no Renderer");
         // Strictly inside: a pivot on an edge is out, and a target of zero scale (bounds
         // without inside) is never hit.
-        const World::Bounds b = w.rendererBounds(target);
+        const Bounds b = target.bounds();
         const bool inside =
             b.min.x < pos.x && pos.x < b.max.x && b.min.y < pos.y && pos.y < b.max.y;
         if (inside && o.name == rule.object) hit(rule);
@@ -84,23 +83,21 @@ void Drag::onPointerDrag(const PointerEvent& e) {
 }
 
 void Drag::hit(const DragRule& rule) {
-    World& w = world();
-    SceneObject& o = object();
-    w.stopTweens(o);
+    const SceneObject& o = object();
+    self().stopTweens();
     if (!fitted_) {
         // All three go at the end of the frame; the handler below still sees them.
         fitted_ = true;
-        w.removeBehaviour(*this);
+        self().remove(*this);
         const auto pulse = std::find_if(
             o.behaviours.begin(), o.behaviours.end(),
             [](const auto& b) { return dynamic_cast<const ScaleBtnEffect*>(b.get()) != nullptr; });
-        if (pulse != o.behaviours.end()) w.removeBehaviour(**pulse);
-        if (!fitsAgain(rule)) w.removeCollider(o);
+        if (pulse != o.behaviours.end()) self().remove(**pulse);
+        if (!fitsAgain(rule)) self().removeCollider();
     }
-    SceneObject& controller = find(rule.controllerObject);
-    for (const auto& b : controller.behaviours)
-        if (w.callMethod(*b, rule.handler)) return;
-    throw NullReference("no behaviour of \"" + controller.name + "\" has " +
+    const ObjectRef controller = obj(rule.controllerObject);
+    if (controller.call(rule.handler)) return;
+    throw NullReference("no behaviour of \"" + controller.object().name + "\" has " +
                         std::string(rule.handler));
 }
 
@@ -109,18 +106,17 @@ void Drag::onPointerUp(const PointerEvent&) {
     // started is not its own.
     if (fitted_ || !held_) return;
     held_ = false;
-    World& w = world();
-    SceneObject& o = object();
-    w.input().setCursorVisible(true);
-    w.setWorldPosition(o, {setPosOnUP().x, setPosOnUP().y, 0});
-    play("incident");
+    const SceneObject& o = object();
+    cursorVisible(true);
+    self().position({setPosOnUP().x, setPosOnUP().y, 0});
+    obj("incident").play();
     if (const DragRule* rule = dragRuleFor(currentSceneIndex(), o.name)) {
-        w.resumeTweens(o);
+        self().resumeTweens();
         if (const std::string_view hint = dragHint(*rule, count); !hint.empty()) {
-            colour(hint, kHidden);
-            pauseTweens(hint);
+            obj(hint).tint(kHidden);
+            obj(hint).pauseTweens();
         }
-        w.sorting(o, rule->releaseOrder);
+        self().sorting(rule->releaseOrder);
     }
     ActionUpEvent.call();
 }

@@ -11,11 +11,11 @@ void BlinkEffect::start() {
 }
 
 StepRoutine BlinkEffect::blinkEffect() {
-    world().colour(object(), kClosed);
+    self().tint(kClosed);
     time = random(0.8f, 1.2f);
     co_await wait(time);
 
-    world().colour(object(), kOpen);
+    self().tint(kOpen);
     time = random(0.1f, 0.5f);
     co_await wait(time);
 

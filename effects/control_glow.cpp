@@ -14,6 +14,8 @@ void ControlGlow::update() {
 }
 
 bool ControlGlow::pressable() const {
+    // The control is named by the scene data, not by code: it is the scene checker's to
+    // check, so the lookup is not one of the names a behaviour declares.
     const SceneObject* c = world().findObject(control);
     if (c == nullptr || c->destroyPending || !c->button || !c->button->enabled) return false;
     return !c->sprite || c->sprite->tint.a > 0;
@@ -21,7 +23,7 @@ bool ControlGlow::pressable() const {
 
 void ControlGlow::show(bool on) {
     shown_ = on;
-    if (object().sprite) world().colour(object(), on ? kShown : kHidden);
+    if (object().sprite) self().tint(on ? kShown : kHidden);
 }
 
 }  // namespace al

@@ -27,10 +27,10 @@ StepRoutine SlideEffect::slideSteps(float angle, float time, float speed, std::s
     co_await wait(0.5);
 
     // No curve given: the default easeOutExpo. The completion goes to the own object.
-    world().tween(object(), TweenKind::Rotate, std::move(rotation));
+    self().rotate(std::move(rotation));
     co_await wait(time);
 
-    world().removeBehaviour(*this);
+    self().remove(*this);
 }
 
 MethodTable SlideEffect::methods() const {

@@ -6,16 +6,13 @@ constexpr Vec3 kTilt{0, 0, 5};  // degrees, about the object's own axes
 }  // namespace
 
 void ButtonEffect::start() {
-    SceneObject& o = object();
-    world().turn(o, kTilt);
-    world().tween(o, TweenKind::Rotate,
-                  {.z = -5.0f, .speed = 45.0f, .easetype = linear, .looptype = pingPong});
+    self().turn(kTilt);
+    self().rotate({.z = -5.0f, .speed = 45.0f, .easetype = linear, .looptype = pingPong});
 }
 
 void Rotation::start() {
-    SceneObject& o = object();
-    world().turn(o, kTilt);
-    world().tween(o, TweenKind::Rotate, {.z = -15000.0f, .speed = 20.0f, .easetype = linear});
+    self().turn(kTilt);
+    self().rotate({.z = -15000.0f, .speed = 20.0f, .easetype = linear});
 }
 
 }  // namespace al

@@ -13,8 +13,8 @@ BgSoundController* BgSoundController::Instance(const World& world) {
 void BgSoundController::awake() {
     // The world's single-instance hook removes a later copy's object in this frame (its
     // play-on-awake sound is started only after the awake handlers, so it is never heard).
-    if (!world().claimSingleInstance(*this, typeid(BgSoundController))) return;
-    keepAcrossLoads();
+    if (!claimSingleInstance(typeid(BgSoundController))) return;
+    self().keepAcrossLoads();
 }
 
 }  // namespace al

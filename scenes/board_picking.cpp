@@ -10,13 +10,13 @@ constexpr float kPart1Open = 317.3f, kPart2Open = 316.1f;
 
 // This station asks for no banner.
 void script5::start() {
-    button("next", false);
-    button("robotic_arm", false);
-    colour("hand", kHidden);
-    colour("hand1", kHidden);
-    colour("board1", kHidden);
-    colour("board2", kHidden);
-    colour("circuitBoard", kHidden);
+    obj("next").button(false);
+    obj("robotic_arm").button(false);
+    obj("hand").tint(kHidden);
+    obj("hand1").tint(kHidden);
+    obj("board1").tint(kHidden);
+    obj("board2").tint(kHidden);
+    obj("circuitBoard").tint(kHidden);
     startRoutine<&script5::main>();
 }
 
@@ -25,75 +25,75 @@ StepRoutine script5::main() {
 }
 
 void script5::pickBodies() {
-    play("btnPressSound");
-    button("robotic_arm", false);
-    colour(boardCount != 0 ? "hand1" : "hand", kHidden);
+    obj("btnPressSound").play();
+    obj("robotic_arm").button(false);
+    obj(boardCount != 0 ? "hand1" : "hand").tint(kHidden);
     startRoutine<&script5::pickBodies_action>();
 }
 
 // One pass; step 0 runs inside the press handler. The arm is disabled for all of it.
 StepRoutine script5::pickBodies_action() {
-    colour("circuitBoard", kShown);
+    obj("circuitBoard").tint(kShown);
     co_await wait(0.3);
     // Step 1: the jaws close on the board; on the first pass the arm carries it over the
     // first case meanwhile.
-    play("machineSound");
-    rotate("part2", {.z = kPart2Closed, .islocal = true, .time = 1, .easetype = linear});
-    rotate("part1", {.z = kPart1Closed, .islocal = true, .time = 1, .easetype = linear});
+    obj("machineSound").play();
+    obj("part2").rotate({.z = kPart2Closed, .islocal = true, .time = 1, .easetype = linear});
+    obj("part1").rotate({.z = kPart1Closed, .islocal = true, .time = 1, .easetype = linear});
     if (boardCount == 0)
-        move("robotic_arm", {.x = 0.0f, .islocal = true, .time = 1, .easetype = linear});
+        obj("robotic_arm").move({.x = 0.0f, .islocal = true, .time = 1, .easetype = linear});
     co_await wait(1.0);
     // Step 2: the board leaves the jaws and shows fitted in its case.
-    stop("machineSound");
-    colour("circuitBoard", kHidden);
+    obj("machineSound").stop();
+    obj("circuitBoard").tint(kHidden);
     const bool second = boardCount != 0;
     if (second) {
-        play("pickingSound");
-        colour("board2", kShown);
+        obj("pickingSound").play();
+        obj("board2").tint(kShown);
     } else {
         boardCount = 1;
-        play("pickingSound");
-        colour("board1", kShown);
+        obj("pickingSound").play();
+        obj("board1").tint(kShown);
     }
     if (!second) {
         co_await wait(0.2);
         // Step 3: over the second case, opening the jaws on the way.
-        play("machineSound");
-        move("robotic_arm",
-             {.x = 3.8f, .y = 1.9865f, .islocal = true, .time = 1, .easetype = linear});
-        rotate("part1", {.z = kPart1Open, .islocal = true, .time = 1, .easetype = linear});
-        rotate("part2", {.z = kPart2Open, .islocal = true, .time = 1, .easetype = linear});
+        obj("machineSound").play();
+        obj("robotic_arm")
+            .move({.x = 3.8f, .y = 1.9865f, .islocal = true, .time = 1, .easetype = linear});
+        obj("part1").rotate({.z = kPart1Open, .islocal = true, .time = 1, .easetype = linear});
+        obj("part2").rotate({.z = kPart2Open, .islocal = true, .time = 1, .easetype = linear});
         co_await wait(1.0);
         // Step 4.
-        stop("machineSound");
+        obj("machineSound").stop();
         co_await wait(0.2);
         // Step 5.
-        play("ding");
-        colour("hand1", kShown);
+        obj("ding").play();
+        obj("hand1").tint(kShown);
         co_await wait(0.2);
         // Step 6.
-        button("robotic_arm", true);
+        obj("robotic_arm").button(true);
         co_return;
     }
     co_await wait(0.5);
     // Step 7: the jaws open where the arm stands.
-    play("machineSound");
-    rotate("part2", {.z = kPart2Open, .islocal = true, .time = 1, .easetype = linear});
-    rotate("part1", {.z = kPart1Open, .islocal = true, .time = 1, .easetype = linear});
+    obj("machineSound").play();
+    obj("part2").rotate({.z = kPart2Open, .islocal = true, .time = 1, .easetype = linear});
+    obj("part1").rotate({.z = kPart1Open, .islocal = true, .time = 1, .easetype = linear});
     co_await wait(1.0);
     // Step 8: only then back over the first case.
-    move("robotic_arm", {.x = 0.0f, .islocal = true, .time = 0.5f, .easetype = linear});
+    obj("robotic_arm").move({.x = 0.0f, .islocal = true, .time = 0.5f, .easetype = linear});
     co_await wait(0.5);
     // Step 9.
-    stop("machineSound");
+    obj("machineSound").stop();
     co_await wait(0.2);
     // Step 10: the belt carries both cases on.
     conveyorAdvance(2 * kSlotUnits, BeltOrder::beltFirst);
     co_await wait(kAdvanceSeconds);
     // Step 11.
-    stop("railsSound");
+    obj("railsSound").stop();
     cheer();
-    move("next", {.y = 1.2f, .time = 1, .easetype = easeOutBounce});
+    obj("next").move({.y = 1.2f, .time = 1, .easetype = easeOutBounce});
     co_await wait(1.0);
     // Step 12.
     nextReady();

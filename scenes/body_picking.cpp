@@ -7,10 +7,10 @@ namespace al {
 
 void script3::start() {
     ads(*this).RequestBannerAd();
-    button("next", false);
-    localScale("next", {0, 0, 0});
-    colour("hand", kHidden);
-    button("robotic_arm", false);
+    obj("next").button(false);
+    obj("next").localScale({0, 0, 0});
+    obj("hand").tint(kHidden);
+    obj("robotic_arm").button(false);
     startRoutine<&script3::preActivation>();
 }
 
@@ -21,27 +21,27 @@ StepRoutine script3::preActivation() {
     conveyorAdvance(kSlotUnits, BeltOrder::beltFirst);
     co_await wait(kAdvanceSeconds);
     // Step 2.
-    stop("railsSound");
+    obj("railsSound").stop();
     co_await wait(0.2);
     // Step 3: down to the working height.
-    play("machineSound");
-    move("robotic_arm", {.y = 1.0f, .islocal = true, .time = 1, .easetype = linear});
+    obj("machineSound").play();
+    obj("robotic_arm").move({.y = 1.0f, .islocal = true, .time = 1, .easetype = linear});
     co_await wait(1.0);
     // Step 4.
-    stop("machineSound");
+    obj("machineSound").stop();
     co_await wait(0.2);
     // Step 5.
-    play("ding");
-    colour("hand", kShown);
+    obj("ding").play();
+    obj("hand").tint(kShown);
     co_await wait(0.2);
     // Step 6.
-    button("robotic_arm", true);
+    obj("robotic_arm").button(true);
 }
 
 void script3::pickBodies() {
-    play("btnPressSound");
-    colour("hand", kHidden);
-    button("robotic_arm", false);
+    obj("btnPressSound").play();
+    obj("hand").tint(kHidden);
+    obj("robotic_arm").button(false);
     startRoutine<&script3::pickBodies_action>();
 }
 
@@ -50,66 +50,66 @@ void script3::pickBodies() {
 StepRoutine script3::pickBodies_action() {
     co_await wait(0.3);
     // Step 1: travel to the body.
-    play("machineSound");
+    obj("machineSound").play();
     if (bodyCount == 0) {
-        move("robotic_arm", {.x = -2.0f, .islocal = true, .time = 1, .easetype = linear});
+        obj("robotic_arm").move({.x = -2.0f, .islocal = true, .time = 1, .easetype = linear});
         co_await wait(1.0);
         // Step 2.
-        stop("machineSound");
+        obj("machineSound").stop();
         co_await wait(0.2);
         // Step 3: the body becomes the arm's, where it stands on screen, and shrinks about
         // its own centre into the jaws.
-        parent("body1", "robotic_arm");
-        localScale("body1", {0.8f, 0.8f, 0});
+        obj("body1").parent(obj("robotic_arm"));
+        obj("body1").localScale({0.8f, 0.8f, 0});
     } else {
-        move("robotic_arm", {.x = 2.5f, .islocal = true, .time = 2, .easetype = linear});
+        obj("robotic_arm").move({.x = 2.5f, .islocal = true, .time = 2, .easetype = linear});
         co_await wait(2.0);
         // Step 4.
-        stop("machineSound");
-        parent("body2", "robotic_arm");
-        localScale("body2", {0.8f, 0.8f, 0});
+        obj("machineSound").stop();
+        obj("body2").parent(obj("robotic_arm"));
+        obj("body2").localScale({0.8f, 0.8f, 0});
     }
     co_await wait(0.2);
     // Step 5: the lift carries the body out of the picture.
-    play("pickingSound");
-    move("robotic_arm", {.y = 8.0f, .islocal = true, .time = 1, .easetype = linear});
+    obj("pickingSound").play();
+    obj("robotic_arm").move({.y = 8.0f, .islocal = true, .time = 1, .easetype = linear});
     co_await wait(1.0);
     // Step 6.
     const bool first = bodyCount == 0;
-    destroy(first ? "body1" : "body2");
+    obj(first ? "body1" : "body2").destroy();
     co_await wait(0.2);
     if (first) {
         // Step 7: back to where the arm waits.
-        play("machineSound");
-        move("robotic_arm",
-             {.x = -3.7f, .y = 1.0f, .islocal = true, .time = 1, .easetype = linear});
+        obj("machineSound").play();
+        obj("robotic_arm")
+            .move({.x = -3.7f, .y = 1.0f, .islocal = true, .time = 1, .easetype = linear});
         co_await wait(1.0);
         // Step 8.
-        stop("machineSound");
+        obj("machineSound").stop();
         co_await wait(0.2);
         // Step 9.
-        play("ding");
-        colour("hand", kShown);
+        obj("ding").play();
+        obj("hand").tint(kShown);
         co_await wait(0.2);
         // Step 10.
-        button("robotic_arm", true);
+        obj("robotic_arm").button(true);
         bodyCount = bodyCount + 1;
         co_return;
     }
     // Step 11: "next" spins while it grows from the zero scale the start handler gave it.
     // Not cheer(): this station's third sound is the press sound, not the swish.
-    play("welldone");
-    playParticles("taskparticles");
-    play("btnPressSound");
-    rotate("next", {.z = -1800.0f, .time = 1.5f, .easetype = linear});
-    scale("next", {.x = 1.0f, .y = 1.0f, .time = 1.5f, .easetype = linear});
+    obj("welldone").play();
+    obj("taskparticles").playParticles();
+    obj("btnPressSound").play();
+    obj("next").rotate({.z = -1800.0f, .time = 1.5f, .easetype = linear});
+    obj("next").scale({.x = 1.0f, .y = 1.0f, .time = 1.5f, .easetype = linear});
     co_await wait(1.5);
     // Step 12.
-    play("ding");
-    attach<ScaleBtnEffect>("next");
+    obj("ding").play();
+    obj("next").attach<ScaleBtnEffect>();
     co_await wait(0.1);
     // Step 13.
-    button("next", true);
+    obj("next").button(true);
 }
 
 MethodTable script3::methods() const {

@@ -35,9 +35,9 @@ TweenParams toSupply(float seconds) {
 }  // namespace
 
 void script7::start() {
-    button("next", false);
+    obj("next").button(false);
     for (const char* hint : {"hand1", "hand2", "hand3", "hand4", "hand5", "hand6", "hand7"})
-        pauseTweens(hint);
+        obj(hint).pauseTweens();
     startRoutine<&script7::main>();
     ads(*this).RequestBannerAd();
 }
@@ -46,66 +46,66 @@ StepRoutine script7::main() {
     co_await wait(0.3);
     conveyorAdvance(kSlotUnits, BeltOrder::beltFirst);
     co_await wait(kAdvanceSeconds);
-    stop("railsSound");
+    obj("railsSound").stop();
     co_await wait(0.2);
-    move("cable1", toSupply(0.5f));
+    obj("cable1").move(toSupply(0.5f));
     co_await wait(0.5);
-    play("swish_ding");
-    attach<ScaleBtnEffect>("cable1");
+    obj("swish_ding").play();
+    obj("cable1").attach<ScaleBtnEffect>();
     co_await wait(0.2);
-    attach<Drag>("cable1");
+    obj("cable1").attach<Drag>();
 }
 
 void script7::cable1() {
-    play("mouse_up");
-    pauseTweens("cable1");
-    pauseTweens("hand1");
+    obj("mouse_up").play();
+    obj("cable1").pauseTweens();
+    obj("hand1").pauseTweens();
     startRoutine<&script7::cable1_action>();
 }
 void script7::cable2() {
-    play("mouse_up");
-    pauseTweens("cable2");
-    pauseTweens("hand2");
+    obj("mouse_up").play();
+    obj("cable2").pauseTweens();
+    obj("hand2").pauseTweens();
     startRoutine<&script7::cable2_action>();
 }
 void script7::cable3() {
-    play("mouse_up");
-    pauseTweens("cable3");
-    pauseTweens("hand3");
+    obj("mouse_up").play();
+    obj("cable3").pauseTweens();
+    obj("hand3").pauseTweens();
     startRoutine<&script7::cable3_action>();
 }
 void script7::cover() {
-    play("mouse_up");
-    pauseTweens("cover");
+    obj("mouse_up").play();
+    obj("cover").pauseTweens();
     startRoutine<&script7::cover_action>();
 }
 // "hand4" on every screw: the hint of the screw at hand is hidden by drill_action itself.
 void script7::drill() {
-    play("mouse_up");
-    pauseTweens("drill");
-    pauseTweens("hand4");
+    obj("mouse_up").play();
+    obj("drill").pauseTweens();
+    obj("hand4").pauseTweens();
     startRoutine<&script7::drill_action>();
 }
 
 StepRoutine script7::fitCable(std::string_view hint, std::string_view effect,
                               std::string_view fitted, std::string_view cable,
                               std::string_view next) {
-    colour(hint, kHidden);
+    obj(hint).tint(kHidden);
     co_await wait(0.3);
-    play("wheelSound");
-    playParticles(effect);
-    colour(fitted, kShown);
-    colour(cable, kHidden);
-    destroy(cable);
+    obj("wheelSound").play();
+    obj(effect).playParticles();
+    obj(fitted).tint(kShown);
+    obj(cable).tint(kHidden);
+    obj(cable).destroy();
     co_await wait(0.4);
     co_await wait(0.6);
-    stopParticles(effect);
-    move(next, toSupply(0.5f));
+    obj(effect).stopParticles();
+    obj(next).move(toSupply(0.5f));
     co_await wait(0.5);
-    play("swish_ding");
-    attach<ScaleBtnEffect>(next);
+    obj("swish_ding").play();
+    obj(next).attach<ScaleBtnEffect>();
     co_await wait(0.2);
-    attach<Drag>(next);
+    obj(next).attach<Drag>();
 }
 
 StepRoutine script7::cable1_action() {
@@ -120,24 +120,24 @@ StepRoutine script7::cable3_action() {
 
 StepRoutine script7::cover_action() {
     co_await wait(0.3);
-    play("wheelSound");
-    playParticles("task9");
-    colour("bp9", kShown);
-    for (const Screw& s : kScrews) colour(s.head, kShown);
-    colour("cover", kHidden);
-    destroy("cover");
+    obj("wheelSound").play();
+    obj("task9").playParticles();
+    obj("bp9").tint(kShown);
+    for (const Screw& s : kScrews) obj(s.head).tint(kShown);
+    obj("cover").tint(kHidden);
+    obj("cover").destroy();
     co_await wait(0.4);
     co_await wait(0.6);
-    stopParticles("task9");
-    move("drill", toSupply(1.0f));
+    obj("task9").stopParticles();
+    obj("drill").move(toSupply(1.0f));
     co_await wait(1.0);
     // Only the first screw's target stays live (as the scene data gives it).
-    play("swish_ding");
+    obj("swish_ding").play();
     for (const Screw& s : kScrews)
-        if (s.target != kScrews[0].target) localScale(s.target, kOff);
-    attach<ScaleBtnEffect>("drill");
+        if (s.target != kScrews[0].target) obj(s.target).localScale(kOff);
+    obj("drill").attach<ScaleBtnEffect>();
     co_await wait(0.2);
-    attach<Drag>("drill");
+    obj("drill").attach<Drag>();
 }
 
 StepRoutine script7::drill_action() {
@@ -148,49 +148,49 @@ StepRoutine script7::drill_action() {
     }
     const std::size_t n = static_cast<std::size_t>(counter);
     const Screw& screw = kScrews[n];
-    colour(screw.hint, kHidden);
+    obj(screw.hint).tint(kHidden);
     co_await wait(0.3);
-    move("drill",
-         {.x = screw.drillX, .y = screw.drillY, .islocal = true, .time = 0.1f, .easetype = linear});
+    obj("drill").move(
+        {.x = screw.drillX, .y = screw.drillY, .islocal = true, .time = 0.1f, .easetype = linear});
     co_await wait(0.1);
-    play("screwSound");
-    shakeScale("drill",
-               {.x = 0.1f, .y = 0.1f, .time = 0.15f, .easetype = linear, .looptype = loop});
-    rotate(screw.head, {.z = -1800.0f, .islocal = true, .time = 1.0f, .easetype = linear});
+    obj("screwSound").play();
+    obj("drill").shakeScale(
+        {.x = 0.1f, .y = 0.1f, .time = 0.15f, .easetype = linear, .looptype = loop});
+    obj(screw.head).rotate({.z = -1800.0f, .islocal = true, .time = 1.0f, .easetype = linear});
     co_await wait(1.0);
     // The trembling stops with the motor: the looping shake would otherwise buzz on, silent,
     // at the supply spot and for good in the drill's stand after the last screw. The shake is
     // the drill's only tween now; its size goes back to what the press left it.
-    stop("screwSound");
-    stopTweens("drill");
-    localScale("drill", kHeld);
+    obj("screwSound").stop();
+    obj("drill").stopTweens();
+    obj("drill").localScale(kHeld);
     co_await wait(0.2);
 
     if (n + 1 < kScrews.size()) {
         // Back to the supply spot, the next screw's target live, and a fresh Drag.
-        move("drill", toSupply(0.5f));
+        obj("drill").move(toSupply(0.5f));
         co_await wait(0.5);
-        localScale(screw.target, kOff);
-        localScale(kScrews[n + 1].target, kLive);
+        obj(screw.target).localScale(kOff);
+        obj(kScrews[n + 1].target).localScale(kLive);
         co_await wait(0.1);
-        attach<ScaleBtnEffect>("drill");
+        obj("drill").attach<ScaleBtnEffect>();
         co_await wait(0.2);
         // Raised first: the new Drag reads it when it starts, to show the next screw's hint.
         ++counter;
-        attach<Drag>("drill");
+        obj("drill").attach<Drag>();
         co_return;
     }
 
     // The fourth screw: the drill leaves, the belt carries the computer on, the celebration.
-    localScale(screw.target, kOff);
+    obj(screw.target).localScale(kOff);
     co_await wait(0.1);
-    move("drill", {.x = -8.0f, .islocal = true, .time = 1.0f, .easetype = easeInOutElastic});
+    obj("drill").move({.x = -8.0f, .islocal = true, .time = 1.0f, .easetype = easeInOutElastic});
     co_await wait(1.0);
     conveyorAdvance(2 * kSlotUnits, BeltOrder::beltFirst);
     co_await wait(kAdvanceSeconds);
-    stop("railsSound");
+    obj("railsSound").stop();
     cheer();
-    move("next", {.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
+    obj("next").move({.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
     co_await wait(0.8);
     nextReady();
     ++counter;

@@ -6,14 +6,14 @@ namespace al {
 
 void circuitCollision::onTriggerEnter(SceneObject& other) {
     if (other.tag != "circuit") return;
-    world().collider(other, false);
+    obj(other).collider(false);
     const int lives = game().boardMissed();
-    text("lives", lives);
+    obj("lives").text(lives);
     if (lives != 0) return;
-    button("replay", true);
-    visible("replay", true);
-    stopTweens("bottom2");
-    stop("railsSound");
+    obj("replay").button(true);
+    obj("replay").visible(true);
+    obj("bottom2").stopTweens();
+    obj("railsSound").stop();
 }
 
 void circuitCollision::sceneNames(SceneNames& names) const {

@@ -23,23 +23,23 @@ std::string numbered(std::string_view stem, int n) {
 
 // In this order; a missing object stops the set-up where it is.
 void script4_1::start() {
-    button("replay", false);
-    visible("replay", false);
+    obj("replay").button(false);
+    obj("replay").visible(false);
     lives() = 3;
     leftItems() = 10;
     i() = 0;
-    for (int n = 1; n <= kBoards; ++n) colour(numbered("board", n), kHidden);
-    button("onPress", false);
-    colour("hand", kHidden);
-    play("railsSound");
-    const Tween intro = move("bottom2", {.x = kBeltStops[0],
-                                         .islocal = true,
-                                         .time = 3,
-                                         .easetype = linear,
-                                         .oncomplete = std::string(kArrival),
-                                         .oncompletetarget = object().name});
+    for (int n = 1; n <= kBoards; ++n) obj(numbered("board", n)).tint(kHidden);
+    obj("onPress").button(false);
+    obj("hand").tint(kHidden);
+    obj("railsSound").play();
+    const Tween intro = obj("bottom2").move({.x = kBeltStops[0],
+                                             .islocal = true,
+                                             .time = 3,
+                                             .easetype = linear,
+                                             .oncomplete = std::string(kArrival),
+                                             .oncompletetarget = object().name});
     for (std::string_view roller : kRollers)
-        rotate(roller, {.z = -1500.0f, .islocal = true, .time = 3, .easetype = linear});
+        obj(roller).rotate({.z = -1500.0f, .islocal = true, .time = 3, .easetype = linear});
     startRoutine(boards(intro), "boards");
     ads(*this).RequestBannerAd();
 }
@@ -49,36 +49,36 @@ StepRoutine script4_1::boards(Tween belt) {
         // A move cut short is the last life lost: the detector stopped the belt.
         if (!co_await belt) co_return;
         // Board n is under the press.
-        stop("railsSound");
-        play("ding");
-        colour("hand", kShown);
-        button("onPress", true);
+        obj("railsSound").stop();
+        obj("ding").play();
+        obj("hand").tint(kShown);
+        obj("onPress").button(true);
         CallLater<&script4_1::Effect2>(kPressWindowSeconds);
         // A press in the window's last frame counts: input comes before the timer's stage.
         if (co_await firstOf(pressed_, seconds(kPressWindowSeconds)) == 0) {
-            play("btnPressSound");
-            colour("hand", kHandGone);
-            button("onPress", false);
-            const Tween down = move("press", {.y = -1.9f,
-                                              .islocal = true,
-                                              .time = 0.7f,
-                                              .delay = 0.4f,
-                                              .easetype = linear,
-                                              .oncomplete = std::string(kHeadDown),
-                                              .oncompletetarget = object().name});
+            obj("btnPressSound").play();
+            obj("hand").tint(kHandGone);
+            obj("onPress").button(false);
+            const Tween down = obj("press").move({.y = -1.9f,
+                                                  .islocal = true,
+                                                  .time = 0.7f,
+                                                  .delay = 0.4f,
+                                                  .easetype = linear,
+                                                  .oncomplete = std::string(kHeadDown),
+                                                  .oncompletetarget = object().name});
             if (!co_await down) co_return;
             i() = i() + 1;
-            play("wheelSound");
-            colour(numbered("board", n), kShown);
-            collider(numbered("circuit", n), false);
-            move("press",
-                 {.y = -0.8f, .islocal = true, .time = 0.7f, .delay = 0.4f, .easetype = linear});
+            obj("wheelSound").play();
+            obj(numbered("board", n)).tint(kShown);
+            obj(numbered("circuit", n)).collider(false);
+            obj("press").move(
+                {.y = -0.8f, .islocal = true, .time = 0.7f, .delay = 0.4f, .easetype = linear});
             co_await seconds(1.3);
         } else {
             co_await seconds(2.0);  // board n goes by unprinted
         }
         leftItems() = leftItems() - 1;
-        text("leftItems", leftItems());
+        obj("leftItems").text(leftItems());
         belt = advanceBelt(n);
     }
     // The tenth move has begun: the win check.
@@ -96,8 +96,8 @@ StepRoutine script4_1::boards(Tween belt) {
 
 // The press window closes, pressed or not. A press in this frame came before it.
 void script4_1::Effect2() {
-    colour("hand", kHandGone);
-    button("onPress", false);
+    obj("hand").tint(kHandGone);
+    obj("onPress").button(false);
 }
 
 void script4_1::onPressFunction() {
@@ -105,27 +105,27 @@ void script4_1::onPressFunction() {
 }
 
 Tween script4_1::advanceBelt(int n) {
-    play("railsSound");
+    obj("railsSound").play();
     const std::string_view end = n < kBoards ? kArrival : method<&script4_1::lastArrival>();
-    const Tween belt = move("bottom2", {.x = kBeltStops[static_cast<std::size_t>(n)],
-                                        .islocal = true,
-                                        .time = 0.5f,
-                                        .easetype = linear,
-                                        .oncomplete = std::string(end),
-                                        .oncompletetarget = object().name});
+    const Tween belt = obj("bottom2").move({.x = kBeltStops[static_cast<std::size_t>(n)],
+                                            .islocal = true,
+                                            .time = 0.5f,
+                                            .easetype = linear,
+                                            .oncomplete = std::string(end),
+                                            .oncompletetarget = object().name});
     for (std::string_view roller : kRollers)
-        rotate(roller, {.z = -500.0f, .islocal = true, .time = 0.5f, .easetype = linear});
+        obj(roller).rotate({.z = -500.0f, .islocal = true, .time = 0.5f, .easetype = linear});
     return belt;
 }
 
 void script4_1::lastArrival() {
-    stop("railsSound");
+    obj("railsSound").stop();
 }
 
 StepRoutine script4_1::celebrationAction() {
     cheer();
-    move("next", {.x = 3.95f, .time = 1, .easetype = easeOutBack});
-    rotate("next", {.z = -1440.0f, .time = 1, .easetype = linear});
+    obj("next").move({.x = 3.95f, .time = 1, .easetype = easeOutBack});
+    obj("next").rotate({.z = -1440.0f, .time = 1, .easetype = linear});
     co_await wait(1.0);
     // Step 1.
     nextReady();

@@ -16,12 +16,12 @@ constexpr PressParams kCircuitPress{
 }  // namespace
 
 void script9::start() {
-    button("next", false);
-    localScale("next", {0, 0, 0});
-    colour("hand", kHidden);
-    colour("circuits", kHidden);
-    colour("circuits1", kHidden);
-    button("onPress", false);
+    obj("next").button(false);
+    obj("next").localScale({0, 0, 0});
+    obj("hand").tint(kHidden);
+    obj("circuits").tint(kHidden);
+    obj("circuits1").tint(kHidden);
+    obj("onPress").button(false);
     startRoutine<&script9::foreplay>();
     ads(*this).RequestBannerAd();
 }
@@ -36,17 +36,17 @@ const PressParams& script9::pressParams() const {
 
 // Spin-in: "next" grows to full size while it turns, is chimed and starts to pulse.
 StepRoutine script9::finish() {
-    stop("railsSound");
-    play("welldone");
-    playParticles("taskparticles");
-    play("btnPressSound");
-    rotate("next", {.z = -1800.0f, .time = 1.5f, .easetype = linear});
-    scale("next", {.x = 1.0f, .y = 1.0f, .time = 1.5f, .easetype = linear});
+    obj("railsSound").stop();
+    obj("welldone").play();
+    obj("taskparticles").playParticles();
+    obj("btnPressSound").play();
+    obj("next").rotate({.z = -1800.0f, .time = 1.5f, .easetype = linear});
+    obj("next").scale({.x = 1.0f, .y = 1.0f, .time = 1.5f, .easetype = linear});
     co_await wait(1.5);
-    play("ding");
-    attach<ScaleBtnEffect>("next");
+    obj("ding").play();
+    obj("next").attach<ScaleBtnEffect>();
     co_await wait(0.1);
-    button("next", true);
+    obj("next").button(true);
 }
 
 MethodTable script9::methods() const {

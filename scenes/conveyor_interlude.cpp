@@ -23,11 +23,11 @@ void script1_1::start() {
 }
 
 void script1_1::light(int k) {
-    colour(dot(k), Color{1, 1, 1, 1});
+    obj(dot(k)).tint(Color{1, 1, 1, 1});
 }
 
 void script1_1::clearDots() {
-    for (int k = 1; k <= 3; ++k) colour(dot(k), Color{0, 0, 0, 0});
+    for (int k = 1; k <= 3; ++k) obj(dot(k)).tint(Color{0, 0, 0, 0});
 }
 
 StepRoutine script1_1::main() {

@@ -9,9 +9,9 @@ namespace al {
 
 void script13::start() {
     ads(*this).ShowSecondaryInterstitial();
-    button("homeBtn", false);
-    button("replayBtn", false);
-    button("rateButton", false);
+    obj("homeBtn").button(false);
+    obj("replayBtn").button(false);
+    obj("rateButton").button(false);
     startRoutine<&script13::finish>();
     ads(*this).DestroyBannerAd();
 }
@@ -19,40 +19,40 @@ void script13::start() {
 StepRoutine script13::finish() {
     co_await wait(0.3);
 
-    play("truckSound");
-    move("truck", {.x = 2.0f, .islocal = true, .time = 2, .easetype = linear});
+    obj("truckSound").play();
+    obj("truck").move({.x = 2.0f, .islocal = true, .time = 2, .easetype = linear});
     // By the rotation rule each tyre turns 540 degrees clockwise from an unrotated start.
-    rotate("tyre1", {.z = -900.0f, .islocal = true, .time = 2, .easetype = linear});
-    rotate("tyre2", {.z = -900.0f, .islocal = true, .time = 2, .easetype = linear});
+    obj("tyre1").rotate({.z = -900.0f, .islocal = true, .time = 2, .easetype = linear});
+    obj("tyre2").rotate({.z = -900.0f, .islocal = true, .time = 2, .easetype = linear});
     co_await wait(2.0);
 
-    stop("truckSound");
+    obj("truckSound").stop();
     co_await wait(0.2);
 
-    play("falling");
-    move("homeBtn", {.y = -0.8f, .islocal = true, .time = 1, .easetype = easeOutBounce});
+    obj("falling").play();
+    obj("homeBtn").move({.y = -0.8f, .islocal = true, .time = 1, .easetype = easeOutBounce});
     co_await wait(1.0);
 
-    play("falling");
-    move("replayBtn", {.y = -0.8f, .islocal = true, .time = 1, .easetype = easeOutBounce});
+    obj("falling").play();
+    obj("replayBtn").move({.y = -0.8f, .islocal = true, .time = 1, .easetype = easeOutBounce});
     co_await wait(1.0);
 
-    play("falling");
-    move("rateButton", {.y = 1.074725f, .islocal = true, .time = 1, .easetype = easeOutBounce});
+    obj("falling").play();
+    obj("rateButton").move({.y = 1.074725f, .islocal = true, .time = 1, .easetype = easeOutBounce});
     co_await wait(1.0);
 
-    attach<ButtonEffect>("homeBtn");
-    attach<ScaleBtnEffect>("replayBtn");
-    attach<ScaleBtnEffect>("rateButton");
+    obj("homeBtn").attach<ButtonEffect>();
+    obj("replayBtn").attach<ScaleBtnEffect>();
+    obj("rateButton").attach<ScaleBtnEffect>();
     co_await wait(0.2);
 
-    button("homeBtn", true);
-    button("replayBtn", true);
-    button("rateButton", true);
+    obj("homeBtn").button(true);
+    obj("replayBtn").button(true);
+    obj("rateButton").button(true);
 }
 
 void script13::homeFunction() {
-    play("onButton");
+    obj("onButton").play();
     CallLater<&script13::loadHome>(0.5);
 }
 
@@ -61,7 +61,7 @@ void script13::loadHome() {
 }
 
 void script13::replayFunction() {
-    play("onButton");
+    obj("onButton").play();
     CallLater<&script13::loadReplay>(0.5);
 }
 
@@ -70,7 +70,7 @@ void script13::loadReplay() {
 }
 
 void script13::rateFunction() {
-    play("onBtnSound");
+    obj("onBtnSound").play();
     openStorePage();
     log("rate");
 }

@@ -44,8 +44,8 @@ std::string light(int k) {
 }  // namespace
 
 void script8::start() {
-    button("onPress", false);
-    colour("hand", kHidden);
+    obj("onPress").button(false);
+    obj("hand").tint(kHidden);
     startRoutine<&script8::foreplay>();
     ads(*this).RequestBannerAd();
 }
@@ -55,55 +55,57 @@ StepRoutine script8::foreplay() {
 }
 
 void script8::onPressFunction() {
-    play("btnPressSound");
-    button("onPress", false);
-    colour("hand", kHidden);
+    obj("btnPressSound").play();
+    obj("onPress").button(false);
+    obj("hand").tint(kHidden);
     startRoutine<&script8::onPressFunctionAction>();
 }
 
 StepRoutine script8::onPressFunctionAction() {
     // Step 0: the warning, and the first light.
-    play("danger");
+    obj("danger").play();
     int lit = 1;
-    animate(light(lit));
+    obj(light(lit)).animate();
     co_await wait(0.2);
     // Step 1, repeated: one more light every 0.2 s; after the sixth the beams come on.
     for (;;) {
         lit = lit + 1;
         if (lit > kLights) break;
-        animate(light(lit));
+        obj(light(lit)).animate();
         co_await wait(0.2);
     }
-    colour("lazer1", kShown);
-    colour("lazer2", kShown);
+    obj("lazer1").tint(kShown);
+    obj("lazer2").tint(kShown);
     co_await wait(0.1);
     // Step 2.
-    playParticles("welding_particles1");
-    playParticles("welding_particles2");
-    play("cuttingSound");
+    obj("welding_particles1").playParticles();
+    obj("welding_particles2").playParticles();
+    obj("cuttingSound").play();
     co_await wait(0.1);
     // Steps 3 to 7: the heads trace their rectangles.
     for (const HeadMove& m : kTrace) {
-        move("welder1", {.x = m.x1, .y = m.y1, .islocal = true, .time = 0.7f, .easetype = linear});
-        move("welder2", {.x = m.x2, .y = m.y2, .islocal = true, .time = 0.7f, .easetype = linear});
+        obj("welder1").move(
+            {.x = m.x1, .y = m.y1, .islocal = true, .time = 0.7f, .easetype = linear});
+        obj("welder2").move(
+            {.x = m.x2, .y = m.y2, .islocal = true, .time = 0.7f, .easetype = linear});
         co_await wait(0.7);
     }
     // Step 8: everything stops; the two pieces of this pass come loose.
-    colour("lazer1", kHidden);
-    colour("lazer2", kHidden);
-    stop("cuttingSound");
-    stopParticles("welding_particles1");
-    stopParticles("welding_particles2");
-    for (int k = 1; k <= kLights; ++k) stopAnimating(light(k));
-    stop("danger");
+    obj("lazer1").tint(kHidden);
+    obj("lazer2").tint(kHidden);
+    obj("cuttingSound").stop();
+    obj("welding_particles1").stopParticles();
+    obj("welding_particles2").stopParticles();
+    for (int k = 1; k <= kLights; ++k) obj(light(k)).stopAnimating();
+    obj("danger").stop();
     // The ending is chosen by the count as it is now; a count past the second cut (which
     // the button never allows) ends the pass here.
     if (cutCount != 0 && cutCount != 1) co_return;
     const bool first = cutCount == 0;
     const CutPass& pass = kPasses[first ? 0 : 1];
-    play("wheelSound");
-    localScale(pass.first, {0.95f, 0.95f, 0});
-    localScale(pass.second, {0.95f, 0.95f, 0});
+    obj("wheelSound").play();
+    obj(pass.first).localScale({0.95f, 0.95f, 0});
+    obj(pass.second).localScale({0.95f, 0.95f, 0});
     co_await wait(0.3);
     // Steps 9 or 14: the belt brings the next work piece in (after the second, carries the
     // last one off).
@@ -111,20 +113,20 @@ StepRoutine script8::onPressFunctionAction() {
     co_await wait(kAdvanceSeconds);
     if (first) {
         // Steps 10 to 13: ready for the second work piece.
-        stop("railsSound");
+        obj("railsSound").stop();
         co_await wait(0.2);
-        play("ding");
-        colour("hand", kShown);
+        obj("ding").play();
+        obj("hand").tint(kShown);
         co_await wait(0.2);
-        button("onPress", true);
+        obj("onPress").button(true);
         co_await wait(0.1);
         cutCount = cutCount + 1;
         co_return;
     }
     // Steps 15 and 16: the celebration; "next" slides in.
-    stop("railsSound");
+    obj("railsSound").stop();
     cheer();
-    move("next", {.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
+    obj("next").move({.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
     co_await wait(0.8);
     nextReady();
     cutCount = cutCount + 1;

@@ -30,12 +30,12 @@ const SheetPass* passFor(std::int32_t sheetCount) {
 
 void script2::start() {
     ads(*this).RequestBannerAd();
-    colour("hand", kHidden);
-    colour("molded_sheet", kHidden);
-    colour("molded_sheet1", kHidden);
-    colour("molded_sheet2", kHidden);
-    button("onLever", false);
-    button("next", false);
+    obj("hand").tint(kHidden);
+    obj("molded_sheet").tint(kHidden);
+    obj("molded_sheet1").tint(kHidden);
+    obj("molded_sheet2").tint(kHidden);
+    obj("onLever").button(false);
+    obj("next").button(false);
     startRoutine<&script2::foreplay>();
 }
 
@@ -44,10 +44,10 @@ StepRoutine script2::foreplay() {
 }
 
 void script2::onLeverFunction() {
-    play("btnPressSound");
-    localScale("onLever", {1, -1, 0});
-    button("onLever", false);
-    colour("hand", kHidden);
+    obj("btnPressSound").play();
+    obj("onLever").localScale({1, -1, 0});
+    obj("onLever").button(false);
+    obj("hand").tint(kHidden);
     startRoutine<&script2::onLeverFunction_action>();
 }
 
@@ -55,36 +55,36 @@ void script2::onLeverFunction() {
 // of rotate tweens from wherever the last turn left them.
 void script2::spinGears() {
     for (std::string_view gear : {"gear1", "gear2", "gear3"})
-        rotate(gear, {.z = 1500.0f, .islocal = true, .time = 1.5f, .easetype = linear});
+        obj(gear).rotate({.z = 1500.0f, .islocal = true, .time = 1.5f, .easetype = linear});
 }
 
 StepRoutine script2::onLeverFunction_action() {
     co_await wait(0.3);
     // Step 1: the head comes down.
-    play("machineSound");
+    obj("machineSound").play();
     spinGears();
-    move("machine", {.y = -0.22f, .islocal = true, .time = 1.5f, .easetype = linear});
+    obj("machine").move({.y = -0.22f, .islocal = true, .time = 1.5f, .easetype = linear});
     co_await wait(1.5);
     // Step 2.
-    stop("machineSound");
+    obj("machineSound").stop();
     co_await wait(0.1);
     // Step 3: the blow turns this pass's flat sheet into its moulded one.
-    play("smashSound");
-    play("slipSound");
+    obj("smashSound").play();
+    obj("slipSound").play();
     if (const SheetPass* pass = passFor(sheetCount)) {
-        colour(pass->flat, kHidden);
-        colour(pass->moulded, kShown);
+        obj(pass->flat).tint(kHidden);
+        obj(pass->moulded).tint(kShown);
     }
     co_await wait(0.5);
     // Step 4: the head goes back up (the gears turn on into step 5) and the lever springs
     // back.
-    play("machineSound");
+    obj("machineSound").play();
     spinGears();
-    move("machine", {.y = 1.1f, .islocal = true, .time = 1, .easetype = linear});
-    localScale("onLever", {1, 1, 0});
+    obj("machine").move({.y = 1.1f, .islocal = true, .time = 1, .easetype = linear});
+    obj("onLever").localScale({1, 1, 0});
     co_await wait(1.0);
     // Step 5: the pass's ending is chosen here, by the count as it is now.
-    stop("machineSound");
+    obj("machineSound").stop();
     const SheetPass* pass = passFor(sheetCount);
     const bool last = sheetCount == static_cast<std::int32_t>(kPasses.size());
     co_await wait(0.5);
@@ -93,21 +93,21 @@ StepRoutine script2::onLeverFunction_action() {
     // last one off).
     conveyorAdvance(pass->beltX);
     co_await wait(kAdvanceSeconds);
-    stop("railsSound");
+    obj("railsSound").stop();
     co_await wait(0.1);
     if (!last) {
         // Steps 8-9 or 12-13: ready for the next sheet.
-        play("ding");
-        colour("hand", kShown);
+        obj("ding").play();
+        obj("hand").tint(kShown);
         co_await wait(0.2);
-        button("onLever", true);
+        obj("onLever").button(true);
         sheetCount = sheetCount + 1;
         co_return;
     }
     // Steps 16-17: the celebration; "next" drops in with a bounce.
     cheer();
-    play("btnPressSound");
-    move("next", {.y = 1.2f, .time = 1, .easetype = easeOutBounce});
+    obj("btnPressSound").play();
+    obj("next").move({.y = 1.2f, .time = 1, .easetype = easeOutBounce});
     co_await wait(1.0);
     nextReady();
 }

@@ -7,7 +7,7 @@
 namespace al {
 
 void script12::start() {
-    button("next", false);
+    obj("next").button(false);
     startRoutine<&script12::preActivation>();
     ads(*this).RequestBannerAd();
 }
@@ -16,50 +16,52 @@ StepRoutine script12::preActivation() {
     co_await wait(0.3);
     // The truck backs in, so its tyres turn the other way than when it drives off; by the
     // near-way rule each turns 720 degrees from an unrotated start.
-    play("truckSound");
-    move("truck", {.x = 1.8f, .islocal = true, .time = 2, .easetype = linear});
-    rotate("tyre1", {.z = 1080.0f, .islocal = true, .time = 2, .easetype = linear});
-    rotate("tyre2", {.z = 1080.0f, .islocal = true, .time = 2, .easetype = linear});
+    obj("truckSound").play();
+    obj("truck").move({.x = 1.8f, .islocal = true, .time = 2, .easetype = linear});
+    obj("tyre1").rotate({.z = 1080.0f, .islocal = true, .time = 2, .easetype = linear});
+    obj("tyre2").rotate({.z = 1080.0f, .islocal = true, .time = 2, .easetype = linear});
     co_await wait(2.0);
-    stop("truckSound");
+    obj("truckSound").stop();
     co_await wait(0.2);
-    play("pickingSound");
-    move("bars", {.y = -1.49f, .islocal = true, .time = 1, .easetype = linear});
+    obj("pickingSound").play();
+    obj("bars").move({.y = -1.49f, .islocal = true, .time = 1, .easetype = linear});
     co_await wait(1.0);
-    attach<ScaleBtnEffect>("package1");
+    obj("package1").attach<ScaleBtnEffect>();
     co_await wait(0.2);
-    attach<Drag>("package1");
+    obj("package1").attach<Drag>();
 }
 
 // Drag stopped the package's tweens before this call, so pausing the first two finds nothing
 // left to pause; the pause stays in the trace as the station's choreography has it.
 void script12::packages() {
-    play("mouse_up");
-    if (packageCount == 0) pauseTweens("package1");
-    if (packageCount == 1) pauseTweens("package2");
-    pauseTweens("indication");
+    obj("mouse_up").play();
+    if (packageCount == 0) obj("package1").pauseTweens();
+    if (packageCount == 1) obj("package2").pauseTweens();
+    obj("indication").pauseTweens();
     startRoutine<&script12::packages_action>();
 }
 
 StepRoutine script12::packages_action() {
-    colour("indication", kHidden);
+    obj("indication").tint(kHidden);
     co_await wait(0.3);
     // The first two places are local to the packages' parent, the third is a world place.
     if (packageCount == 0) {
-        move("package1", {.x = -0.35f, .y = -1.0f, .islocal = true, .time = 1, .easetype = linear});
+        obj("package1")
+            .move({.x = -0.35f, .y = -1.0f, .islocal = true, .time = 1, .easetype = linear});
         co_await wait(1.0);
-        attach<ScaleBtnEffect>("package2");
+        obj("package2").attach<ScaleBtnEffect>();
         co_await wait(0.2);
-        attach<Drag>("package2");
+        obj("package2").attach<Drag>();
         ++packageCount;
         co_return;
     }
     if (packageCount == 1) {
-        move("package2", {.x = 0.75f, .y = -1.0f, .islocal = true, .time = 1, .easetype = linear});
+        obj("package2")
+            .move({.x = 0.75f, .y = -1.0f, .islocal = true, .time = 1, .easetype = linear});
         co_await wait(1.0);
-        attach<ScaleBtnEffect>("package3");
+        obj("package3").attach<ScaleBtnEffect>();
         co_await wait(0.2);
-        attach<Drag>("package3");
+        obj("package3").attach<Drag>();
         ++packageCount;
         co_return;
     }
@@ -67,28 +69,28 @@ StepRoutine script12::packages_action() {
         ++packageCount;
         co_return;
     }
-    move("package3", {.x = 1.7f, .y = -1.0f, .time = 0.5f, .easetype = linear});
+    obj("package3").move({.x = 1.7f, .y = -1.0f, .time = 0.5f, .easetype = linear});
     co_await wait(0.5);
 
     // The bars close in front of the load, then the load is fixed to the truck.
-    play("pickingSound");
-    sorting("bars", 15);
-    move("bars", {.y = -0.3f, .islocal = true, .time = 1, .easetype = linear});
+    obj("pickingSound").play();
+    obj("bars").sorting(15);
+    obj("bars").move({.y = -0.3f, .islocal = true, .time = 1, .easetype = linear});
     co_await wait(1.0);
-    parent("package3", "truck");
-    parent("package1", "truck");
-    parent("package2", "truck");
+    obj("package3").parent(obj("truck"));
+    obj("package1").parent(obj("truck"));
+    obj("package2").parent(obj("truck"));
     co_await wait(0.2);
 
     // The drive lasts 2 s; the celebration starts halfway, with the truck still on its way.
-    play("truckSound");
-    move("truck", {.x = 8.0f, .islocal = true, .time = 2, .easetype = linear});
-    rotate("tyre1", {.z = -1080.0f, .islocal = true, .time = 2, .easetype = linear});
-    rotate("tyre2", {.z = -1080.0f, .islocal = true, .time = 2, .easetype = linear});
+    obj("truckSound").play();
+    obj("truck").move({.x = 8.0f, .islocal = true, .time = 2, .easetype = linear});
+    obj("tyre1").rotate({.z = -1080.0f, .islocal = true, .time = 2, .easetype = linear});
+    obj("tyre2").rotate({.z = -1080.0f, .islocal = true, .time = 2, .easetype = linear});
     co_await wait(1.0);
-    stop("truckSound");
+    obj("truckSound").stop();
     cheer();
-    move("next", {.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
+    obj("next").move({.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
     co_await wait(0.8);
     nextReady();
     ++packageCount;

@@ -23,12 +23,12 @@ ParentalGate* ParentalGate::Instance(const World& world) {
 }
 
 ParentalGate::~ParentalGate() {
-    if (placed() && world().service<ExitGate>() == this) world().provide<ExitGate>(nullptr);
+    if (placed() && service<ExitGate>() == this) provide<ExitGate>(nullptr);
 }
 
 void ParentalGate::awake() {
-    if (!world().claimSingleInstance(*this, typeid(ParentalGate))) return;
-    world().provide<ExitGate>(this);
+    if (!claimSingleInstance(typeid(ParentalGate))) return;
+    provide<ExitGate>(this);
 }
 
 int ParentalGate::pick(int lo, int hi) {
@@ -61,14 +61,13 @@ void ParentalGate::ask(std::string address) {
     const std::string question =
         "What is " + std::string(kWords[a]) + " plus " + std::string(kWords[b]) + "?";
     // 2. The gate shows over the scene.
-    active("gateScreen", true);
+    obj("gateScreen").active(true);
     address_ = std::move(address);
     shown_ = true;
-    text("gateQuestion", question);
-    for (int i = 0; i < 4; ++i) text(buttonName(i) + "Label", answers_[i]);
-    world().emit(
-        "gate",
-        {{"op", "shown"}, {"answer", sum_}, {"button", rightButton()}, {"question", question}});
+    obj("gateQuestion").text(question);
+    for (int i = 0; i < 4; ++i) obj(buttonName(i) + "Label").text(answers_[i]);
+    trace("gate",
+          {{"op", "shown"}, {"answer", sum_}, {"button", rightButton()}, {"question", question}});
 }
 
 std::string ParentalGate::rightButton() const {
@@ -80,23 +79,22 @@ std::string ParentalGate::rightButton() const {
 void ParentalGate::dismiss() {
     if (!shown_) return;
     hide();
-    world().emit("gate", {{"op", "dismissed"}, {"answer", sum_}});
+    trace("gate", {{"op", "dismissed"}, {"answer", sum_}});
 }
 
 void ParentalGate::hide() {
     shown_ = false;
-    active("gateScreen", false);
+    obj("gateScreen").active(false);
 }
 
 void ParentalGate::choose(int index) {
     if (!shown_) return;
-    play("gateSound");
+    obj("gateSound").play();
     const int chosen = answers_[static_cast<std::size_t>(index)];
     const bool right = chosen == sum_;
     hide();
-    world().emit("gate",
-                 {{"op", right ? "passed" : "failed"}, {"answer", sum_}, {"chosen", chosen}});
-    if (right) world().openAddress(address_);
+    trace("gate", {{"op", right ? "passed" : "failed"}, {"answer", sum_}, {"chosen", chosen}});
+    if (right) openAddress(address_);
 }
 
 void ParentalGate::answer1() {
@@ -114,9 +112,9 @@ void ParentalGate::answer4() {
 
 void ParentalGate::close() {
     if (!shown_) return;
-    play("gateSound");
+    obj("gateSound").play();
     hide();
-    world().emit("gate", {{"op", "closed"}, {"answer", sum_}});
+    trace("gate", {{"op", "closed"}, {"answer", sum_}});
 }
 
 MethodTable ParentalGate::methods() const {

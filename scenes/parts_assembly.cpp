@@ -9,8 +9,8 @@ namespace al {
 
 void script6::start() {
     ads(*this).ShowSecondaryInterstitial();
-    button("next", false);
-    for (const char* hint : {"hand1", "hand2", "hand3", "hand4"}) pauseTweens(hint);
+    obj("next").button(false);
+    for (const char* hint : {"hand1", "hand2", "hand3", "hand4"}) obj(hint).pauseTweens();
     startRoutine<&script6::main>();
     ads(*this).DestroyBannerAd();
 }
@@ -19,17 +19,17 @@ StepRoutine script6::main() {
     co_await wait(0.3);
     conveyorAdvance(kSlotUnits, BeltOrder::beltFirst);
     co_await wait(kAdvanceSeconds);
-    stop("railsSound");
+    obj("railsSound").stop();
     co_await wait(0.2);
-    attach<ScaleBtnEffect>("part1");
+    obj("part1").attach<ScaleBtnEffect>();
     co_await wait(0.2);
-    attach<Drag>("part1");
+    obj("part1").attach<Drag>();
 }
 
 void script6::dropped(std::string_view part, std::string_view hint) {
-    play("mouse_up");
-    pauseTweens(part);
-    pauseTweens(hint);
+    obj("mouse_up").play();
+    obj(part).pauseTweens();
+    obj(hint).pauseTweens();
 }
 
 // "hand1" points at the memory stick's place on the board, so it serves both.
@@ -56,15 +56,15 @@ void script6::part5() {
 
 StepRoutine script6::fit(std::string_view hint, std::string_view fitted, std::string_view loose,
                          std::string_view next) {
-    colour(hint, kHidden);
+    obj(hint).tint(kHidden);
     co_await wait(0.3);
-    play("wheelSound");
-    colour(fitted, kShown);
-    colour(loose, kHidden);
+    obj("wheelSound").play();
+    obj(fitted).tint(kShown);
+    obj(loose).tint(kHidden);
     co_await wait(0.3);
-    attach<ScaleBtnEffect>(next);
+    obj(next).attach<ScaleBtnEffect>();
     co_await wait(0.2);
-    attach<Drag>(next);
+    obj(next).attach<Drag>();
 }
 
 StepRoutine script6::part1_action() {
@@ -83,19 +83,19 @@ StepRoutine script6::part4_action() {
 }
 
 StepRoutine script6::part5_action() {
-    colour("hand4", kHidden);
+    obj("hand4").tint(kHidden);
     co_await wait(0.3);
-    colour("bp4", kShown);
-    play("wheelSound");
-    colour("bp5", kShown);
-    colour("part5", kHidden);
+    obj("bp4").tint(kShown);
+    obj("wheelSound").play();
+    obj("bp5").tint(kShown);
+    obj("part5").tint(kHidden);
     co_await wait(0.3);
     conveyorAdvance(2 * kSlotUnits, BeltOrder::beltFirst);
     co_await wait(kAdvanceSeconds);
-    stop("railsSound");
+    obj("railsSound").stop();
     cheer();
-    move("next", {.x = 3.95f, .time = 1.0f, .easetype = easeOutBack});
-    rotate("next", {.z = -1440.0f, .time = 1.0f, .easetype = linear});
+    obj("next").move({.x = 3.95f, .time = 1.0f, .easetype = easeOutBack});
+    obj("next").rotate({.z = -1440.0f, .time = 1.0f, .easetype = linear});
     co_await wait(1.0);
     nextReady();
 }

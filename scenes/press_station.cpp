@@ -31,9 +31,9 @@ std::string light(int k) {
 }  // namespace
 
 void PressStation::onPressFunction() {
-    play("btnPressSound");
-    button("onPress", false);
-    colour("hand", kHidden);
+    obj("btnPressSound").play();
+    obj("onPress").button(false);
+    obj("hand").tint(kHidden);
     startRoutine<&PressStation::onPressFunction_action>();
 }
 
@@ -41,41 +41,41 @@ StepRoutine PressStation::onPressFunction_action() {
     const PressParams& row = pressParams();
     co_await wait(0.5);
     // Step 1: the warning, and the first light.
-    play("danger");
+    obj("danger").play();
     int lit = 1;
-    animate(light(lit));
+    obj(light(lit)).animate();
     co_await wait(0.1);
     // Step 2, repeated: one more light every 0.1 s; after the sixth the head comes down.
     for (;;) {
         lit = lit + 1;
         if (lit > kLights) break;
-        animate(light(lit));
+        obj(light(lit)).animate();
         co_await wait(0.1);
     }
-    play("machineSound");
-    move("press", {.y = -1.8f,
-                   .islocal = true,
-                   .time = static_cast<float>(row.pressDownSeconds),
-                   .easetype = linear});
+    obj("machineSound").play();
+    obj("press").move({.y = -1.8f,
+                       .islocal = true,
+                       .time = static_cast<float>(row.pressDownSeconds),
+                       .easetype = linear});
     co_await wait(row.pressDownSeconds);
     // Step 3: this pass's blank board becomes the station's product.
-    play("wheelSound");
+    obj("wheelSound").play();
     const std::size_t pass = passIndex(circuitCount);
-    colour(kPasses[pass].blank, kHidden);
-    colour(row.products[pass], kShown);
+    obj(kPasses[pass].blank).tint(kHidden);
+    obj(row.products[pass]).tint(kShown);
     co_await wait(0.5);
     // Step 4: the head goes back up.
-    move("press", {.y = -0.6f,
-                   .islocal = true,
-                   .time = static_cast<float>(row.pressUpSeconds),
-                   .easetype = linear});
+    obj("press").move({.y = -0.6f,
+                       .islocal = true,
+                       .time = static_cast<float>(row.pressUpSeconds),
+                       .easetype = linear});
     co_await wait(row.pressUpSeconds);
     // Step 5: everything off, in the station's order; the ending is chosen by the count as it
     // is now.
-    stop("machineSound");
-    if (row.dangerStop == DangerStop::beforeLights) stop("danger");
-    for (int k = 1; k <= kLights; ++k) stopAnimating(light(k));
-    if (row.dangerStop == DangerStop::afterLights) stop("danger");
+    obj("machineSound").stop();
+    if (row.dangerStop == DangerStop::beforeLights) obj("danger").stop();
+    for (int k = 1; k <= kLights; ++k) obj(light(k)).stopAnimating();
+    if (row.dangerStop == DangerStop::afterLights) obj("danger").stop();
     const bool first = circuitCount == 0;
     co_await wait(0.5);
     // Steps 6 or 10: the belt brings the second board in (after the second, carries it off).
@@ -87,13 +87,13 @@ StepRoutine PressStation::onPressFunction_action() {
         co_return;
     }
     // Steps 7-9: ready for the second board.
-    stop("railsSound");
+    obj("railsSound").stop();
     co_await wait(0.2);
     circuitCount = circuitCount + 1;
-    play("ding");
-    colour("hand", kShown);
+    obj("ding").play();
+    obj("hand").tint(kShown);
     co_await wait(0.2);
-    button("onPress", true);
+    obj("onPress").button(true);
 }
 
 void PressStation::pressNames(SceneNames& names) const {

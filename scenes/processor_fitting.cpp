@@ -8,7 +8,7 @@ namespace al {
 
 // "inBox1", "inBox2", "cbox" and "hand" start hidden in the scene data; nothing hides them here.
 void script11::start() {
-    button("next", false);
+    obj("next").button(false);
     startRoutine<&script11::main>();
     ads(*this).RequestBannerAd();
 }
@@ -17,16 +17,16 @@ StepRoutine script11::main() {
     co_await wait(0.3);
     conveyorAdvance(5.6f);
     co_await wait(kAdvanceSeconds);
-    stop("railsSound");
-    attach<ScaleBtnEffect>("cpu");
+    obj("railsSound").stop();
+    obj("cpu").attach<ScaleBtnEffect>();
     co_await wait(0.2);
-    attach<Drag>("cpu");
+    obj("cpu").attach<Drag>();
 }
 
 void script11::dropped(std::string_view part) {
-    play("mouse_up");
-    pauseTweens(part);
-    pauseTweens("hand");
+    obj("mouse_up").play();
+    obj(part).pauseTweens();
+    obj("hand").pauseTweens();
 }
 
 void script11::cpu() {
@@ -48,16 +48,16 @@ void script11::lcd1() {
 
 // Both processors show in the one socket picture, "inBox1".
 StepRoutine script11::fitProcessor(std::string_view processor, std::string_view screen) {
-    colour("hand", kHidden);
+    obj("hand").tint(kHidden);
     co_await wait(0.3);
-    play("wheelSound");
-    colour(processor, kHidden);
-    colour("inBox1", kShown);
+    obj("wheelSound").play();
+    obj(processor).tint(kHidden);
+    obj("inBox1").tint(kShown);
     co_await wait(0.5);
-    destroy(processor);
-    attach<ScaleBtnEffect>(screen);
+    obj(processor).destroy();
+    obj(screen).attach<ScaleBtnEffect>();
     co_await wait(0.2);
-    attach<Drag>(screen);
+    obj(screen).attach<Drag>();
 }
 
 StepRoutine script11::cpu_action() {
@@ -68,59 +68,59 @@ StepRoutine script11::cpu1_action() {
 }
 
 StepRoutine script11::lcd_action() {
-    colour("hand", kHidden);
+    obj("hand").tint(kHidden);
     co_await wait(0.3);
-    play("wheelSound");
-    colour("lcd", kHidden);
-    colour("inBox2", kShown);
+    obj("wheelSound").play();
+    obj("lcd").tint(kHidden);
+    obj("inBox2").tint(kShown);
     co_await wait(0.5);
-    colour("cbox", kShown);
-    play("wheelSound");
+    obj("cbox").tint(kShown);
+    obj("wheelSound").play();
     co_await wait(0.2);
-    colour("inBox1", kHidden);
-    colour("inBox2", kHidden);
+    obj("inBox1").tint(kHidden);
+    obj("inBox2").tint(kHidden);
     co_await wait(0.1);
     // The finished computer slides off; an empty case comes back (a 1 s return, no time
     // given) while the belt brings the second pair.
-    play("swish_ding");
-    move("box", {.x = 8.0f, .islocal = true, .time = 0.5f, .easetype = linear});
+    obj("swish_ding").play();
+    obj("box").move({.x = 8.0f, .islocal = true, .time = 0.5f, .easetype = linear});
     co_await wait(0.5);
-    colour("cbox", kHidden);
-    move("box", {.x = 0.0f, .islocal = true, .easetype = easeOutBack});
-    play("swish");
+    obj("cbox").tint(kHidden);
+    obj("box").move({.x = 0.0f, .islocal = true, .easetype = easeOutBack});
+    obj("swish").play();
     co_await wait(0.2);
     conveyorAdvance(9.5f, BeltOrder::rollersFirst, 1.5);
     co_await wait(1.5);
-    stop("railsSound");
-    destroy("lcd");
-    attach<ScaleBtnEffect>("cpu1");
+    obj("railsSound").stop();
+    obj("lcd").destroy();
+    obj("cpu1").attach<ScaleBtnEffect>();
     co_await wait(0.2);
-    attach<Drag>("cpu1");
+    obj("cpu1").attach<Drag>();
 }
 
 StepRoutine script11::lcd1_action() {
-    colour("hand", kHidden);
+    obj("hand").tint(kHidden);
     co_await wait(0.3);
-    play("wheelSound");
-    colour("lcd1", kHidden);
-    colour("inBox2", kShown);
+    obj("wheelSound").play();
+    obj("lcd1").tint(kHidden);
+    obj("inBox2").tint(kShown);
     co_await wait(0.5);
-    play("wheelSound");
-    colour("cbox", kShown);
+    obj("wheelSound").play();
+    obj("cbox").tint(kShown);
     co_await wait(0.2);
-    colour("inBox1", kHidden);
-    colour("inBox2", kHidden);
+    obj("inBox1").tint(kHidden);
+    obj("inBox2").tint(kHidden);
     co_await wait(0.1);
     // The second computer leaves for good: the case stays at local x 8.
-    move("box", {.x = 8.0f, .islocal = true, .time = 0.5f, .easetype = linear});
-    play("swish_ding");
+    obj("box").move({.x = 8.0f, .islocal = true, .time = 0.5f, .easetype = linear});
+    obj("swish_ding").play();
     co_await wait(0.5);
-    colour("cbox", kHidden);
-    destroy("lcd1");
+    obj("cbox").tint(kHidden);
+    obj("lcd1").destroy();
     co_await wait(0.2);
     cheer();
-    play("btnPressSound");
-    move("next", {.y = 1.2f, .time = 1.0f, .easetype = easeOutBounce});
+    obj("btnPressSound").play();
+    obj("next").move({.y = 1.2f, .time = 1.0f, .easetype = easeOutBounce});
     co_await wait(1.0);
     nextReady();
 }

@@ -15,11 +15,11 @@ constexpr PressParams kScreenPress{
 }  // namespace
 
 void script10::start() {
-    button("next", false);
-    colour("hand", kHidden);
-    colour("lcds", kHidden);
-    colour("lcds1", kHidden);
-    button("onPress", false);
+    obj("next").button(false);
+    obj("hand").tint(kHidden);
+    obj("lcds").tint(kHidden);
+    obj("lcds1").tint(kHidden);
+    obj("onPress").button(false);
     startRoutine<&script10::foreplay>();
     ads(*this).DestroyBannerAd();
     ads(*this).ShowSecondaryInterstitial();
@@ -35,10 +35,10 @@ const PressParams& script10::pressParams() const {
 
 // Slide-in: "next" comes in from the side turning, then points the way.
 StepRoutine script10::finish() {
-    stop("railsSound");
+    obj("railsSound").stop();
     cheer();
-    move("next", {.x = 3.95f, .time = 1, .easetype = easeOutBack});
-    rotate("next", {.z = -1440.0f, .time = 1, .easetype = linear});
+    obj("next").move({.x = 3.95f, .time = 1, .easetype = easeOutBack});
+    obj("next").rotate({.z = -1440.0f, .time = 1, .easetype = linear});
     co_await wait(1.0);
     nextReady();
 }

@@ -10,11 +10,11 @@ namespace al {
 void script1::start() {
     GameManager::Instance(world()).adCount = 0;
     ads(*this).RequestBannerAd();
-    colour("metal_sheet_2", sceneCount() != 0 ? kShown : kHidden);
-    button("next", false);
-    button("buttonOn", false);
-    colour("hand", kHidden);
-    colour("cutout", kHidden);
+    obj("metal_sheet_2").tint(sceneCount() != 0 ? kShown : kHidden);
+    obj("next").button(false);
+    obj("buttonOn").button(false);
+    obj("hand").tint(kHidden);
+    obj("cutout").tint(kHidden);
     startRoutine<&script1::main>();
     log(static_cast<long long>(sceneCount()));
 }
@@ -23,32 +23,32 @@ void script1::start() {
 StepRoutine script1::main() {
     co_await wait(1.0);
     // Step 1.
-    play("machineSound");
-    move("metal_sheet", {.y = 1.0f, .islocal = true, .time = 3, .easetype = linear});
+    obj("machineSound").play();
+    obj("metal_sheet").move({.y = 1.0f, .islocal = true, .time = 3, .easetype = linear});
     int f = 0;
-    localScale("roller", {1, -1, 0});
+    obj("roller").localScale({1, -1, 0});
     co_await wait(0.05);
     for (;;) {
         // Step 2.
-        localScale("roller", {1, 1, 0});
+        obj("roller").localScale({1, 1, 0});
         co_await wait(0.05);
         // Step 3.
         f = f + 1;
         if (f >= 24) break;
-        localScale("roller", {1, -1, 0});
+        obj("roller").localScale({1, -1, 0});
         co_await wait(0.05);
     }
-    stop("machineSound");
-    colour("hand", kShown);
+    obj("machineSound").stop();
+    obj("hand").tint(kShown);
     co_await wait(0.3);
     // Step 4: the sheet is still on its way in (it arrives at 4.0 s).
-    button("buttonOn", true);
+    obj("buttonOn").button(true);
 }
 
 void script1::onFunction() {
-    play("btnPressSound");
-    button("buttonOn", false);
-    destroy("hand");
+    obj("btnPressSound").play();
+    obj("buttonOn").button(false);
+    obj("hand").destroy();
     startRoutine<&script1::onFunctionAction>();
 }
 
@@ -56,30 +56,31 @@ void script1::onFunction() {
 StepRoutine script1::onFunctionAction() {
     co_await wait(0.3);
     // Step 1: the head moves into place.
-    move("cutter", {.x = -2.5f, .y = -0.06f, .islocal = true, .time = 1.5f, .easetype = linear});
+    obj("cutter").move(
+        {.x = -2.5f, .y = -0.06f, .islocal = true, .time = 1.5f, .easetype = linear});
     co_await wait(1.5);
     // Step 2: the cutting pass.
-    play("cuttingSound");
-    playParticles("welding_particles1");
-    rotate("blade", {.z = -15000.0f, .islocal = true, .time = 4, .easetype = linear});
-    move("cutter", {.x = 3.0f, .y = -0.06f, .islocal = true, .time = 4, .easetype = linear});
+    obj("cuttingSound").play();
+    obj("welding_particles1").playParticles();
+    obj("blade").rotate({.z = -15000.0f, .islocal = true, .time = 4, .easetype = linear});
+    obj("cutter").move({.x = 3.0f, .y = -0.06f, .islocal = true, .time = 4, .easetype = linear});
     co_await wait(4.0);
     // Step 3.
-    stopParticles("welding_particles1");
-    stop("cuttingSound");
-    stopTweens("blade");
-    colour("metal_sheet_1", kHidden);
+    obj("welding_particles1").stopParticles();
+    obj("cuttingSound").stop();
+    obj("blade").stopTweens();
+    obj("metal_sheet_1").tint(kHidden);
     co_await wait(0.1);
     // Step 4: the cut-out shows while the head flies off.
-    play("swish");
-    colour("cutout", kShown);
-    move("cutter", {.x = -7.0f, .islocal = true, .time = 2, .easetype = easeInOutElastic});
+    obj("swish").play();
+    obj("cutout").tint(kShown);
+    obj("cutter").move({.x = -7.0f, .islocal = true, .time = 2, .easetype = easeInOutElastic});
     co_await wait(2.0);
     // Step 5.
     conveyorAdvance(9.6f);
     co_await wait(kAdvanceSeconds);
     // Step 6.
-    stop("railsSound");
+    obj("railsSound").stop();
     co_await wait(0.5);
     // Step 7. The reload takes effect at the end of this frame, so the raised count is what
     // the next pass's start handler sees.
@@ -91,7 +92,7 @@ StepRoutine script1::onFunctionAction() {
     }
     if (passes != 2) co_return;
     cheer();
-    move("next", {.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
+    obj("next").move({.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
     co_await wait(0.8);
     // Step 8.
     nextReady();

@@ -6,12 +6,12 @@
 namespace al {
 
 SoundSwitch& SoundButton::soundSwitch() const {
-    if (SoundSwitch* s = world().service<SoundSwitch>()) return *s;
+    if (SoundSwitch* s = service<SoundSwitch>()) return *s;
     throw NullReference("no sound switch in this run (the app offers one)");
 }
 
 void SoundButton::show(bool muted) {
-    world().animate(object(), muted ? "off" : "on");
+    self().animate(muted ? "off" : "on");
 }
 
 void SoundButton::start() {
@@ -22,7 +22,7 @@ void SoundButton::soundFunction() {
     SoundSwitch& sound = soundSwitch();
     sound.setMuted(!sound.muted());
     show(sound.muted());
-    world().play(object());
+    self().play();
 }
 
 MethodTable SoundButton::methods() const {

@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, 7> kRollers{"wheel1", "wheel2", "wheel3",
 }  // namespace
 
 void StationController::nextFunction() {
-    play("onButton");
+    obj("onButton").play();
     CallLater<&StationController::nextAction>(1.0);
 }
 
@@ -32,25 +32,25 @@ void StationController::nextAction() {
 }
 
 void StationController::cheer() {
-    play("welldone");
-    playParticles("taskparticles");
-    play("swish_ding");
+    obj("welldone").play();
+    obj("taskparticles").playParticles();
+    obj("swish_ding").play();
 }
 
 void StationController::nextReady() {
-    attach<LeftArrowEffect>("next");
-    button("next", true);
+    obj("next").attach<LeftArrowEffect>();
+    obj("next").button(true);
 }
 
 void StationController::conveyorAdvance(float beltX, BeltOrder order, double seconds) {
     const float time = static_cast<float>(seconds);
     const auto belt = [&] {
-        move("bottom2", {.x = beltX, .islocal = true, .time = time, .easetype = linear});
+        obj("bottom2").move({.x = beltX, .islocal = true, .time = time, .easetype = linear});
     };
-    play("railsSound");
+    obj("railsSound").play();
     if (order == BeltOrder::beltFirst) belt();
     for (std::string_view roller : kRollers)
-        rotate(roller, {.z = -1500.0f, .islocal = true, .time = time, .easetype = linear});
+        obj(roller).rotate({.z = -1500.0f, .islocal = true, .time = time, .easetype = linear});
     if (order == BeltOrder::rollersFirst) belt();
 }
 
@@ -59,12 +59,12 @@ StepRoutine StationController::stationIntro(std::string startControl, double set
     co_await wait(0.3);
     conveyorAdvance(kSlotUnits, order);
     co_await wait(kAdvanceSeconds);
-    stop("railsSound");
+    obj("railsSound").stop();
     co_await wait(settleSeconds);
-    play("ding");
-    colour("hand", kShown);
+    obj("ding").play();
+    obj("hand").tint(kShown);
     co_await wait(0.2);
-    button(startControl, true);
+    obj(startControl).button(true);
 }
 
 void StationController::conveyorNames(SceneNames& names) {

@@ -12,41 +12,41 @@ namespace al {
 void script0::start() {
     ads(*this).RequestBannerAd();
     GameManager::Instance(world()).adCount = 0;
-    attach<BlinkEffect>("eye1");
-    attach<BlinkEffect>("eye2");
-    button("playButton", false);
-    button("rateButton", false);
+    obj("eye1").attach<BlinkEffect>();
+    obj("eye2").attach<BlinkEffect>();
+    obj("playButton").button(false);
+    obj("rateButton").button(false);
     startRoutine<&script0::main>();
 }
 
 StepRoutine script0::main() {
-    play("swish_ding");
-    move("boy", {.x = 3.0f, .islocal = true, .time = 1, .easetype = easeOutBack});
-    move("girl", {.x = -3.0f, .islocal = true, .time = 1, .easetype = easeOutBack});
+    obj("swish_ding").play();
+    obj("boy").move({.x = 3.0f, .islocal = true, .time = 1, .easetype = easeOutBack});
+    obj("girl").move({.x = -3.0f, .islocal = true, .time = 1, .easetype = easeOutBack});
     co_await wait(1.0);
 
-    play("textSound");
-    move("text", {.y = 1.17f, .islocal = true, .time = 1, .easetype = easeOutBounce});
+    obj("textSound").play();
+    obj("text").move({.y = 1.17f, .islocal = true, .time = 1, .easetype = easeOutBounce});
     co_await wait(1.0);
 
-    play("falling");
-    move("playButton", {.y = -0.8f, .islocal = true, .time = 1, .easetype = easeOutBounce});
+    obj("falling").play();
+    obj("playButton").move({.y = -0.8f, .islocal = true, .time = 1, .easetype = easeOutBounce});
     co_await wait(1.0);
 
-    play("falling");
-    move("rateButton", {.y = -1.6f, .islocal = true, .time = 1, .easetype = easeOutBounce});
+    obj("falling").play();
+    obj("rateButton").move({.y = -1.6f, .islocal = true, .time = 1, .easetype = easeOutBounce});
     co_await wait(1.0);
 
-    attach<ScaleBtnEffect>("playButton");
-    attach<ButtonEffect>("rateButton");
+    obj("playButton").attach<ScaleBtnEffect>();
+    obj("rateButton").attach<ButtonEffect>();
     co_await wait(0.2);
 
-    button("playButton", true);
-    button("rateButton", true);
+    obj("playButton").button(true);
+    obj("rateButton").button(true);
 }
 
 void script0::playFunction() {
-    play("onBtnSound");
+    obj("onBtnSound").play();
     CallLater<&script0::loadPlay>(0.5);
 }
 
@@ -55,7 +55,7 @@ void script0::loadPlay() {
 }
 
 void script0::rateFunction() {
-    play("onBtnSound");
+    obj("onBtnSound").play();
     openStorePage();
     log("rate");
 }

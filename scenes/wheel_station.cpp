@@ -36,11 +36,11 @@ std::string bulb(int k) {
 
 void script4::start() {
     ads(*this).RequestBannerAd();
-    button("next", false);
-    colour("hand", kHidden);
-    colour("circuits", kHidden);
-    colour("circuits1", kHidden);
-    button("onWheel", false);
+    obj("next").button(false);
+    obj("hand").tint(kHidden);
+    obj("circuits").tint(kHidden);
+    obj("circuits1").tint(kHidden);
+    obj("onWheel").button(false);
     startRoutine<&script4::foreplay>();
 }
 
@@ -49,42 +49,41 @@ StepRoutine script4::foreplay() {
 }
 
 void script4::onWheelFunction() {
-    play("wheelSound");
-    rotate(
-        "onWheel",
+    obj("wheelSound").play();
+    obj("onWheel").rotate(
         {.z = passFor(circuitCount).wheelZ, .islocal = true, .speed = 100.0f, .easetype = linear});
-    button("onWheel", false);
-    colour("hand", kHidden);
+    obj("onWheel").button(false);
+    obj("hand").tint(kHidden);
     startRoutine<&script4::onWheelFunction_action>();
 }
 
 StepRoutine script4::onWheelFunction_action() {
     co_await wait(0.5);
     // Step 1: the warning, and the first bulb.
-    play("danger");
+    obj("danger").play();
     int lit = 1;
-    animate(bulb(lit));
+    obj(bulb(lit)).animate();
     co_await wait(0.1);
     // Step 2, repeated: one more bulb every 0.1 s; after the eleventh the head comes down.
     for (;;) {
         lit = lit + 1;
         if (lit > kBulbs) break;
-        animate(bulb(lit));
+        obj(bulb(lit)).animate();
         co_await wait(0.1);
     }
-    move("machine", {.y = -0.22f, .islocal = true, .time = 1.5f, .easetype = linear});
+    obj("machine").move({.y = -0.22f, .islocal = true, .time = 1.5f, .easetype = linear});
     co_await wait(1.5);
     // Step 3: this pass's blank board becomes its circuit board.
-    play("wheelSound");
-    colour(passFor(circuitCount).blank, kHidden);
-    colour(passFor(circuitCount).circuit, kShown);
+    obj("wheelSound").play();
+    obj(passFor(circuitCount).blank).tint(kHidden);
+    obj(passFor(circuitCount).circuit).tint(kShown);
     co_await wait(0.5);
     // Step 4: the head goes back up.
-    move("machine", {.y = 1.1f, .islocal = true, .time = 1, .easetype = linear});
+    obj("machine").move({.y = 1.1f, .islocal = true, .time = 1, .easetype = linear});
     co_await wait(1.0);
     // Step 5: all bulbs out at once; the ending is chosen by the count as it is now.
-    stop("danger");
-    for (int k = 1; k <= kBulbs; ++k) stopAnimating(bulb(k));
+    obj("danger").stop();
+    for (int k = 1; k <= kBulbs; ++k) obj(bulb(k)).stopAnimating();
     const bool first = circuitCount == 0;
     co_await wait(0.5);
     // Steps 6 or 9: the belt brings the next board in (after the second, carries it off).
@@ -92,18 +91,18 @@ StepRoutine script4::onWheelFunction_action() {
     co_await wait(kAdvanceSeconds);
     if (first) {
         // Steps 7-8: ready for the second board; this station plays no chime here.
-        stop("railsSound");
+        obj("railsSound").stop();
         circuitCount = circuitCount + 1;
-        colour("hand", kShown);
+        obj("hand").tint(kShown);
         co_await wait(0.2);
-        button("onWheel", true);
+        obj("onWheel").button(true);
         co_return;
     }
     // Steps 10-11: the celebration; "next" slides in spinning.
-    stop("railsSound");
+    obj("railsSound").stop();
     cheer();
-    move("next", {.x = 3.95f, .time = 1, .easetype = easeOutBack});
-    rotate("next", {.z = -1440.0f, .time = 1, .easetype = linear});
+    obj("next").move({.x = 3.95f, .time = 1, .easetype = easeOutBack});
+    obj("next").rotate({.z = -1440.0f, .time = 1, .easetype = linear});
     co_await wait(1.0);
     nextReady();
 }

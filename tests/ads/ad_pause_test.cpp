@@ -25,8 +25,8 @@ struct Busy : Behaviour {
     std::string show;
     void fields(FieldVisitor& v) override { v.field("show", show); }
     void start() override {
-        play("Busy");
-        move("Busy", {.x = 6.0f, .time = 4.0f, .easetype = linear, .oncomplete = "moved"});
+        obj("Busy").play();
+        obj("Busy").move({.x = 6.0f, .time = 4.0f, .easetype = linear, .oncomplete = "moved"});
         startRoutine<&Busy::ticks>();
         CallLater<&Busy::later>(3.0);
         CallLater<&Busy::showAd>(1.0);

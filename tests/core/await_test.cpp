@@ -48,7 +48,7 @@ struct Probe : Behaviour {
         log("step");
     }
 
-    Tween halfSecondMove() { return move("box", {.x = 5, .time = 0.5f, .easetype = linear}); }
+    Tween halfSecondMove() { return obj("box").move({.x = 5, .time = 0.5f, .easetype = linear}); }
     StepRoutine tweenEnd() {
         const Tween t = halfSecondMove();
         log(co_await t ? "ended" : "cut short");
@@ -71,13 +71,13 @@ struct Probe : Behaviour {
         log("done");
     }
 
-    void replaceBox() { move("box", {.x = -5, .time = 0.5f, .easetype = linear}); }
-    void stopBox() { stopTweens("box"); }
+    void replaceBox() { obj("box").move({.x = -5, .time = 0.5f, .easetype = linear}); }
+    void stopBox() { obj("box").stopTweens(); }
     void pauseBox() {
-        pauseTweens("box");
+        obj("box").pauseTweens();
         CallLater<&Probe::resumeBox>(0.8);
     }
-    void resumeBox() { resumeTweens("box"); }
+    void resumeBox() { obj("box").resumeTweens(); }
     void fire() { signal.fire(); }
     StepRoutine fireFromAStep() {
         co_await wait(0.2);

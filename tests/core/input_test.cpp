@@ -82,7 +82,7 @@ TEST_F(InputTest, HighestSortingOrderWinsTheHit) {
         SceneObject* o = tw.world->input().hitTest(c.at);
         EXPECT_EQ(o != nullptr ? o->name : "(none)", c.hit != nullptr ? c.hit : "(none)");
     }
-    tw.world->collider(tw.world->require("high"), false);
+    ObjectRef(*tw.world, tw.world->require("high")).collider(false);
     EXPECT_EQ(tw.world->input().hitTest({1, 0})->name, "low")
         << "a disabled collider takes no hits";
 }
@@ -155,22 +155,22 @@ TEST_F(InputTest, TriggerEnterFiresOnceWhenContactBegins) {
     World& w = *tw.world;
     SceneObject& board = w.createObject("board");
     board.collider = BoxCollider2D{true, false, {1, 1}, {0, 0}};
-    w.attach(board, std::make_unique<Recorder>(), Recorder::kType);
+    ObjectRef(w, board).attach<Recorder>();
     SceneObject& gate = w.createObject("gate");
     gate.collider = BoxCollider2D{true, true, {1, 1}, {0, 0}};
     gate.transform.localPosition = {0, -4, 0};
-    w.attach(gate, std::make_unique<Recorder>(), Recorder::kType);
+    ObjectRef(w, gate).attach<Recorder>();
     tw.frames(1);
     Recorder::events.clear();
 
-    w.tween(board, TweenKind::Move, {.y = -4.0f, .time = 1, .easetype = linear});
+    ObjectRef(w, board).tween(TweenKind::Move, {.y = -4.0f, .time = 1, .easetype = linear});
     tw.runFor(2.0);  // passes into the gate and stays there
     EXPECT_EQ(Recorder::events, (std::vector<std::string>{"board enter gate", "gate enter board"}));
 
     Recorder::events.clear();
-    w.collider(gate, false);
+    ObjectRef(w, gate).collider(false);
     tw.frames(1);
-    w.collider(gate, true);
+    ObjectRef(w, gate).collider(true);
     tw.frames(1);
     EXPECT_EQ(Recorder::events.size(), 2u) << "re-enabling starts a new contact";
 }
@@ -212,15 +212,13 @@ TEST(ButtonPress, CallsTheMethodResolvedWhenTheSceneWasMade) {
     EXPECT_EQ(Pressable::tableReads, reads) << "no press looked the handler up by name";
 
     SceneObject& ctl = w.require("ctl");
-    w.removeBehaviour(*ctl.behaviours.front());
+    ObjectRef(w, ctl).remove(*ctl.behaviours.front());
     tw.frames(1);
-    auto second = std::make_unique<Pressable>();
-    second->label = "second";
-    w.attach(ctl, std::move(second), Pressable::kType);
+    ObjectRef(w, ctl).attach<Pressable>().label = "second";
     press();
     EXPECT_EQ(Pressable::calls.back(), "ctl second");
 
-    w.setActive(ctl, false);
+    ObjectRef(w, ctl).active(false);
     press();
     EXPECT_EQ(Pressable::calls.size(), 4u);
     EXPECT_EQ(tw.errors(), (std::vector<std::string>{

@@ -22,11 +22,11 @@ struct Picker : Behaviour {
 
     void start() override { startRoutine<&Picker::take>(); }
     StepRoutine take() {
-        move("belt", {.x = 2.0f, .islocal = true, .time = 2, .easetype = linear});
-        move("arm", {.x = 4.0f, .y = 3.0f, .islocal = true, .time = 2, .easetype = linear});
+        obj("belt").move({.x = 2.0f, .islocal = true, .time = 2, .easetype = linear});
+        obj("arm").move({.x = 4.0f, .y = 3.0f, .islocal = true, .time = 2, .easetype = linear});
         co_await wait(0.5);
         before = world().worldMatrix(find("body"));
-        parent("body", "arm");
+        obj("body").parent(obj("arm"));
         after = world().worldMatrix(find("body"));
         takenAt = world().time();
     }

@@ -39,7 +39,7 @@ TEST(Particles, HostileSettingsKeepToTheCaps) {
         e.particles->settings.ratePerSecond = c.rate;
         e.particles->settings.burst = c.burst;
         e.particles->settings.lifetimeSeconds = c.lifetime;
-        w.particles(e, true);
+        ObjectRef(w, e).playParticles();
         tw.frames(120);
         EXPECT_LE(liveOf(w, "e"), EmitterLimits::kMaxLive);
         EXPECT_TRUE(tw.errors().empty()) << tw.errors().front();
@@ -57,7 +57,7 @@ TEST(Particles, AllEmittersTogetherKeepToTheWorldCap) {
                 R"(", "particles": {"rate": 1000, "burst": 1000, "lifetime": 2}})";
     tw.scene(0, R"({"objects": [)" + list + "]}");
     World& w = tw.launch(0);
-    for (int i = 0; i < kEmitters; ++i) w.particles(*w.findObject(emitter(i)), true);
+    for (int i = 0; i < kEmitters; ++i) ObjectRef(w, *w.findObject(emitter(i))).playParticles();
     std::size_t most = 0;
     for (int f = 0; f < 600; ++f) {
         tw.frames(1);

@@ -45,10 +45,7 @@ struct Stage {
     }
     template <class B>
     B& add(SceneObject& o) {
-        auto owned = std::make_unique<B>();
-        B& ref = *owned;
-        world.attach(o, std::move(owned), B::kType);
-        return ref;
+        return ObjectRef(world, o).attach<B>();
     }
     void until(double seconds) { tw.runUntil(seconds); }
 };
@@ -75,7 +72,8 @@ TEST(TweenTiming, LastsOneSecondByDefault) {
     Stage s;
     SceneObject& box = s.object("box");
     Probe& probe = s.add<Probe>(box);
-    s.world.tween(box, TweenKind::Move, {.x = 10, .easetype = linear, .oncomplete = "onDone"});
+    ObjectRef(s.world, box)
+        .tween(TweenKind::Move, {.x = 10, .easetype = linear, .oncomplete = "onDone"});
 
     s.until(0.5);
     EXPECT_NEAR(box.transform.localPosition.x, 5, kNear);
@@ -129,7 +127,7 @@ TEST(TweenTiming, SpeedSetsTheDurationAndTimeIsIgnored) {
         Probe& probe = s.add<Probe>(o);
         c.params.easetype = linear;
         c.params.oncomplete = "onDone";
-        s.world.tween(o, c.kind, c.params);
+        ObjectRef(s.world, o).tween(c.kind, c.params);
 
         s.until(c.duration / 2);
         expectNear(valueOf(o, c.kind), lerp(c.start, c.end, 0.5f));
@@ -144,7 +142,7 @@ TEST(TweenTiming, SpeedSetsTheDurationAndTimeIsIgnored) {
 TEST(TweenTiming, EaseOutExpoWhenNoEasetypeIsGiven) {
     Stage s;
     SceneObject& box = s.object("box");
-    s.world.tween(box, TweenKind::Move, {.x = 10, .time = 1});
+    ObjectRef(s.world, box).tween(TweenKind::Move, {.x = 10, .time = 1});
     for (double t : {0.25, 0.5}) {
         s.until(t);
         EXPECT_NEAR(box.transform.localPosition.x, 10 * (1 - std::pow(2.0, -10 * t)), kNear) << t;
@@ -160,12 +158,12 @@ struct Driver : Behaviour {
     void update() override {
         if (world().frameIndex() != 3) return;
         createdAt = world().time();
-        move("box", {.x = 10, .easetype = linear, .oncomplete = "back"});
+        obj("box").move({.x = 10, .easetype = linear, .oncomplete = "back"});
     }
     void back() {
         if (++legs > 1) return;
         returnedAt = world().time();
-        move("box", {.x = 0, .easetype = linear, .oncomplete = "back"});
+        obj("box").move({.x = 0, .easetype = linear, .oncomplete = "back"});
     }
     MethodTable methods() const override {
         static const Method t[] = {AL_METHOD(Driver, back)};
@@ -219,7 +217,7 @@ TEST(TweenStart, StartValuesAreReadWhenTheDelayEnds) {
         float& axis = c.kind == TweenKind::Rotate ? valueOf(o, c.kind).z : valueOf(o, c.kind).x;
         c.params.delay = 0.5f;
         c.params.easetype = linear;
-        s.world.tween(o, c.kind, c.params);
+        ObjectRef(s.world, o).tween(c.kind, c.params);
         s.until(0.25);
         axis = c.changedTo;
         s.until(0.5 - kDt);
@@ -247,7 +245,7 @@ TEST(TweenStart, OneAxisTargetHoldsTheOtherAxesEveryFrame) {
         Vec3& v = valueOf(o, c.kind);
         v = c.start;
         c.params.easetype = linear;
-        s.world.tween(o, c.kind, c.params);
+        ObjectRef(s.world, o).tween(c.kind, c.params);
         s.tw.frames(10);
         v.x = 99;  // changed by other means while the tween runs
         v.z = -99;
@@ -264,11 +262,11 @@ TEST(TweenStart, KindsRunSideBySideOnOneObject) {
     SceneObject& shaker = s.object("shaker");
     shaker.transform.localScale = {2, 2, 1};
     for (TweenKind k : {TweenKind::Move, TweenKind::Rotate})
-        s.world.tween(shaker, k, {.x = 30, .easetype = linear});
-    s.world.tween(shaker, TweenKind::ShakeScale, {.x = 0.5f, .y = 0.5f});
-    s.world.tween(box, TweenKind::Move, {.x = 10, .easetype = linear});
-    s.world.tween(box, TweenKind::Scale, {.scale = Vec3{3, 3, 3}, .easetype = linear});
-    s.world.tween(box, TweenKind::Rotate, {.z = 90, .easetype = linear});
+        ObjectRef(s.world, shaker).tween(k, {.x = 30, .easetype = linear});
+    ObjectRef(s.world, shaker).tween(TweenKind::ShakeScale, {.x = 0.5f, .y = 0.5f});
+    ObjectRef(s.world, box).tween(TweenKind::Move, {.x = 10, .easetype = linear});
+    ObjectRef(s.world, box).tween(TweenKind::Scale, {.scale = Vec3{3, 3, 3}, .easetype = linear});
+    ObjectRef(s.world, box).tween(TweenKind::Rotate, {.z = 90, .easetype = linear});
 
     bool shook = false;
     while (s.world.time() + kTimeEpsilon < 0.5) {
@@ -304,7 +302,7 @@ TEST(TweenRotate, TargetIsBroughtTheNearWayOnce) {
         Stage s;
         SceneObject& o = s.object("o");
         o.transform.localEuler.z = c.from;
-        s.world.tween(o, TweenKind::Rotate, {.z = c.target, .easetype = linear});
+        ObjectRef(s.world, o).tween(TweenKind::Rotate, {.z = c.target, .easetype = linear});
         // Linear over 60 frames: every frame turns the same signed step, so the raw angle
         // tells the whole way taken, not only where it ends.
         float last = c.from;
@@ -324,9 +322,9 @@ TEST(TweenRotate, TargetIsBroughtTheNearWayOnce) {
 TEST(TweenTakeover, NewTweenTakesOverWhenItsDelayEnds) {
     Stage s;
     SceneObject& box = s.object("box");
-    s.world.tween(box, TweenKind::Move, {.x = 10, .easetype = linear});
+    ObjectRef(s.world, box).tween(TweenKind::Move, {.x = 10, .easetype = linear});
     s.until(0.2);
-    s.world.tween(box, TweenKind::Move, {.x = -10, .delay = 0.4f, .easetype = linear});
+    ObjectRef(s.world, box).tween(TweenKind::Move, {.x = -10, .delay = 0.4f, .easetype = linear});
 
     s.until(0.6 - kDt);
     EXPECT_NEAR(box.transform.localPosition.x, 10 * (0.6 - kDt), kNear) << "old one runs on";
@@ -360,9 +358,9 @@ TEST(TweenTakeover, SameTweenAgainIsDroppedAnotherTakesOver) {
         const TweenParams first{.x = 10, .easetype = linear, .oncomplete = "onDone"};
         TweenParams again = first;
         again.time = c.againTime;
-        s.world.tween(box, TweenKind::Move, first);
+        ObjectRef(s.world, box).tween(TweenKind::Move, first);
         s.until(0.5);
-        s.world.tween(box, TweenKind::Move, again);
+        ObjectRef(s.world, box).tween(TweenKind::Move, again);
         s.until(0.75);
         EXPECT_NEAR(box.transform.localPosition.x, c.x, c.tolerance);
         s.until(c.ends - kDt);
@@ -382,18 +380,19 @@ TEST(TweenPause, PauseFreezesEveryTweenOfTheObjectOnly) {
     SceneObject& box = s.object("box");
     SceneObject& other = s.object("other");
     Probe& probe = s.add<Probe>(box);
-    s.world.tween(box, TweenKind::Move, {.x = 10, .easetype = linear, .oncomplete = "onDone"});
-    s.world.tween(box, TweenKind::Rotate, {.z = 90, .easetype = linear});
-    s.world.tween(other, TweenKind::Move, {.x = 10, .easetype = linear});
+    ObjectRef(s.world, box)
+        .tween(TweenKind::Move, {.x = 10, .easetype = linear, .oncomplete = "onDone"});
+    ObjectRef(s.world, box).tween(TweenKind::Rotate, {.z = 90, .easetype = linear});
+    ObjectRef(s.world, other).tween(TweenKind::Move, {.x = 10, .easetype = linear});
 
     s.until(0.3);
-    s.world.pauseTweens(box);
+    ObjectRef(s.world, box).pauseTweens();
     s.until(0.8);
     EXPECT_NEAR(box.transform.localPosition.x, 3, kNear);
     EXPECT_NEAR(box.transform.localEuler.z, 27, kNear);
     EXPECT_NEAR(other.transform.localPosition.x, 8, kNear);
 
-    s.world.resumeTweens(box);
+    ObjectRef(s.world, box).resumeTweens();
     s.until(1.3);
     EXPECT_NEAR(box.transform.localPosition.x, 8, kNear);
     EXPECT_NEAR(box.transform.localEuler.z, 72, kNear);
@@ -409,12 +408,13 @@ TEST(TweenPause, PauseDuringTheDelayPushesTheStartBack) {
     Stage s;
     SceneObject& box = s.object("box", {2, 0, 0});
     Probe& probe = s.add<Probe>(box);
-    s.world.tween(box, TweenKind::Move,
-                  {.x = 10, .delay = 0.5f, .easetype = linear, .oncomplete = "onDone"});
+    ObjectRef(s.world, box)
+        .tween(TweenKind::Move,
+               {.x = 10, .delay = 0.5f, .easetype = linear, .oncomplete = "onDone"});
     s.until(0.2);
-    s.world.pauseTweens(box);
+    ObjectRef(s.world, box).pauseTweens();
     s.until(0.6);
-    s.world.resumeTweens(box);  // paused 0.4 s: the start moves from 0.5 to 0.9
+    ObjectRef(s.world, box).resumeTweens();  // paused 0.4 s: the start moves from 0.5 to 0.9
 
     s.until(0.9);
     EXPECT_NEAR(box.transform.localPosition.x, 2, kNear);
@@ -432,12 +432,12 @@ TEST(TweenStop, StopRemovesEveryTweenAndKeepsTheValues) {
     SceneObject& box = s.object("box");
     Probe& probe = s.add<Probe>(box);
     const TweenParams move{.x = 10, .easetype = linear, .oncomplete = "onDone"};
-    s.world.tween(box, TweenKind::Move, move);
-    s.world.tween(box, TweenKind::Scale, {.scale = Vec3{2, 2, 2}, .easetype = linear});
-    s.world.tween(box, TweenKind::Rotate, {.z = 90, .delay = 0.5f});  // not started yet
+    ObjectRef(s.world, box).tween(TweenKind::Move, move);
+    ObjectRef(s.world, box).tween(TweenKind::Scale, {.scale = Vec3{2, 2, 2}, .easetype = linear});
+    ObjectRef(s.world, box).tween(TweenKind::Rotate, {.z = 90, .delay = 0.5f});  // not started yet
 
     s.until(0.4);
-    s.world.stopTweens(box);
+    ObjectRef(s.world, box).stopTweens();
     s.until(2);
     EXPECT_NEAR(box.transform.localPosition.x, 4, kNear);
     expectNear(box.transform.localScale, {1.4f, 1.4f, 1.4f});
@@ -446,7 +446,7 @@ TEST(TweenStop, StopRemovesEveryTweenAndKeepsTheValues) {
     EXPECT_EQ(s.world.tweens().size(), 0u);
 
     // The stopped move no longer runs, so the same move again is not dropped.
-    s.world.tween(box, TweenKind::Move, move);
+    ObjectRef(s.world, box).tween(TweenKind::Move, move);
     s.until(2.5);
     EXPECT_NEAR(box.transform.localPosition.x, 7, kNear);
 }
@@ -467,10 +467,10 @@ TEST(TweenComplete, CallsTheTargetsBehavioursOnceAndOthersIgnoreIt) {
     const TweenParams p{.x = 1, .oncomplete = "onDone"};
     TweenParams toHub = p;
     toHub.oncompletetarget = "hub";
-    s.world.tween(own, TweenKind::Move, p);
-    s.world.tween(sender, TweenKind::Move, toHub);
-    s.world.tween(mute, TweenKind::Move, p);
-    s.world.tween(bare, TweenKind::Move, p);
+    ObjectRef(s.world, own).tween(TweenKind::Move, p);
+    ObjectRef(s.world, sender).tween(TweenKind::Move, toHub);
+    ObjectRef(s.world, mute).tween(TweenKind::Move, p);
+    ObjectRef(s.world, bare).tween(TweenKind::Move, p);
 
     s.until(1 - kDt);
     EXPECT_EQ(ownProbe.done + hub1.done + hub2.done, 0);
@@ -499,7 +499,8 @@ TEST(TweenLoop, LoopStartsOverAndPingPongComesBack) {
         SCOPED_TRACE(testing::Message() << loopTypeName(c.type) << " at " << c.at);
         Stage s;
         SceneObject& box = s.object("box", {2, 1, 0});
-        s.world.tween(box, TweenKind::Move, {.x = 10, .easetype = linear, .looptype = c.type});
+        ObjectRef(s.world, box)
+            .tween(TweenKind::Move, {.x = 10, .easetype = linear, .looptype = c.type});
         s.until(c.at);
         EXPECT_NEAR(box.transform.localPosition.x, c.x, kNear);
         EXPECT_EQ(box.transform.localPosition.y, 1);
@@ -515,16 +516,16 @@ TEST(TweenLifetime, TweensOfADestroyedObjectEnd) {
     SceneObject& target = s.object("target");
     SceneObject& survivor = s.object("survivor");
     s.add<Probe>(target);
-    s.world.tween(running, TweenKind::Move, {.x = 10});
-    s.world.tween(running, TweenKind::Rotate, {.z = 90, .looptype = pingPong});
-    s.world.tween(paused, TweenKind::Scale, {.x = 3});
-    s.world.tween(waiting, TweenKind::Move, {.x = 10, .delay = 1});
-    s.world.tween(survivor, TweenKind::Move,
-                  {.x = 10, .oncomplete = "onDone", .oncompletetarget = "target"});
+    ObjectRef(s.world, running).tween(TweenKind::Move, {.x = 10});
+    ObjectRef(s.world, running).tween(TweenKind::Rotate, {.z = 90, .looptype = pingPong});
+    ObjectRef(s.world, paused).tween(TweenKind::Scale, {.x = 3});
+    ObjectRef(s.world, waiting).tween(TweenKind::Move, {.x = 10, .delay = 1});
+    ObjectRef(s.world, survivor)
+        .tween(TweenKind::Move, {.x = 10, .oncomplete = "onDone", .oncompletetarget = "target"});
 
     s.until(0.3);
-    s.world.pauseTweens(paused);
-    for (SceneObject* o : {&running, &paused, &waiting, &target}) s.world.destroy(*o);
+    ObjectRef(s.world, paused).pauseTweens();
+    for (SceneObject* o : {&running, &paused, &waiting, &target}) ObjectRef(s.world, *o).destroy();
     s.tw.frames(1);  // freed at the end of this frame
     // New objects may take the freed slots; no old tween may reach them.
     SceneObject* fresh[4];
@@ -549,7 +550,7 @@ TEST(TweenSpace, ChildUnderATransformedParent) {
     const char* names[] = {"worldMove", "localMove", "scale", "worldTurn"};
     for (int i = 0; i < 4; ++i) {
         child[i] = &s.object(names[i]);
-        s.world.setParent(*child[i], &parent);
+        ObjectRef(s.world, *child[i]).parent(ObjectRef(s.world, parent));
         child[i]->transform.localPosition = {1, 0, 0};
         child[i]->transform.localEuler = {};
         child[i]->transform.localScale = {1, 1, 1};
@@ -559,11 +560,12 @@ TEST(TweenSpace, ChildUnderATransformedParent) {
     const Vec3 worldStart = s.world.worldPosition(worldMove);
     expectNear(worldStart, {2, 3, 0});
 
-    s.world.tween(worldMove, TweenKind::Move, {.position = Vec3{5, 5, 1}, .easetype = linear});
-    s.world.tween(localMove, TweenKind::Move,
-                  {.position = Vec3{1, 1, 0}, .islocal = true, .easetype = linear});
-    s.world.tween(scale, TweenKind::Scale, {.scale = Vec3{3, 3, 1}, .easetype = linear});
-    s.world.tween(worldTurn, TweenKind::Rotate, {.z = 120, .easetype = linear});
+    ObjectRef(s.world, worldMove)
+        .tween(TweenKind::Move, {.position = Vec3{5, 5, 1}, .easetype = linear});
+    ObjectRef(s.world, localMove)
+        .tween(TweenKind::Move, {.position = Vec3{1, 1, 0}, .islocal = true, .easetype = linear});
+    ObjectRef(s.world, scale).tween(TweenKind::Scale, {.scale = Vec3{3, 3, 1}, .easetype = linear});
+    ObjectRef(s.world, worldTurn).tween(TweenKind::Rotate, {.z = 120, .easetype = linear});
 
     s.until(0.5);
     expectNear(s.world.worldPosition(worldMove), lerp(worldStart, {5, 5, 1}, 0.5f));

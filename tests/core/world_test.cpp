@@ -40,7 +40,7 @@ struct Station : Behaviour {
     StepRoutine broken() {
         log("broken 0");
         co_await wait(0.2);
-        colour("ghost", kShown);
+        obj("ghost").tint(kShown);
         log("broken after ghost");
         co_await wait(0.2);
         log("broken 2");
@@ -52,7 +52,7 @@ struct Station : Behaviour {
         }
     }
     void nextFunction() {
-        play("onButton");
+        obj("onButton").play();
         CallLater<&Station::nextAction>(1.0);
     }
     void nextAction() { loadScene(nextScene); }
@@ -69,7 +69,7 @@ struct Keeper : Behaviour {
     static constexpr std::string_view kType = "Keeper";
     static inline int starts = 0;
     bool claimed = false;
-    void awake() override { claimed = world().claimSingleInstance(*this, typeid(Keeper)); }
+    void awake() override { claimed = claimSingleInstance(typeid(Keeper)); }
     void start() override { ++starts; }
 };
 
@@ -99,7 +99,7 @@ struct Destroyer : Behaviour {
     static constexpr std::string_view kType = "Destroyer";
     bool foundAfter = false;
     void start() override {
-        destroy("hidden");
+        obj("hidden").destroy();
         foundAfter = findObject("hidden") != nullptr;
     }
 };
@@ -185,8 +185,8 @@ TEST_F(WorldTest, FailingStepLogsOnceAndEndsOnlyItsRoutine) {
     Station& s = station();
     tw.world->startRoutine(s, s.broken(), "broken");
     tw.world->startRoutine(s, s.ticker(), "ticker");
-    tw.world->tween(tw.world->require("next"), TweenKind::Move,
-                    {.x = 0.0f, .time = 2, .easetype = linear});
+    ObjectRef(*tw.world, tw.world->require("next"))
+        .tween(TweenKind::Move, {.x = 0.0f, .time = 2, .easetype = linear});
     tw.runFor(1.0);
 
     const auto errors = tw.errors();
@@ -195,7 +195,7 @@ TEST_F(WorldTest, FailingStepLogsOnceAndEndsOnlyItsRoutine) {
     EXPECT_EQ(errors[0],
               "NullReferenceException: no active object named \"ghost\" (in "
               "Station.broken at " +
-                  test::sourceSite("tests/core/world_test.cpp", "colour(\"ghost\", kShown);") +
+                  test::sourceSite("tests/core/world_test.cpp", "obj(\"ghost\").tint(kShown);") +
                   ")");
     const auto lines = infoLines(tw);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "broken after ghost"), 0);
@@ -219,7 +219,7 @@ TEST_F(WorldTest, FailureInAButtonHandlerStopsThatHandlerOnly) {
     EXPECT_EQ(tw.errors()[0],
               "NullReferenceException: no active object named \"onButton\" (in "
               "Station.nextFunction at " +
-                  test::sourceSite("tests/core/world_test.cpp", "play(\"onButton\");") + ")");
+                  test::sourceSite("tests/core/world_test.cpp", "obj(\"onButton\").play();") + ")");
     EXPECT_TRUE(tw.trace.of("load_request").empty()) << "the handler stopped before CallLater";
     EXPECT_EQ(station().passCount, 1) << "the intro routine went on";
 }
@@ -246,7 +246,7 @@ TEST_F(WorldTest, TwoPressesOnNextLoadTheNextSceneOnceAboutASecondLater) {
 
 TEST_F(WorldTest, DisabledButtonIgnoresPresses) {
     tw.launch(0);
-    tw.world->button(tw.world->require("next"), false);
+    ObjectRef(*tw.world, tw.world->require("next")).button(false);
     tw.tap("next");
     tw.runFor(2.0);
     EXPECT_TRUE(tw.trace.of("press").empty());
@@ -343,16 +343,14 @@ TEST_F(WorldTest, FindObjectRules) {
     tw.launch(0);
     World& w = *tw.world;
     EXPECT_NE(w.findObject("hidden"), nullptr) << "hidden by tint is still found";
-    w.setLocalScale(w.require("hidden"), {0, 0, 0});
+    ObjectRef(w, w.require("hidden")).localScale({0, 0, 0});
     EXPECT_NE(w.findObject("hidden"), nullptr) << "zero scale is still found";
     EXPECT_EQ(w.findObject("sleeper"), nullptr) << "inactive objects are not found";
     EXPECT_EQ(w.findObject("nobody"), nullptr);
     EXPECT_THROW(w.require("nobody"), NullReference);
 
     // Destroyed this frame: found until the frame ends.
-    auto owned = std::make_unique<Destroyer>();
-    Destroyer& d = *owned;
-    w.attach(w.require("Scene"), std::move(owned), Destroyer::kType);
+    Destroyer& d = ObjectRef(w, "Scene").attach<Destroyer>();
     tw.frames(1);
     EXPECT_TRUE(d.foundAfter);
     EXPECT_EQ(w.findObject("hidden"), nullptr);

@@ -109,8 +109,8 @@ class DragTest : public ::testing::Test {
         World& w = tw.make();
         w.launch(scene);
         SceneObject& o = w.require(held);
-        w.attach(o, std::make_unique<ScaleBtnEffect>(), ScaleBtnEffect::kType);
-        w.attach(o, std::make_unique<Drag>(), Drag::kType);
+        ObjectRef(w, o).attach<ScaleBtnEffect>();
+        ObjectRef(w, o).attach<Drag>();
         tw.frames(1);
         return w;
     }
@@ -274,7 +274,7 @@ TEST_F(DragTest, InASceneWithoutRulesThePartOnlyFollowsSoundsAndGoesBack) {
 TEST_F(DragTest, OnlyTheFirstFingerDrivesTheHeldPart) {
     World& w = play(7, sceneSeven(), "part1");
     w.input().setMultiTouch(true);  // Drag's start turns it off; this one starts now
-    w.attach(w.require("part2"), std::make_unique<Drag>(), Drag::kType);
+    ObjectRef(w, w.require("part2")).attach<Drag>();
     tw.frames(1);
     EXPECT_FALSE(w.input().multiTouch());
 
@@ -328,8 +328,8 @@ TEST_F(DragTest, TheDrillIsPickedUpAgainByEachFreshDrag) {
     EXPECT_TRUE(trace().ev("remove").where(test::is("component", "BoxCollider2D")).empty());
 
     // The controller puts the drill back and hands it a fresh Drag while the finger is down.
-    w.setWorldPosition(w.require("drill"), {-4, 0, 0});
-    w.attach(w.require("drill"), std::make_unique<Drag>(), Drag::kType);
+    ObjectRef(w, "drill").position({-4, 0, 0});
+    ObjectRef(w, w.require("drill")).attach<Drag>();
     tw.frames(1);
     dragTo({3, -3}, {0, 2});
     pointer(PointerOp::Up, {0, 2});

@@ -105,7 +105,7 @@ TEST(BlinkEffect, RemovingItStopsTheBlinkInItsPhase) {
     SceneObject& eye = s.object("eye1");
     BlinkEffect& fx = s.attach<BlinkEffect>(eye);
     s.tw.runFor(3.3);
-    s.world.removeBehaviour(fx);
+    ObjectRef(s.world, eye).remove(fx);
     s.tw.frames(1);
     const Color phase = eye.sprite->tint;
     const std::size_t changes = tintsOf(s, "eye1").size();

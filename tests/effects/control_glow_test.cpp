@@ -47,7 +47,7 @@ TEST(ControlGlow, ShowsWhileTheControlIsEnabledAndVisibleOnly) {
     control.button->enabled = true;
     s.tw.frames(1);
     ASSERT_EQ(glow.sprite->tint.a, 1.0f);
-    s.world.destroy(control);
+    ObjectRef(s.world, control).destroy();
     s.tw.frames(2);
     EXPECT_EQ(glow.sprite->tint.a, 0.0f) << "a control that is gone cannot be pressed";
     EXPECT_TRUE(s.tw.errors().empty());

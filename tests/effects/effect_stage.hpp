@@ -24,10 +24,7 @@ struct EffectStage {
     // Attaches between frames; the effect starts at the beginning of the next frame.
     template <class E>
     E& attach(SceneObject& o) {
-        auto owned = std::make_unique<E>();
-        E& ref = *owned;
-        world.attach(o, std::move(owned), E::kType);
-        return ref;
+        return ObjectRef(world, o).attach<E>();
     }
     // Attaches and runs the frame in which the effect starts; returns that frame's time,
     // from which the effect's tween counts.

@@ -181,13 +181,13 @@ TEST(EffectMotion, RemovingTheEffectLeavesItsMotionStoppingTweensEndsIt) {
     SceneObject& o = s.object("next", {3.95f, -3, 0});
     LeftArrowEffect& fx = s.attach<LeftArrowEffect>(o);
     s.tw.frames(1);
-    s.world.removeBehaviour(fx);
+    ObjectRef(s.world, o).remove(fx);
     s.tw.runFor(0.5);
     EXPECT_TRUE(o.behaviours.empty());
     EXPECT_NEAR(o.transform.localPosition.x, 4.15f, 1e-3f);
 
     s.tw.runFor(0.25);
-    s.world.stopTweens(o);
+    ObjectRef(s.world, o).stopTweens();
     const Vec3 stoppedAt = o.transform.localPosition;
     s.tw.runFor(1.0);
     EXPECT_EQ(o.transform.localPosition, stoppedAt);
@@ -200,7 +200,7 @@ TEST(EffectMotion, StartValuesAreWorldPositionAndAngleUnderAParent) {
     SceneObject& arrow = s.object("arrow");
     SceneObject& button = s.object("button");
     for (SceneObject* child : {&arrow, &button}) {
-        s.world.setParent(*child, &frame);
+        ObjectRef(s.world, *child).parent(ObjectRef(s.world, frame));
         child->transform.localPosition = {1, 0, 0};
         child->transform.localEuler = {};  // turned with the frame: world angle 30
     }

@@ -515,8 +515,8 @@ TEST(CircuitCollision, OneLifePerBoardLetGoNoneForAPrintedOneOrAnotherTag) {
     tw.scene(0, kDetectorStage);
     World& w = tw.launch(0);
     auto& game = dynamic_cast<GameStub&>(*w.require("replay").behaviours.at(0));
-    w.tween(w.require("bottom2"), TweenKind::Move, {.x = 10, .time = 10});
-    w.play(w.require("railsSound"));
+    ObjectRef(w, w.require("bottom2")).tween(TweenKind::Move, {.x = 10, .time = 10});
+    ObjectRef(w, w.require("railsSound")).play();
     auto through = [&](const char* name, double staySeconds) {
         SceneObject& o = w.require(name);
         o.transform.localPosition.x = 0;
@@ -543,7 +543,7 @@ TEST(CircuitCollision, OneLifePerBoardLetGoNoneForAPrintedOneOrAnotherTag) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        if (s.printed) w.collider(w.require(s.passes), false);
+        if (s.printed) ObjectRef(w, w.require(s.passes)).collider(false);
         const bool lastLife = s.reports == 3;
         through(s.passes, 1.0);
         ASSERT_TRUE(tw.errors().empty()) << tw.errors().front();

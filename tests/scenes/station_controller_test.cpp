@@ -37,8 +37,8 @@ struct IntroStation : StationController {
     }
     BeltOrder order() const { return beltFirst ? BeltOrder::beltFirst : BeltOrder::rollersFirst; }
     void start() override {
-        colour("hand", kHidden);
-        button(control, false);
+        obj("hand").tint(kHidden);
+        obj(control).button(false);
         startRoutine<&IntroStation::foreplay>();
     }
     StepRoutine foreplay() { return stationIntro(control, settle, order()); }
@@ -46,7 +46,7 @@ struct IntroStation : StationController {
     StepRoutine nextSlot() {
         conveyorAdvance(2 * kSlotUnits, order());
         co_await wait(kAdvanceSeconds);
-        stop("railsSound");
+        obj("railsSound").stop();
     }
     MethodTable methods() const override {
         static const Method table[] = {AL_METHOD(IntroStation, foreplay),
@@ -195,7 +195,7 @@ TEST(StationIntro, MissingRollerStopsTheIntroInsideTheAdvance) {
     EXPECT_EQ(errors[0],
               "NullReferenceException: no active object named \"wheel4\" (in "
               "IntroStation.foreplay at " +
-                  test::sourceSite("scenes/station_controller.cpp", "rotate(roller,") + ")");
+                  test::sourceSite("scenes/station_controller.cpp", "obj(roller).rotate(") + ")");
     // The actions before the missing roller took place; nothing after it did.
     EXPECT_GE(f.when("sound", "railsSound"), 0);
     EXPECT_GE(f.when("tween", "wheel3"), 0);
@@ -211,7 +211,7 @@ struct LineStation : StationController {
     static constexpr std::string_view kType = "script2";
     void start() override {
         ads(*this).RequestBannerAd();
-        button("next", false);
+        obj("next").button(false);
     }
     void onControl() {
         cheer();
