@@ -1,14 +1,17 @@
-// The circuit printing game played from the shipped scene data through the pointer path and
-// read back from the trace: a won game, a lost game and its replay, misses that still win,
-// the edges of the press window, the board printed when the detector is slow to count a
-// miss, the last life lost in the tenth move, and the miss detector on its own.
+// The circuit printing game played from the shipped scene data, by children whose scripts act
+// when a control is live, read back from the trace: a won game, games with misses that still
+// win, a lost game and its replay, the edges of the press window, the board printed when the
+// detector is slow to count a miss, the last life lost in the tenth move, and the miss detector
+// on its own. What the game promises is stated here; its timeline is held by its recordings
+// (tests/fixtures/traces/circuit_game.jsonl, a won game; circuit_game_lost.jsonl, a lost one).
 #include "scenes/circuit_game.hpp"
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/autoplay.hpp"
@@ -18,8 +21,8 @@ namespace al {
 namespace {
 
 using nlohmann::ordered_json;
-using test::hidden;
 using test::is;
+using test::LiveScript;
 using test::off;
 using test::on;
 using test::plays;
@@ -28,71 +31,84 @@ using test::shown;
 using test::stops;
 using test::TestWorld;
 using test::Trace;
-using test::tween;
 
 constexpr int kScene = 15;
 
-// The script of a child who presses every board but the `missed` ones `lateSeconds` after it
-// has come in, and when the tenth advance starts for it. A press lands at the earliest in the
-// frame after the arrival (input is read before the belt's tween arrives), so a child who
-// pressed "at once" is one frame late per board; 0.05 s is a whole number of frames.
-struct Plan {
-    double lastAdvance = 0;  // from the scene start
-    std::string script;
-};
-
-Plan plan(const std::set<int>& missed, bool pressNext = true, double lateSeconds = 0.05) {
-    Plan p;
-    test::Script s;
-    s.scene(kScene);
-    double at = 3.0;
-    for (int n = 1; n <= script4_1::kBoards; ++n) {
-        if (missed.contains(n)) {
-            p.lastAdvance = at + 4.0;
-            at += 4.5;
-        } else {
-            s.press(at + lateSeconds, "onPress");
-            p.lastAdvance = at + lateSeconds + 2.4;
-            at += lateSeconds + 2.9;
-        }
-    }
-    // The celebration makes "next" pressable 2.0 s after the tenth advance; the child presses
-    // it, and again 0.3 s later.
-    if (pressNext) s.press(p.lastAdvance + 2.5, "next").press(p.lastAdvance + 2.8, "next");
-    p.script = s.text();
-    return p;
+// A child's game, a letter a board: 'p' presses the board a moment after "onPress" lights and
+// taps the press again half a second later, while it is dark; 'x' lets the board go, watching
+// "onPress" light and tapping it the first frame after it has gone dark.
+LiveScript boards(std::string_view plan) {
+    LiveScript s;
+    s.tapWhileDark("onPress");  // before the first board is there
+    for (char board : plan)
+        if (board == 'p')
+            s.press("onPress").tapWhileDark("onPress", 0.5);
+        else
+            s.waitUntilLive("onPress").tapWhileDark("onPress");
+    return s;
 }
+// The boards of `plan` marked `mark` ('p' pressed, 'x' let go), as names "board" + n.
+std::vector<std::string> boardsMarked(std::string_view plan, char mark,
+                                      std::string_view stem = "board") {
+    std::vector<std::string> out;
+    for (std::size_t n = 0; n < plan.size(); ++n)
+        if (plan[n] == mark) out.push_back(std::string(stem) + std::to_string(n + 1));
+    return out;
+}
+
+constexpr std::string_view kPerfect = "pppppppppp";
+// Presses boards 1 and 3 and lets 2, 4 and 5 go: the fifth takes the last life.
+constexpr std::string_view kLosing = "pxpxx";
 
 // The run's counters right after each start of scene 15.
 struct Counters {
     int lives, leftItems, i;
 };
+// The scene as the child presses "replay".
+struct Halted {
+    float beltX;
+    bool railsPlaying, replayWorks, replayShown, pressWorks;
+};
 
-struct Game {
-    ScriptedRun run{{0, kScene}, {6}};
+// A game played until `done`, with the counters at each start and the scene's state read as
+// it changes.
+struct Game : test::StationVisit {
     std::vector<Counters> atStart;
+    std::optional<double> replayLit;     // when "replay" first worked
+    std::optional<bool> railsAsNextLit;  // whether the belt sounded as "next" lit
+    std::optional<Halted> asReplayPressed;
 
-    explicit Game(std::string sceneText = {}) {
+    using Done = std::function<bool(Game&, World&)>;
+    Game(const LiveScript& script, const Done& done, std::string sceneText = {})
+        : StationVisit(kScene, {0, kScene}, {6}) {
         if (!sceneText.empty()) run.stage.tw.scene(kScene, std::move(sceneText));
         run.onLoad = [this](int index) {
             if (index != kScene) return;
             const auto& c = runState(run.world()).script4_1;
             atStart.push_back({c.lives, c.leftItems, c.i});
         };
-    }
-    // Plays until scene 6 has loaded and a second more has passed, or `maxSeconds`.
-    void play(const std::string& script, double maxSeconds = 60) {
-        run.play(script, kScene, test::untilLoaded(6, 1.0, run), maxSeconds);
-    }
-    void playFor(const std::string& script, double seconds) {
         run.play(
-            script, kScene, [](World&) { return false; }, seconds);
+            script, kScene,
+            [this, done](World& w) {
+                sample(w);
+                return done(*this, w);
+            },
+            90);
     }
-    Trace trace() const { return run.trace(); }
-    std::vector<double> times(std::string_view ev, std::string_view name,
-                              const test::TracePred& pred = {}) const {
-        return trace().ev(ev).name(name).where(pred).times();
+    void sample(World& w) {
+        if (w.currentSceneIndex() != kScene) return;
+        if (!railsAsNextLit && w.require("next").button->enabled)
+            railsAsNextLit = w.require("railsSound").sound->playing;
+        SceneObject& replay = w.require("replay");
+        if (!replay.button->enabled || run.stage.loads().size() > 1) return;
+        if (!replayLit) replayLit = w.time();
+        // Kept every frame while "replay" works: the last is the scene as it is pressed.
+        asReplayPressed = Halted{w.require("bottom2").transform.localPosition.x,
+                                 w.require("railsSound").sound->playing, replay.button->enabled,
+                                 replay.renderer->visible, w.require("onPress").button->enabled};
     }
+    bool scriptDone() const { return run.live && run.live->finished(); }
+
     // Names of the boards whose circuit picture was shown, in order.
     std::vector<std::string> printed() const {
         std::vector<std::string> out;
@@ -106,253 +122,206 @@ struct Game {
     std::vector<std::string> texts(const char* label) const {
         return trace().ev("text").name(label).strings("value");
     }
+    // The belt's moves: the intro's and one advance a board.
+    Trace beltMoves() const { return trace().ev("tween").name("bottom2").kind("move"); }
     SceneObject& object(std::string_view name) { return run.world().require(name); }
 };
 
-std::vector<std::string> boardNames(const std::set<int>& except = {}) {
-    std::vector<std::string> out;
-    for (int n = 1; n <= script4_1::kBoards; ++n)
-        if (!except.contains(n)) out.push_back("board" + std::to_string(n));
-    return out;
+// A child who plays `plan` and then presses "next" when it works and again 0.3 s later, until
+// the board picking has loaded and a second more has passed.
+Game wonGame(std::string_view plan) {
+    return Game(boards(plan).press("next").press("next", 1, 0.3),
+                [](Game& g, World& w) { return test::untilLoaded(6, 1.0, g.run)(w); });
+}
+// A child who loses with kLosing, presses "replay" a second after it shows and waits for the
+// fresh game's first board.
+Game lostGame() {
+    return Game(boards(kLosing).press("replay", 1, 1.0).waitUntilLive("onPress"),
+                [](Game& g, World&) { return g.scriptDone(); });
 }
 
-// A tween with the given delay, on top of `tween(...)`.
-test::TracePred delayed(test::TracePred base, double delaySeconds) {
-    return [=](const ordered_json& e) {
-        return base(e) && std::abs(e.value("delay", 0.0) - delaySeconds) < 1e-5;
-    };
-}
-
-TEST(CircuitGame, APerfectGamePrintsEveryBoardInOrderAndLeadsOnToBoardPicking) {
-    const Plan p = plan({});
-    Game g;
-    g.play(p.script);
+TEST(CircuitGame, APerfectGamePrintsEveryBoardOnceUnderThePressAndLeadsOnToBoardPicking) {
+    Game g = wonGame(kPerfect);
     ASSERT_TRUE(g.run.stage.tw.errors().empty()) << g.run.stage.tw.errors().front();
     EXPECT_EQ(g.run.stage.loads(), (std::vector<int>{kScene, 6}));
 
-    EXPECT_EQ(g.printed(), boardNames());
+    // Ten boards: each arrival lights the press, and each press in its window prints the board
+    // under it, once, before the next board arrives; no tap while it was dark counts.
+    const std::vector<double> presses = g.times("press", "onPress");
+    const std::vector<double> lit = g.times("button", "onPress", on);
+    ASSERT_EQ(presses.size(), 10u);
+    ASSERT_EQ(lit.size(), 10u);
+    EXPECT_EQ(g.tapsOn("onPress"), 21u) << "every tap landed on the press, dark or lit";
+    EXPECT_EQ(g.times("sound", "ding").size(), 10u);
+    EXPECT_EQ(g.times("sound", "btnPressSound").size(), 10u);
+    EXPECT_EQ(g.printed(), boardsMarked(kPerfect, 'p'));
+    for (int n = 1; n <= script4_1::kBoards; ++n) {
+        SCOPED_TRACE("board " + std::to_string(n));
+        const std::size_t k = static_cast<std::size_t>(n - 1);
+        EXPECT_GT(presses[k], lit[k]);
+        EXPECT_LT(presses[k], lit[k] + script4_1::kPressWindowSeconds);
+        const auto print = g.times("tint", "board" + std::to_string(n), shown);
+        ASSERT_EQ(print.size(), 1u);
+        EXPECT_GT(print[0], presses[k]);
+        if (k + 1 < lit.size()) {
+            EXPECT_LT(print[0], lit[k + 1]);
+        }
+        EXPECT_EQ(g.times("collider", "circuit" + std::to_string(n), off), print);
+    }
+    // No life lost; the label of boards left counts down once a board.
     EXPECT_TRUE(g.texts("lives").empty());
+    EXPECT_TRUE(g.times("button", "replay", on).empty());
     EXPECT_EQ(g.texts("leftItems"),
               (std::vector<std::string>{"9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));
-    // One arrival per board and one advance per board: the intro's move and ten more.
-    EXPECT_EQ(g.times("sound", "ding").size(), 10u);
-    EXPECT_EQ(g.times("tween", "bottom2", is("kind", "move")).size(), 11u);
-    EXPECT_EQ(g.times("press", "onPress").size(), 10u);
+    // The intro's move and ten advances, each with the belt sound on and then off again: it
+    // is quiet by the time "next" lights.
+    EXPECT_EQ(g.beltMoves().size(), 11u);
+    EXPECT_EQ(g.times("sound", "railsSound", plays()).size(), 11u);
+    EXPECT_EQ(g.times("sound", "railsSound", stops()).size(), 11u);
+    ASSERT_TRUE(g.railsAsNextLit.has_value());
+    EXPECT_FALSE(*g.railsAsNextLit);
 
-    // Pressed the moment each board came in, "next" would work at 33.5 s; this child is
-    // 0.05 s late at each of the ten boards.
-    const double start = g.run.stage.loadTimes(kScene).at(0);
+    // "next": lit once, after the tenth advance; two presses play the sound twice and load
+    // scene 6 once, a second after the first.
     const auto nextOn = g.times("button", "next", on);
     ASSERT_EQ(nextOn.size(), 1u);
-    EXPECT_NEAR(nextOn[0] - start, 33.5 + 10 * 0.05, 1e-5);
-    // Two presses on "next": scene 6 once, 1.0 s after the first.
+    EXPECT_GT(nextOn[0], g.beltMoves().times().back());
     const auto nextPresses = g.times("press", "next");
     ASSERT_EQ(nextPresses.size(), 2u);
+    EXPECT_NEAR(nextPresses[1] - nextPresses[0], 0.3, 1e-9);
     EXPECT_EQ(g.times("sound", "onButton").size(), 2u);
     ASSERT_EQ(g.run.stage.loadTimes(6).size(), 1u);
     EXPECT_NEAR(g.run.stage.loadTimes(6)[0] - nextPresses[0], 1.0, 1e-5);
 }
 
-// Every timed action of a won game against the scene start, the first press, the last press
-// and the press on "next".
-TEST(CircuitGame, EveryActionOfAWonGameAtItsTime) {
-    const Plan p = plan({});
-    Game g;
-    g.play(p.script);
-    ASSERT_TRUE(g.run.stage.tw.errors().empty()) << g.run.stage.tw.errors().front();
-    const test::TimelineRow rows[] = {
-        // The start handler, then the first board's arrival.
-        {"start", 0, "button", "replay", off},
-        {"start", 0, "visible", "replay", off},
-        {"start", 0, "tint", "board1", hidden},
-        {"start", 0, "tint", "board10", hidden},
-        {"start", 0, "button", "onPress", off},
-        {"start", 0, "tint", "hand", hidden},
-        {"start", 0, "sound", "railsSound", plays()},
-        {"start", 0, "tween", "bottom2", tween("move", "x", 9.5, 3, "linear", true)},
-        {"start", 0, "tween", "wheel1", tween("rotate", "z", -1500, 3, "linear", true)},
-        {"start", 0, "tween", "wheel7", tween("rotate", "z", -1500, 3, "linear", true)},
-        {"start", 0, "ad", "", is("call", "RequestBannerAd")},
-        {"start", 3.0, "sound", "railsSound", stops()},
-        {"start", 3.0, "sound", "ding", plays()},
-        {"start", 3.0, "tint", "hand", shown},
-        {"start", 3.0, "button", "onPress", on},
-        // The first board printed, and the belt bringing the second.
-        {"press1", 0, "sound", "btnPressSound", plays()},
-        {"press1", 0, "tint", "hand", hidden},
-        {"press1", 0, "button", "onPress", off},
-        {"press1", 0, "tween", "press",
-         delayed(tween("move", "y", -1.9, 0.7, "linear", true), 0.4)},
-        {"press1", 1.1, "sound", "wheelSound", plays()},
-        {"press1", 1.1, "tint", "board1", shown},
-        {"press1", 1.1, "collider", "circuit1", off},
-        {"press1", 1.1, "tween", "press",
-         delayed(tween("move", "y", -0.8, 0.7, "linear", true), 0.4)},
-        {"press1", 2.4, "text", "leftItems", is("value", "9")},
-        {"press1", 2.4, "sound", "railsSound", plays()},
-        {"press1", 2.4, "tween", "bottom2", tween("move", "x", 12.2, 0.5, "linear", true)},
-        {"press1", 2.4, "tween", "wheel4", tween("rotate", "z", -500, 0.5, "linear", true)},
-        {"press1", 2.9, "sound", "railsSound", stops()},
-        {"press1", 2.9, "sound", "ding", plays()},
-        {"press1", 2.9, "button", "onPress", on},
-        // The tenth board, the last move and the celebration.
-        {"press10", 1.1, "tint", "board10", shown},
-        {"press10", 2.4, "text", "leftItems", is("value", "0")},
-        {"press10", 2.4, "tween", "bottom2", tween("move", "x", 34.8, 0.5, "linear", true)},
-        {"press10", 2.4, "log", "", is("text", "3")},
-        {"press10", 2.9, "sound", "railsSound", stops()},
-        {"press10", 3.4, "sound", "welldone", plays()},
-        {"press10", 3.4, "particles", "taskparticles", plays()},
-        {"press10", 3.4, "sound", "swish_ding", plays()},
-        {"press10", 3.4, "tween", "next", tween("move", "x", 3.95, 1, "easeOutBack", false)},
-        {"press10", 3.4, "tween", "next", tween("rotate", "z", -1440, 1, "linear", false)},
-        {"press10", 4.4, "attach", "next", is("behaviour", "LeftArrowEffect")},
-        {"press10", 4.4, "button", "next", on},
-        {"next", 0, "sound", "onButton", plays()},
-        {"next", 1.0, "load", "", is("index", 6)},
+// A board let go costs a life and shows it; the game goes on with the next board, and while a
+// life is left the tenth advance leads to the same celebration, however the tenth board went.
+TEST(CircuitGame, MissesThatLeaveALifeStillWinAndTheNextPressPrintsTheNextBoard) {
+    struct Case {
+        const char* what;
+        std::string_view plan;
+        std::vector<std::string> livesShown;
+    } cases[] = {
+        {"no miss", kPerfect, {}},
+        {"one miss", "pppxpppppp", {"2"}},
+        {"the first and the last", "xppppppppx", {"2", "1"}},
+        {"two in a row", "ppppxxpppp", {"2", "1"}},
     };
-    test::expectTimeline(g.trace(),
-                         {{"start", g.run.stage.loadTimes(kScene).at(0)},
-                          {"press1", g.times("press", "onPress").at(0)},
-                          {"press10", g.times("press", "onPress").at(9)},
-                          {"next", g.times("press", "next").at(0)}},
-                         rows);
+    std::optional<double> celebrationAfterLastMove;  // of the first case
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g = wonGame(c.plan);
+        ASSERT_TRUE(g.run.stage.tw.errors().empty()) << g.run.stage.tw.errors().front();
+        EXPECT_EQ(g.printed(), boardsMarked(c.plan, 'p'));
+        EXPECT_EQ(g.texts("lives"), c.livesShown);
+        EXPECT_EQ(runState(g.run.world()).script4_1.i, 10);
+        EXPECT_EQ(g.texts("leftItems").back(), "0");
+        EXPECT_EQ(g.beltMoves().size(), 11u);
+        const auto nextOn = g.times("button", "next", on);
+        ASSERT_EQ(nextOn.size(), 1u);
+        const double afterLastMove = nextOn[0] - g.beltMoves().times().back();
+        if (!celebrationAfterLastMove) celebrationAfterLastMove = afterLastMove;
+        EXPECT_NEAR(afterLastMove, *celebrationAfterLastMove, 1e-5);
+        EXPECT_TRUE(g.times("button", "replay", on).empty());
+        EXPECT_EQ(g.run.stage.loadTimes(6).size(), 1u);
+    }
 }
 
-TEST(CircuitGame, NoPressLosesThreeLivesStopsTheBeltAndReplayStartsAfresh) {
-    Game g;
-    // The child waits; once "replay" shows it presses it, and in the fresh game it waits on.
-    const std::string script = test::Script().scene(kScene).press(18.0, "replay").text();
-    g.playFor(script, 22);
+TEST(CircuitGame, ThreeMissesStopTheBeltAndShowReplayWhichStartsAfresh) {
+    Game g = lostGame();
     ASSERT_TRUE(g.run.stage.tw.errors().empty()) << g.run.stage.tw.errors().front();
     const auto starts = g.run.stage.loadTimes(kScene);
     ASSERT_EQ(starts.size(), 2u);
-    const double start = starts[0];
+    const Trace first = g.trace().between(0, starts[1]);
 
-    // Each board waits 4.0 s under the press; the advance that carries it off counts it.
-    const auto advances = g.trace().ev("tween").name("bottom2").kind("move").between(1, starts[1]);
-    ASSERT_EQ(advances.size(), 3u);
-    const std::vector<double> advanceAt{7.0, 11.5, 16.0};
-    const auto lives = g.trace().ev("text").name("lives").between(0, starts[1]);
+    // Each board let go: its window closes, the advance after it carries it off, and it is
+    // counted when it reaches the detector, while the belt moves it on: one life, on the label.
+    const Trace advances = first.ev("tween").name("bottom2").kind("move");
+    const Trace lives = first.ev("text").name("lives");
+    const Trace contacts = first.ev("trigger");
+    const std::vector<std::string> letGo = boardsMarked(kLosing, 'x', "circuit");
+    ASSERT_EQ(advances.size(), kLosing.size() + 1) << "the intro's move and one a board";
     ASSERT_EQ(lives.size(), 3u);
-    const auto contacts = g.trace().ev("trigger").between(0, starts[1]);
     ASSERT_EQ(contacts.size(), 3u);
-    for (int k = 0; k < 3; ++k) {
-        SCOPED_TRACE("board " + std::to_string(k + 1));
-        EXPECT_NEAR(advances.times()[k] - start, advanceAt[k], 1e-5);
+    std::size_t k = 0;
+    for (std::size_t n = 0; n < kLosing.size(); ++n) {
+        if (kLosing[n] != 'x') continue;
+        SCOPED_TRACE("board " + std::to_string(n + 1));
+        const double advance = advances.times()[n + 1];
+        const double moveEnd = advance + advances[n + 1]["time"].get<double>();
         EXPECT_EQ(lives[k]["value"], std::to_string(2 - k));
-        // Counted at the moment the board reaches the detector, while the belt moves it on.
-        EXPECT_EQ(contacts[k]["b"], "circuit" + std::to_string(k + 1));
+        EXPECT_EQ(contacts[k]["b"], letGo[k]);
         EXPECT_EQ(contacts.times()[k], lives.times()[k]);
-        EXPECT_GT(lives.times()[k] - start, advanceAt[k]);
-        EXPECT_LT(lives.times()[k] - start, advanceAt[k] + 0.5);
+        EXPECT_GT(lives.times()[k], advance);
+        EXPECT_LT(lives.times()[k], moveEnd);
+        ++k;
     }
-    // The last life: "replay" shows and works, the belt halts mid-move, the rails go quiet.
-    const double lost = lives.times()[2];
-    const test::TimelineRow rows[] = {
-        // Each row is the first match at or after its base: the window of the first board
-        // closes 2.0 s after it came in, the belt moves it on 2.0 s later.
-        {"board1", 2.0, "tint", "hand", hidden},
-        {"board1", 2.0, "button", "onPress", off},
-        {"board1", 4.0, "text", "leftItems", is("value", "9")},
-        {"board2", 0, "sound", "ding", plays()},
-        {"board2", 0, "button", "onPress", on},
-        {"start", 16.0, "text", "leftItems", is("value", "7")},
-        {"lost", 0, "button", "replay", on},
-        {"lost", 0, "visible", "replay", on},
-        {"lost", 0, "tween", "bottom2", is("kind", "stop")},
-        {"lost", 0, "sound", "railsSound", stops()},
-        {"replay", 0, "load", "", is("index", kScene)},
-    };
-    test::expectTimeline(g.trace(),
-                         {{"start", start},
-                          {"board1", start + 3.0},
-                          {"board2", start + 7.5},
-                          {"lost", lost},
-                          {"replay", g.times("press", "replay").at(0)}},
-                         rows);
-    EXPECT_EQ(g.trace().ev("sound").name("ding").between(0, starts[1]).size(), 3u)
-        << "the move the loss halted never arrives";
-    EXPECT_TRUE(g.printed().empty());
-    EXPECT_TRUE(g.trace().ev("log").where(is("text", "ho gya")).empty());
-    EXPECT_TRUE(g.trace().ev("sound").name("welldone").empty());
+    EXPECT_EQ(g.printed().size(), 2u);
+    EXPECT_EQ(first.ev("press").name("onPress").size(), 2u);
+    EXPECT_EQ(g.tapsOn("onPress"), 8u) << "one before the first board, two a press, one a miss";
 
-    // The counters as the loss left them, and as each start set them.
+    // The last life: "replay" shows and works, the belt halts mid-move and the rails go quiet,
+    // all in that frame; the move it halted never brings another board.
+    const double lost = lives.times()[2];
+    EXPECT_EQ(first.ev("button").name("replay").where(on).times(), std::vector<double>{lost});
+    EXPECT_EQ(first.ev("visible").name("replay").where(on).times(), std::vector<double>{lost});
+    EXPECT_EQ(first.ev("tween").name("bottom2").kind("stop").times(), std::vector<double>{lost});
+    EXPECT_EQ(first.ev("sound").name("railsSound").where(stops()).times().back(), lost);
+    EXPECT_EQ(first.ev("sound").name("ding").size(), kLosing.size());
+    EXPECT_TRUE(first.ev("log").where(is("text", "ho gya")).empty());
+    EXPECT_TRUE(first.ev("sound").name("welldone").empty());
+    EXPECT_TRUE(first.ev("button").name("next").where(on).empty());
+    // And it stays so until the child presses "replay" a second later: the belt between the
+    // stops of the fifth advance, silent; "replay" works and shows, the press does not.
+    ASSERT_TRUE(g.asReplayPressed.has_value());
+    EXPECT_GT(g.asReplayPressed->beltX, script4_1::kBeltStops[kLosing.size() - 1]);
+    EXPECT_LT(g.asReplayPressed->beltX, script4_1::kBeltStops[kLosing.size()]);
+    EXPECT_FALSE(g.asReplayPressed->railsPlaying);
+    EXPECT_TRUE(g.asReplayPressed->replayWorks);
+    EXPECT_TRUE(g.asReplayPressed->replayShown);
+    EXPECT_FALSE(g.asReplayPressed->pressWorks);
+
+    // "replay" loads the scene again, once, in the frame it is pressed.
+    EXPECT_EQ(g.run.stage.loads(), (std::vector<int>{kScene, kScene}));
+    EXPECT_EQ(g.times("press", "replay"), std::vector<double>{starts[1]});
+
+    // Each start sets the counters afresh, the second whatever the loss left.
     ASSERT_EQ(g.atStart.size(), 2u);
     for (const Counters& c : g.atStart) {
         EXPECT_EQ(c.lives, 3);
         EXPECT_EQ(c.leftItems, 10);
         EXPECT_EQ(c.i, 0);
     }
-    // The fresh game: the belt from where the scene data puts it, blank boards, 3 on the label,
-    // the banner asked for again, and the first board arriving 3.0 s after the replay.
+    // The fresh game: 3 and 10 on the labels, the board printed before blank again, the banner
+    // asked for again, and the first board brought in to light the press.
     EXPECT_EQ(g.object("lives").label->text, "3");
     EXPECT_EQ(g.object("leftItems").label->text, "10");
     EXPECT_EQ(g.object("board1").sprite->tint.a, 0.0f);
-    EXPECT_EQ(
-        g.trace().ev("ad").where(is("call", "RequestBannerAd")).between(starts[1], 1e9).size(), 1u);
-    const auto dings = g.trace().ev("sound").name("ding").between(starts[1], 1e9).times();
-    ASSERT_EQ(dings.size(), 1u);
-    EXPECT_NEAR(dings[0] - starts[1], 3.0, 1e-5);
-}
-
-// The belt stands still after the loss: halted between the third and fourth stops.
-TEST(CircuitGame, TheBeltStaysWhereTheLastLifeStoppedIt) {
-    Game g;
-    g.playFor(test::Script().scene(kScene).text(), 20);
-    const float x = g.object("bottom2").transform.localPosition.x;
-    EXPECT_GT(x, script4_1::kBeltStops[2]);
-    EXPECT_LT(x, script4_1::kBeltStops[3]);
-    EXPECT_FALSE(g.object("railsSound").sound->playing);
-    EXPECT_TRUE(g.object("replay").button->enabled);
-    EXPECT_TRUE(g.object("replay").renderer->visible);
-    EXPECT_FALSE(g.object("onPress").button->enabled);
-}
-
-TEST(CircuitGame, MissesThatLeaveALifeStillWinAndTheNextPressPrintsTheNextBoard) {
-    struct Case {
-        const char* what;
-        std::set<int> missed;
-        std::vector<std::string> livesShown;
-    } cases[] = {
-        {"one miss", {4}, {"2"}},
-        {"the first and the last", {1, 10}, {"2", "1"}},
-        {"two in a row", {5, 6}, {"2", "1"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Plan p = plan(c.missed);
-        Game g;
-        g.play(p.script);
-        ASSERT_TRUE(g.run.stage.tw.errors().empty()) << g.run.stage.tw.errors().front();
-        EXPECT_EQ(g.printed(), boardNames(c.missed));
-        EXPECT_EQ(g.texts("lives"), c.livesShown);
-        EXPECT_EQ(runState(g.run.world()).script4_1.i, 10);
-        EXPECT_EQ(g.texts("leftItems").back(), "0");
-        const auto nextOn = g.times("button", "next", on);
-        ASSERT_EQ(nextOn.size(), 1u);
-        EXPECT_NEAR(nextOn[0] - g.run.stage.loadTimes(kScene).at(0), p.lastAdvance + 2.0, 1e-5);
-        EXPECT_TRUE(g.times("button", "replay", on).empty());
-        EXPECT_EQ(g.run.stage.loadTimes(6).size(), 1u);
-    }
+    const Trace fresh = g.trace().between(starts[1], 1e9);
+    EXPECT_EQ(fresh.ev("ad").where(is("call", "RequestBannerAd")).size(), 1u);
+    EXPECT_EQ(fresh.ev("sound").name("ding").size(), 1u);
+    EXPECT_EQ(fresh.ev("button").name("onPress").where(on).size(), 1u);
+    EXPECT_TRUE(g.object("onPress").button->enabled);
 }
 
 // The tenth board let go with the last life reaches the detector during the tenth move, after
 // the win check: the game is lost, and it does not also celebrate.
 TEST(CircuitGame, TheLastLifeLostInTheTenthMoveOffersReplayOnly) {
-    const Plan p = plan({1, 2, 10}, false);
-    Game g;
-    g.playFor(p.script, p.lastAdvance + 5);
+    // Played until "replay" has worked for 2.5 s: longer than the celebration would take to
+    // light "next" after the win check.
+    Game g(boards("xxpppppppx"), [](Game& game, World& w) {
+        return game.replayLit && w.time() >= *game.replayLit + 2.5;
+    });
     ASSERT_TRUE(g.run.stage.tw.errors().empty()) << g.run.stage.tw.errors().front();
     EXPECT_EQ(g.texts("lives"), (std::vector<std::string>{"2", "1", "0"}));
-    const double start = g.run.stage.loadTimes(kScene).at(0);
     // The win check at the start of the tenth move still saw a life.
-    const auto logs = g.trace().ev("log").inScene(kScene).where(is("text", "1")).times();
-    ASSERT_EQ(logs.size(), 1u);
-    EXPECT_NEAR(logs[0] - start, p.lastAdvance, 1e-5);
+    const double lastMove = g.beltMoves().times().back();
+    EXPECT_EQ(g.beltMoves().size(), 11u);
+    EXPECT_EQ(g.trace().ev("log").where(is("text", "1")).times(), std::vector<double>{lastMove});
     const auto replayOn = g.times("button", "replay", on);
     ASSERT_EQ(replayOn.size(), 1u);
-    EXPECT_LT(replayOn[0] - start, p.lastAdvance + 0.5);
+    EXPECT_GT(replayOn[0], lastMove);
+    EXPECT_LT(replayOn[0], lastMove + g.beltMoves()[10]["time"].get<double>());
     EXPECT_TRUE(g.trace().ev("sound").name("welldone").empty());
     EXPECT_TRUE(g.trace().ev("particles").name("taskparticles").empty());
     EXPECT_TRUE(g.times("tween", "next").empty());
@@ -361,44 +330,38 @@ TEST(CircuitGame, TheLastLifeLostInTheTenthMoveOffersReplayOnly) {
     EXPECT_FALSE(g.object("railsSound").sound->playing);
 }
 
-// The looping belt sound stops when the tenth move is over, as after every other move.
-TEST(CircuitGame, TheBeltSoundStopsAfterTheLastMove) {
-    const Plan p = plan({});
-    Game g;
-    g.playFor(p.script, p.lastAdvance + 2.2);
-    EXPECT_EQ(g.times("sound", "railsSound", plays()).size(), 11u);
-    EXPECT_EQ(g.times("sound", "railsSound", stops()).size(), 11u);
-    EXPECT_FALSE(g.object("railsSound").sound->playing);
-    // The end of the tenth move opens no press window: no arrival, no further advance.
-    EXPECT_EQ(g.times("sound", "ding").size(), 10u);
-    EXPECT_EQ(g.times("button", "onPress", on).size(), 10u);
-}
-
 // A press counts in the last frame of the window (input comes before the window closes in
-// that frame) and is ignored in the first frame after it; either way one board, one advance.
+// that frame) and a tap in the first frame after it does nothing; either way one board, one
+// advance.
 TEST(CircuitGame, APressInTheLastFrameOfTheWindowCountsOneFrameLaterItDoesNot) {
     struct Case {
         const char* what;
-        double pressAt;  // from the scene start; the first board is there from 3.0 s
+        LiveScript script;
         bool printed;
-        double advanceAt;
+        double tapAfterWindow;  // from the end of the window to the tap
     } cases[] = {
-        {"last frame of the window", 5.0, true, 5.0 + 2.4},
-        {"first frame after it", 5.0166, false, 7.0},
+        {"last frame of the window",
+         LiveScript().press("onPress", 1, script4_1::kPressWindowSeconds), true, 0},
+        {"first frame after it", LiveScript().waitUntilLive("onPress").tapWhileDark("onPress"),
+         false, TestWorld::kDt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Game g;
-        g.playFor(test::Script().scene(kScene).press(c.pressAt, "onPress").text(), 9.5);
+        // Played until the second board lights the press.
+        Game g(c.script, [](Game& game, World& w) {
+            return game.scriptDone() && w.require("onPress").button->enabled;
+        });
         ASSERT_TRUE(g.run.stage.tw.errors().empty()) << g.run.stage.tw.errors().front();
-        const double start = g.run.stage.loadTimes(kScene).at(0);
+        const double lit = g.times("button", "onPress", on).at(0);
+        const Trace taps = g.trace().ev("input").where(is("op", "up"));
+        ASSERT_EQ(taps.size(), 1u);
+        EXPECT_NEAR(taps.times()[0] - (lit + script4_1::kPressWindowSeconds), c.tapAfterWindow,
+                    1e-6);
         EXPECT_EQ(g.times("press", "onPress").size(), c.printed ? 1u : 0u);
         EXPECT_EQ(g.times("sound", "btnPressSound").size(), c.printed ? 1u : 0u);
-        EXPECT_EQ(g.printed(), c.printed ? boardNames({2, 3, 4, 5, 6, 7, 8, 9, 10})
-                                         : std::vector<std::string>{});
-        const auto advances = g.times("tween", "bottom2", is("kind", "move"));
-        ASSERT_EQ(advances.size(), 2u) << "the intro's move and exactly one advance";
-        EXPECT_NEAR(advances[1] - start, c.advanceAt, 1e-5);
+        EXPECT_EQ(g.printed(),
+                  c.printed ? std::vector<std::string>{"board1"} : std::vector<std::string>{});
+        EXPECT_EQ(g.beltMoves().size(), 2u) << "the intro's move and exactly one advance";
         EXPECT_EQ(g.texts("leftItems"), (std::vector<std::string>{"9"}));
         EXPECT_EQ(g.texts("lives"),
                   c.printed ? std::vector<std::string>{} : std::vector<std::string>{"2"});
@@ -411,9 +374,11 @@ TEST(CircuitGame, ASlowDetectorDoesNotMovePicturesOntoTheWrongBoard) {
     auto scene = ordered_json::parse(test::shippedScene(kScene));
     for (auto& o : scene["objects"])
         if (o["name"] == "circuitDetector") o["position"][0] = o["position"][0].get<double>() + 2.5;
-    Game g(scene.dump());
-    const std::string script = test::Script().scene(kScene).press(7.55, "onPress").text();
-    g.playFor(script, 11.5);  // board 1 let go, board 2 pressed and carried off
+    // Board 1 let go, board 2 pressed; played until board 1 is counted.
+    Game g(
+        boards("xp"),
+        [](Game& game, World& w) { return game.scriptDone() && runState(w).script4_1.lives < 3; },
+        scene.dump());
     ASSERT_TRUE(g.run.stage.tw.errors().empty()) << g.run.stage.tw.errors().front();
     EXPECT_EQ(g.printed(), (std::vector<std::string>{"board2"}));
     EXPECT_EQ(g.times("collider", "circuit2", off).size(), 1u);
@@ -423,6 +388,17 @@ TEST(CircuitGame, ASlowDetectorDoesNotMovePicturesOntoTheWrongBoard) {
     EXPECT_GT(lives[0], g.times("tint", "board2", shown).at(0)) << "counted after the print";
     EXPECT_EQ(g.texts("lives"), (std::vector<std::string>{"2"}));
     EXPECT_EQ(runState(g.run.world()).script4_1.i, 2);
+}
+
+// The won game's whole timeline, event for event and in its order within each frame, against
+// its recording (tests/fixtures/traces/circuit_game.jsonl).
+TEST(CircuitGame, PlaysItsRecordedTimeline) {
+    wonGame(kPerfect).run.expectRecorded("circuit_game");
+}
+
+// The lost game's, up to the replay's first board, against circuit_game_lost.jsonl.
+TEST(CircuitGameLost, PlaysItsRecordedTimeline) {
+    lostGame().run.expectRecorded("circuit_game_lost");
 }
 
 // ---- The careful child of the autoplay ----------------------------------------------------

@@ -14,32 +14,29 @@ namespace {
 using nlohmann::ordered_json;
 using test::ScriptedRun;
 
-// Three passes of the sheet cutting station and on to the interlude. `paused` adds a pause of
-// 60 s in the middle of the first pass (the cutter on its way) and one of 30 s just after the
-// second load, before that load's banner request is answered; the child's later taps in those
-// blocks come as much later on the run's clock.
-std::string cycle(bool paused) {
+// Three passes of the sheet cutting station and on to the interlude, by a child who presses
+// "buttonOn" when it lights in each pass and "next" when it works.
+const test::LiveScript kChild = test::LiveScript().press("buttonOn", 3).press("next");
+
+// On the run's clock: with `paused`, a pause of 60 s in the middle of the first pass (the
+// cutter on its way) and one of 30 s just after the second load, before that load's banner
+// request is answered; the child acts on game time, so its presses come as much later on the
+// run's clock.
+std::string pauses(bool paused) {
     test::Script s;
-    s.scene(1).press(3.75, "buttonOn");
-    if (paused) s.pause(5).resume(65);
-    s.scene(1);
-    if (paused)
-        s.pause(0.2).resume(30.2).press(33.75, "buttonOn");
-    else
-        s.press(3.75, "buttonOn");
-    s.scene(1).press(3.75, "buttonOn").press(16.3, "next");
+    if (paused) s.scene(1).pause(5).resume(65).scene(1).pause(0.2).resume(30.2);
     return s.text();
 }
 
-std::vector<ordered_json> play(const std::string& script, ScriptedRun& run) {
-    run.play(script, 1, test::untilLoaded(2, 1.0, run), 300);
+std::vector<ordered_json> play(const std::string& timed, ScriptedRun& run) {
+    run.play(timed, kChild, 1, test::untilLoaded(2, 1.0, run), 300);
     return run.stage.tw.trace.events;
 }
 
 TEST(Pause, PausesChangeNoTimeOfThePassesInGameTime) {
     ScriptedRun plain({0, 1}, {2}), paused({0, 1}, {2});
-    const std::vector<ordered_json> a = play(cycle(false), plain);
-    const std::vector<ordered_json> b = play(cycle(true), paused);
+    const std::vector<ordered_json> a = play(pauses(false), plain);
+    const std::vector<ordered_json> b = play(pauses(true), paused);
     ASSERT_TRUE(paused.stage.tw.errors().empty()) << paused.stage.tw.errors().front();
     ASSERT_EQ(paused.stage.loads(), (std::vector<int>{1, 1, 1, 2}));
 

@@ -296,6 +296,16 @@ struct ScriptedRun {
         run({}, launchIndex, done, maxSeconds);
         EXPECT_TRUE(live->finished()) << "the script still waits to " << live->waitingFor();
     }
+    // Both: `timed` on the run's clock (the game going away and coming back, say) and a child
+    // who acts when a control is live, on game time.
+    void play(std::string_view timed, const LiveScript& script, int launchIndex,
+              const std::function<bool(World&)>& done, double maxSeconds = 120) {
+        const ScriptResult parsed = parseInputScript(timed, "script.txt");
+        ASSERT_EQ(parsed.error, "");
+        live.emplace(script);
+        run(parsed.actions, launchIndex, done, maxSeconds);
+        EXPECT_TRUE(live->finished()) << "the script still waits to " << live->waitingFor();
+    }
 
    private:
     void run(std::vector<ScriptAction> actions, int launchIndex,
