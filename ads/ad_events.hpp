@@ -20,9 +20,10 @@ inline void traceAdCall(World& world, std::string_view name, TraceFields details
     world.emit("ad", std::move(f.append(std::move(details))));
 }
 
-// Traces the event, then runs `handler` (of `self`, named `name`) through the guard.
+// Traces the event, then runs `handler` (of the behaviour given second, named `name`) through
+// the guard of `w`, the behaviour's world.
 template <class B, class F>
-void deliverAdEvent(World& w, B& self, std::string_view event, std::string_view ad,
+void deliverAdEvent(World& w, B& /*of*/, std::string_view event, std::string_view ad,
                     const char* name, TraceFields details, F&& handler) {
     if (w.tracing()) {
         TraceFields f{{"event", event}, {"ad", ad}, {"handler", name}};
