@@ -257,5 +257,103 @@ TEST(Autoplay, DragsEachPartOntoItsPlaceAndOnADrawnShareLetsGoShortFirst) {
     }
 }
 
+// Someone else's hands for an asking autoplay: each touch asked for is made `delay` seconds
+// later through the pointer path, a drag moved over its seconds; none while `idle`.
+struct Hands {
+    double delay = 0;
+    bool idle = false;
+    std::optional<Affordance> doing;
+    double start = 0;
+    bool down = false;
+
+    void beforeFrame(World& w, const Autoplay& child, double now) {
+        if (idle) return;
+        if (!doing) {
+            if (child.asked() == nullptr) return;
+            doing = *child.asked();
+            start = now + delay;
+        }
+        if (now < start) return;
+        const Affordance& a = *doing;
+        if (a.kind == Affordance::Kind::Press) {
+            w.input().push({PointerOp::Down, a.at});
+            w.input().push({PointerOp::Up, a.at});
+            doing.reset();
+            return;
+        }
+        if (!down) {
+            w.input().push({PointerOp::Down, a.at});
+            down = true;
+            start = now;
+            return;
+        }
+        const float f = static_cast<float>(std::min(1.0, (now - start) / a.dragSeconds));
+        const Vec2 p{a.at.x + (a.to.x - a.at.x) * f, a.at.y + (a.to.y - a.at.y) * f};
+        w.input().push({PointerOp::Move, p});
+        if (f >= 1) {
+            w.input().push({PointerOp::Up, p});
+            doing.reset();
+            down = false;
+        }
+    }
+};
+
+// Asking, the autoplay makes no touch of its own: the assembly station is played by the hands
+// that answer its asks, as the autoplay alone plays it (each part fitted, each first let go
+// short, then "next"), each touch on what was asked for and nothing asked again while a touch
+// is awaited; with no hands nothing is touched, and the autoplay gives up on its first ask.
+TEST(Autoplay, AskingTouchesNothingItselfAndPlaysOnByTheTouchesItAskedFor) {
+    struct Case {
+        Hands hands;
+        const char* outcome;  // part of it
+    } cases[] = {{{.delay = 0}, "scene 8"},
+                 {{.delay = 1.2}, "scene 8"},
+                 {{.idle = true}, ", and no touch came for 5 s"}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.hands.delay);
+        test::GameStage stage({0, 7}, {});
+        std::ostringstream log;
+        Autoplay child({.seed = 3, .loops = 1, .stuckSeconds = 5, .asks = true}, &log);
+        child.addFinder(makeButtonFinder());
+        child.addFinder(makeDragFinder(3, 1));
+        stage.ads = std::make_unique<SimulatedAdNetworks>(stage.adSettings, AdNetworkOptions{});
+        World& w = stage.tw.make();
+        stage.ads->install(w);
+        w.onSceneLoaded = [&](int index) { child.sceneLoaded(w, index); };
+        w.onLoadRefused = [&](int index, const std::string& e) { child.loadRefused(w, index, e); };
+        w.launch(7);
+        while (!child.done() && w.time() < 120) {
+            const double next = w.time() + TestWorld::kDt;
+            c.hands.beforeFrame(w, child, next);
+            child.beforeFrame(w, next);
+            w.frame(TestWorld::kDt);
+        }
+        ASSERT_TRUE(child.done()) << log.str();
+        EXPECT_EQ(child.exitCode(), 1);
+        EXPECT_NE(child.outcome().find(c.outcome), std::string::npos) << child.outcome();
+
+        const Trace t(stage.tw.trace.events);
+        const Trace asks = t.ev("ask");
+        const Trace downs = t.ev("input").where(test::is("op", "down"));
+        if (c.hands.idle) {
+            EXPECT_EQ(asks.size(), 1u);
+            EXPECT_TRUE(t.ev("input").empty());
+            EXPECT_NE(child.outcome().find("asked to drag part1 in scene 7"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(t.ev("remove").where(test::is("behaviour", "Drag")).strings("name"),
+                  (std::vector<std::string>{"part1", "part2", "part3", "part4", "part5"}));
+        EXPECT_EQ(t.ev("sound").name("incident").size(), 5u);
+        EXPECT_EQ(t.ev("press").name("next").size(), 1u);
+        ASSERT_EQ(asks.size(), downs.size());
+        EXPECT_EQ(asks.size(), 11u);  // five parts twice each, and "next"
+        for (std::size_t i = 0; i < asks.size(); ++i) {
+            EXPECT_EQ(downs[i]["object"], asks[i]["name"]) << i;
+            EXPECT_EQ(downs[i]["x"], asks[i]["x"]) << i;
+            EXPECT_GE(downs[i]["t"].get<double>(), asks[i]["t"].get<double>() + c.hands.delay);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace al
