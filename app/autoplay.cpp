@@ -302,8 +302,8 @@ void Autoplay::act(World& world, const Affordance& a, double now) {
     const bool press = a.kind == Affordance::Kind::Press;
     say("scene " + std::to_string(scene_) + (press ? ": press " : ": drag ") + a.name);
     if (settings_.asks) {
-        TraceFields fields{{"op", press ? "press" : "drag"}, {"name", a.name}, {"x", a.at.x},
-                           {"y", a.at.y}};
+        TraceFields fields{
+            {"op", press ? "press" : "drag"}, {"name", a.name}, {"x", a.at.x}, {"y", a.at.y}};
         if (!press) fields.add("to_x", a.to.x).add("to_y", a.to.y).add("seconds", a.dragSeconds);
         world.emit("ask", std::move(fields));
         asked_ = Ask{a, now};

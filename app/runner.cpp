@@ -431,13 +431,11 @@ class FrameLoop {
             if (clock == "unpaced") b.window->unpace();
         }
         if (options.autoplay) {
-            autoplay_.emplace(
-                AutoplaySettings{
-                    .seed = options.seed,
-                    .loops = options.loops,
-                    .missRate = options.autoplayMiss,
-                    .asks = options.autoplayAsks},
-                &log);
+            autoplay_.emplace(AutoplaySettings{.seed = options.seed,
+                                               .loops = options.loops,
+                                               .missRate = options.autoplayMiss,
+                                               .asks = options.autoplayAsks},
+                              &log);
             autoplay_->addFinder(makeButtonFinder());
             autoplay_->addFinder(makeDragFinder(options.seed));
         }
