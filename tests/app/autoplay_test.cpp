@@ -212,51 +212,6 @@ TEST(Autoplay, PlaysTheShippedLineAsFarAsItExistsWithNoError) {
     }
 }
 
-// The assembly station played by the autoplay alone: every part dragged onto its place through
-// the pointer path at a human pace, each first let go short of it when the share says so, then
-// "next", and the stop at scene 8, which does not ship with this test.
-TEST(Autoplay, DragsEachPartOntoItsPlaceAndOnADrawnShareLetsGoShortFirst) {
-    struct Case {
-        double shortShare;
-        std::size_t misses;
-    } cases[] = {{0, 0}, {1, 5}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.shortShare);
-        test::GameStage stage({0, 7}, {});
-        std::ostringstream log;
-        Autoplay child({.seed = 3, .loops = 1}, &log);
-        child.addFinder(makeButtonFinder());
-        child.addFinder(makeDragFinder(3, c.shortShare));
-        stage.ads = std::make_unique<SimulatedAdNetworks>(stage.adSettings, AdNetworkOptions{});
-        World& w = stage.tw.make();
-        stage.ads->install(w);
-        w.onSceneLoaded = [&](int index) { child.sceneLoaded(w, index); };
-        w.onLoadRefused = [&](int index, const std::string& e) { child.loadRefused(w, index, e); };
-        w.launch(7);
-        while (!child.done() && w.time() < 120) {
-            child.beforeFrame(w, w.time() + TestWorld::kDt);
-            w.frame(TestWorld::kDt);
-        }
-        ASSERT_TRUE(child.done()) << log.str();
-        EXPECT_EQ(child.exitCode(), 1);
-        EXPECT_NE(child.outcome().find("scene 8"), std::string::npos) << child.outcome();
-
-        const Trace t(stage.tw.trace.events);
-        EXPECT_EQ(t.ev("remove").where(test::is("behaviour", "Drag")).strings("name"),
-                  (std::vector<std::string>{"part1", "part2", "part3", "part4", "part5"}));
-        EXPECT_EQ(t.ev("sound").name("incident").size(), c.misses);
-        EXPECT_EQ(t.ev("press").name("next").size(), 1u);
-        // Each hold, finger down to finger up, takes a child's moment, not a jump.
-        const auto downs = t.ev("input").where(test::is("op", "down")).times();
-        const auto ups = t.ev("input").where(test::is("op", "up")).times();
-        ASSERT_EQ(downs.size(), ups.size());
-        for (std::size_t i = 0; i + 1 < downs.size(); ++i) {  // the last is the press on "next"
-            EXPECT_GE(ups[i] - downs[i], 0.25 - 1e-9);
-            EXPECT_LE(ups[i] - downs[i], 2.0);
-        }
-    }
-}
-
 // Someone else's hands for an asking autoplay: each touch asked for is made `delay` seconds
 // later through the pointer path, a drag moved over its seconds; none while `idle`.
 struct Hands {
@@ -298,6 +253,64 @@ struct Hands {
     }
 };
 
+// The assembly station (scene 7) played by an autoplay of `settings` until it ends (at scene
+// 8, which does not ship with these tests) or at 120 s; `hands`, given, go before it each frame.
+struct AssemblyRun {
+    test::GameStage stage{std::vector<int>{0, 7}, std::vector<int>{}};
+    std::ostringstream log;
+    Autoplay child;
+
+    AssemblyRun(const AutoplaySettings& settings, double shortShare, Hands* hands = nullptr)
+        : child(settings, &log) {
+        child.addFinder(makeButtonFinder());
+        child.addFinder(makeDragFinder(settings.seed, shortShare));
+        stage.ads = std::make_unique<SimulatedAdNetworks>(stage.adSettings, AdNetworkOptions{});
+        World& w = stage.tw.make();
+        stage.ads->install(w);
+        w.onSceneLoaded = [&](int index) { child.sceneLoaded(w, index); };
+        w.onLoadRefused = [&](int index, const std::string& e) { child.loadRefused(w, index, e); };
+        w.launch(7);
+        while (!child.done() && w.time() < 120) {
+            const double next = w.time() + TestWorld::kDt;
+            if (hands != nullptr) hands->beforeFrame(w, child, next);
+            child.beforeFrame(w, next);
+            w.frame(TestWorld::kDt);
+        }
+    }
+};
+
+// The assembly station played by the autoplay alone: every part dragged onto its place through
+// the pointer path at a human pace, each first let go short of it when the share says so, then
+// "next", and the stop at scene 8, which does not ship with this test.
+TEST(Autoplay, DragsEachPartOntoItsPlaceAndOnADrawnShareLetsGoShortFirst) {
+    struct Case {
+        double shortShare;
+        std::size_t misses;
+    } cases[] = {{0, 0}, {1, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shortShare);
+        AssemblyRun run({.seed = 3, .loops = 1}, c.shortShare);
+        const Autoplay& child = run.child;
+        ASSERT_TRUE(child.done()) << run.log.str();
+        EXPECT_EQ(child.exitCode(), 1);
+        EXPECT_NE(child.outcome().find("scene 8"), std::string::npos) << child.outcome();
+
+        const Trace t(run.stage.tw.trace.events);
+        EXPECT_EQ(t.ev("remove").where(test::is("behaviour", "Drag")).strings("name"),
+                  (std::vector<std::string>{"part1", "part2", "part3", "part4", "part5"}));
+        EXPECT_EQ(t.ev("sound").name("incident").size(), c.misses);
+        EXPECT_EQ(t.ev("press").name("next").size(), 1u);
+        // Each hold, finger down to finger up, takes a child's moment, not a jump.
+        const auto downs = t.ev("input").where(test::is("op", "down")).times();
+        const auto ups = t.ev("input").where(test::is("op", "up")).times();
+        ASSERT_EQ(downs.size(), ups.size());
+        for (std::size_t i = 0; i + 1 < downs.size(); ++i) {  // the last is the press on "next"
+            EXPECT_GE(ups[i] - downs[i], 0.25 - 1e-9);
+            EXPECT_LE(ups[i] - downs[i], 2.0);
+        }
+    }
+}
+
 // Asking, the autoplay makes no touch of its own: the assembly station is played by the hands
 // that answer its asks, as the autoplay alone plays it (each part fitted, each first let go
 // short, then "next"), each touch on what was asked for and nothing asked again while a touch
@@ -311,28 +324,13 @@ TEST(Autoplay, AskingTouchesNothingItselfAndPlaysOnByTheTouchesItAskedFor) {
                  {{.idle = true}, ", and no touch came for 5 s"}};
     for (Case& c : cases) {
         SCOPED_TRACE(c.hands.delay);
-        test::GameStage stage({0, 7}, {});
-        std::ostringstream log;
-        Autoplay child({.seed = 3, .loops = 1, .stuckSeconds = 5, .asks = true}, &log);
-        child.addFinder(makeButtonFinder());
-        child.addFinder(makeDragFinder(3, 1));
-        stage.ads = std::make_unique<SimulatedAdNetworks>(stage.adSettings, AdNetworkOptions{});
-        World& w = stage.tw.make();
-        stage.ads->install(w);
-        w.onSceneLoaded = [&](int index) { child.sceneLoaded(w, index); };
-        w.onLoadRefused = [&](int index, const std::string& e) { child.loadRefused(w, index, e); };
-        w.launch(7);
-        while (!child.done() && w.time() < 120) {
-            const double next = w.time() + TestWorld::kDt;
-            c.hands.beforeFrame(w, child, next);
-            child.beforeFrame(w, next);
-            w.frame(TestWorld::kDt);
-        }
-        ASSERT_TRUE(child.done()) << log.str();
+        AssemblyRun run({.seed = 3, .loops = 1, .stuckSeconds = 5, .asks = true}, 1, &c.hands);
+        const Autoplay& child = run.child;
+        ASSERT_TRUE(child.done()) << run.log.str();
         EXPECT_EQ(child.exitCode(), 1);
         EXPECT_NE(child.outcome().find(c.outcome), std::string::npos) << child.outcome();
 
-        const Trace t(stage.tw.trace.events);
+        const Trace t(run.stage.tw.trace.events);
         const Trace asks = t.ev("ask");
         const Trace downs = t.ev("input").where(test::is("op", "down"));
         if (c.hands.idle) {

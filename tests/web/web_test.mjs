@@ -58,6 +58,9 @@ function check(ok, what) {
 const lineSpeed = 4;
 const lineBudgetMs = 300000;
 const uprightAt = 1;
+// More asks for one thing in a row than the line ever needs (the circuit game's press is asked
+// for ten times, the drill up to five).
+const askedAgainAtMost = 15;
 // The title at this game time, in both builds: the buttons are in, nothing moves fast.
 const titleAt = 4.5;
 const seed = 3;
@@ -298,6 +301,15 @@ async function playTheLine(browser, server) {
         ads.push(next);
         await finger.tap(worldToPage(box, closeButtonCentre));
       } else if (e.ev === "ask") {
+        // The same thing asked for again and again: the touches reach the game but do nothing
+        // there (a drag whose moves are lost goes back each time).
+        const last = asks.slice(-askedAgainAtMost).map((at) => seen.events[at]);
+        if (last.length === askedAgainAtMost &&
+            last.every((a) => a.name === e.name && a.scene === e.scene)) {
+          stuck = `${e.op} ${e.name} was asked for ${askedAgainAtMost + 1} times in a row at ` +
+                  `scene ${e.scene}: the touches do not play it`;
+          break;
+        }
         asks.push(next);
         if (!upright && e.scene === uprightAt) {
           // Upright, the station cannot be played: a touch there does nothing; turned back,
