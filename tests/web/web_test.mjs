@@ -282,12 +282,16 @@ async function playTheLine(browser, server) {
   let next = 0;
   let stuck = null;
   let waiting = null;  // the ask whose touch has not been seen in the game yet, and until when
+  let adUp = null;  // the ad whose X was tapped and that has not closed yet, and until when
   const deadline = Date.now() + lineBudgetMs;
   // The page says so on the console as its run ends (asking the page would wait for a frame).
   const over = () => seen.other.some((l) => /the run ended with exit code/.test(l));
   // Whether the touch the game asked for came: the next pointer down after the ask.
   const answered = (at) =>
     seen.events.findIndex((e, i) => i > at && e.ev === "input" && e.op === "down");
+  // Whether the game went on after the ad whose pause is at `at`.
+  const resumed = (at) =>
+    seen.events.findIndex((e, i) => i > at && e.ev === "resume" && e.cause === "ad") >= 0;
   const touchAsked = async (ask) => {
     const from = designToPage(box, [ask.x, ask.y]);
     if (ask.op === "press") return finger.tap(from);
@@ -300,6 +304,7 @@ async function playTheLine(browser, server) {
       if (e.ev === "pause" && e.cause === "ad") {
         ads.push(next);
         await finger.tap(worldToPage(box, closeButtonCentre));
+        adUp = { at: next, until: Date.now() + 5000 };
       } else if (e.ev === "ask") {
         // The same thing asked for again and again: the touches reach the game but do nothing
         // there (a drag whose moves are lost goes back each time).
@@ -327,6 +332,9 @@ async function playTheLine(browser, server) {
         waiting = { at: next, until: Date.now() + 5000 };
       }
     }
+    if (adUp && resumed(adUp.at)) adUp = null;
+    if (adUp && Date.now() > adUp.until)
+      stuck = `the full-screen ad at ${seen.events[adUp.at].t} s stayed after the tap on its X`;
     if (waiting && answered(waiting.at) >= 0) waiting = null;
     if (waiting && Date.now() > waiting.until) {
       const ask = seen.events[waiting.at];
@@ -338,7 +346,7 @@ async function playTheLine(browser, server) {
   const loop = seen.other.find((l) => /autoplay: loop 1/.test(l)) ?? "no loop line";
   console.log(`     the line took ${((Date.now() - started) / 1000).toFixed(0)} s (${loop}, ` +
               `${asks.length} touches asked for)`);
-  check(!stuck, `each touch the game asked for reached it ${stuck ?? ""}`);
+  check(!stuck, `each touch the game asked for reached it and each ad closed ${stuck ?? ""}`);
   check(code === 0 && / 0 errors/.test(loop), `the line was played through by touch (exit code ` +
                                                 `${code}, ${loop})`);
   const scenes = new Set(seen.events.filter((e) => e.ev === "load").map((e) => e.index));
