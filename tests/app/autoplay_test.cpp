@@ -213,10 +213,12 @@ TEST(Autoplay, PlaysTheShippedLineAsFarAsItExistsWithNoError) {
 }
 
 // Someone else's hands for an asking autoplay: each touch asked for is made `delay` seconds
-// later through the pointer path, a drag moved over its seconds; none while `idle`.
+// later through the pointer path, a drag moved over its seconds; none while `idle`; with
+// `holdsOn`, a drag's finger stays where it came down.
 struct Hands {
     double delay = 0;
     bool idle = false;
+    bool holdsOn = false;
     std::optional<Affordance> doing;
     double start = 0;
     bool down = false;
@@ -242,6 +244,7 @@ struct Hands {
             start = now;
             return;
         }
+        if (holdsOn) return;
         const float f = static_cast<float>(std::min(1.0, (now - start) / a.dragSeconds));
         const Vec2 p{a.at.x + (a.to.x - a.at.x) * f, a.at.y + (a.to.y - a.at.y) * f};
         w.input().push({PointerOp::Move, p});
@@ -321,9 +324,10 @@ TEST(Autoplay, AskingTouchesNothingItselfAndPlaysOnByTheTouchesItAskedFor) {
         const char* outcome;  // part of it
     } cases[] = {{{.delay = 0}, "scene 8"},
                  {{.delay = 1.2}, "scene 8"},
-                 {{.idle = true}, ", and no touch came for 5 s"}};
+                 {{.idle = true}, ", and no touch came for 5 s"},
+                 {{.holdsOn = true}, ", and the finger did not lift for 5 s"}};
     for (Case& c : cases) {
-        SCOPED_TRACE(c.hands.delay);
+        SCOPED_TRACE(testing::Message() << c.outcome << ", delay " << c.hands.delay);
         AssemblyRun run({.seed = 3, .loops = 1, .stuckSeconds = 5, .asks = true}, 1, &c.hands);
         const Autoplay& child = run.child;
         ASSERT_TRUE(child.done()) << run.log.str();
@@ -333,9 +337,9 @@ TEST(Autoplay, AskingTouchesNothingItselfAndPlaysOnByTheTouchesItAskedFor) {
         const Trace t(run.stage.tw.trace.events);
         const Trace asks = t.ev("ask");
         const Trace downs = t.ev("input").where(test::is("op", "down"));
-        if (c.hands.idle) {
+        if (c.hands.idle || c.hands.holdsOn) {
             EXPECT_EQ(asks.size(), 1u);
-            EXPECT_TRUE(t.ev("input").empty());
+            EXPECT_EQ(t.ev("input").where(test::is("op", "down")).size(), c.hands.idle ? 0u : 1u);
             EXPECT_NE(child.outcome().find("asked to drag part1 in scene 7"), std::string::npos);
             continue;
         }
