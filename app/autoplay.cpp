@@ -221,6 +221,7 @@ void Autoplay::sceneLoaded(const World& world, int index) {
     lastActionSeconds_ = timeSeconds;
     eyeing_ = {};
     drag_.reset();
+    asked_.reset();
     lastPressed_ = {};
     lastPressedAt_ = -1e9;
     if (index == kFinishScene) ++finishes_;
@@ -235,7 +236,11 @@ void Autoplay::loadRefused(const World& world, int index, const std::string& err
 
 void Autoplay::beforeFrame(World& world, double now) {
     if (done()) return;
-    // 1. A drag under way moves on, and lets go at its end.
+    // 1. A touch asked for is awaited; a drag under way moves on, and lets go at its end.
+    if (asked_) {
+        awaitTouch(world, now);
+        return;
+    }
     if (drag_) {
         const double f = std::clamp((now - drag_->start) / (drag_->end - drag_->start), 0.0, 1.0);
         const Vec2 p{drag_->from.x + (drag_->to.x - drag_->from.x) * static_cast<float>(f),
@@ -294,18 +299,55 @@ void Autoplay::beforeFrame(World& world, double now) {
 }
 
 void Autoplay::act(World& world, const Affordance& a, double now) {
-    world.input().push({PointerOp::Down, a.at});
-    if (a.kind == Affordance::Kind::Press) {
-        world.input().push({PointerOp::Up, a.at});
-        say("scene " + std::to_string(scene_) + ": press " + a.name);
-    } else {
-        drag_ = Drag{a.at, a.to, now, now + a.dragSeconds};
-        say("scene " + std::to_string(scene_) + ": drag " + a.name);
+    const bool press = a.kind == Affordance::Kind::Press;
+    say("scene " + std::to_string(scene_) + (press ? ": press " : ": drag ") + a.name);
+    if (settings_.asks) {
+        TraceFields fields{
+            {"op", press ? "press" : "drag"}, {"name", a.name}, {"x", a.at.x}, {"y", a.at.y}};
+        if (!press) fields.add("to_x", a.to.x).add("to_y", a.to.y).add("seconds", a.dragSeconds);
+        world.emit("ask", std::move(fields));
+        asked_ = Ask{a, now};
+        eyeing_ = {};
+        return;
     }
+    world.input().push({PointerOp::Down, a.at});
+    if (press)
+        world.input().push({PointerOp::Up, a.at});
+    else
+        drag_ = Drag{a.at, a.to, now, now + a.dragSeconds};
+    acted(a, now);
+}
+
+void Autoplay::acted(const Affordance& a, double now) {
     lastPressed_ = a.object;
     lastPressedAt_ = now;
     lastActionSeconds_ = now;
     eyeing_ = {};
+}
+
+void Autoplay::awaitTouch(World& world, double now) {
+    for (const PointerInput& e : world.input().queued()) {
+        if (e.op == PointerOp::Down && !asked_->down) {
+            asked_->down = true;
+            acted(asked_->what, now);
+        } else if (e.op == PointerOp::Up && asked_->down) {
+            asked_.reset();  // a press is done with its release, a drag when it lets go
+            return;
+        }
+    }
+    if (asked_->down && asked_->what.kind == Affordance::Kind::Press) {
+        asked_.reset();  // a press held down lets the child look on (as a drag's end does)
+        return;
+    }
+    // A touch that never comes, or a drag never let go (a finger cancelled by a pause).
+    const double waited = now - (asked_->down ? lastPressedAt_ : asked_->since);
+    if (waited > settings_.stuckSeconds)
+        finish(world, 1,
+               std::string(asked_->what.kind == Affordance::Kind::Press ? "asked to press "
+                                                                        : "asked to drag ") +
+                   asked_->what.name + " in scene " + std::to_string(scene_) + ", and " +
+                   (asked_->down ? "the finger did not lift" : "no touch came") + " for " +
+                   std::to_string(static_cast<int>(settings_.stuckSeconds)) + " s");
 }
 
 }  // namespace al

@@ -11,6 +11,13 @@
 // to a scene that does not exist (exit 1, naming it); when nothing can be done for a long
 // time (exit 1). Without `loops` it plays on, loop after loop.
 //
+// Asking (`asks`), it is the child's eyes and mind without its hands: where it would act it
+// touches nothing, but asks for the touch (trace `ask {op, name, x, y}`, a drag also with
+// `to_x`, `to_y` and `seconds`; design-screen px) and waits for a finger to come down through
+// the pointer path, and for a drag to lift again, before it goes on. So a test's own touches,
+// through the platform's input, play the line as it leads them. A touch asked for that does
+// not come within `stuckSeconds` ends the autoplay (exit 1).
+//
 // A loop is one run through the line, from the launch or from the scene the finish leads to,
 // up to the child's press on the finish (or, for the last, to the end of the autoplay). As
 // each loop ends it writes one summary line:
@@ -55,6 +62,7 @@ struct AutoplaySettings {
     // paths of a child that misses. 0 draws nothing extra, so a run plays as without it.
     double missRate = 0;
     double lookAwaySeconds = 3;
+    bool asks = false;  // asks for each touch instead of making it (above)
 };
 
 // Something the child could do now.
@@ -122,17 +130,28 @@ class Autoplay {
     };
     // The loops summed up so far, in order.
     const std::vector<Loop>& loops() const { return loops_; }
+    // Asking: the touch asked for and not yet made, else nullptr.
+    const Affordance* asked() const { return asked_ ? &asked_->what : nullptr; }
 
    private:
     struct Drag {
         Vec2 from, to;
         double start, end;
     };
+    struct Ask {
+        Affordance what;
+        double since;
+        bool down = false;  // the finger came down (a drag then waits for it to lift)
+    };
     // Ends the autoplay, and with it the loop under way.
     void finish(const World& world, int code, std::string outcome);
     // Ends the loop under way now and writes its summary line.
     void endLoop(const World& world, bool finished);
     void act(World& world, const Affordance& a, double now);
+    // Asking: takes this frame's pointer events for the touch asked for.
+    void awaitTouch(World& world, double now);
+    // The child did `a` at `now` (made the touch, or saw its finger come down for it).
+    void acted(const Affordance& a, double now);
     void say(const std::string& line);
 
     AutoplaySettings settings_;
@@ -153,6 +172,7 @@ class Autoplay {
     ObjectId lastPressed_;
     double lastPressedAt_ = -1e9;  // in this scene; a load starts afresh
     std::optional<Drag> drag_;
+    std::optional<Ask> asked_;
     std::optional<int> exitCode_;
     std::string outcome_;
 };

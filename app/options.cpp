@@ -32,6 +32,8 @@ std::string usage() {
            "  --input FILE                    scripted input\n"
            "  --autoplay [--loops N]          play the whole line as a careful child would\n"
            "  --autoplay-miss P               with --autoplay: looks away at a share P of moments\n"
+           "  --autoplay-asks                 with --autoplay: touches nothing itself, asks for "
+           "each touch (trace ask) and waits for it\n"
            "  --monkey [--monkey-rate N]      with --autoplay: random touches and pauses on top, "
            "N a second (4)\n"
            "  --report-memory                 log the resident memory after loop 1 and at the end\n"
@@ -83,6 +85,8 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
             o.autoplay = true;
         } else if (a == "--reload") {
             o.reload = true;
+        } else if (a == "--autoplay-asks") {
+            o.autoplayAsks = true;
         } else if (a == "--monkey") {
             o.monkey = true;
         } else if (a == "--report-memory") {
@@ -156,6 +160,9 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
     // The monkey only bangs on the screen; the autoplay is what takes the line on meanwhile.
     if (o.monkey && !o.autoplay) return fail("--monkey goes with --autoplay");
     if (sawMonkeyRate && !o.monkey) return fail("--monkey-rate N goes with --monkey");
+    if (o.autoplayAsks && !o.autoplay) return fail("--autoplay-asks goes with --autoplay");
+    // The asking autoplay takes any finger that comes down for the touch it asked for.
+    if (o.autoplayAsks && o.monkey) return fail("--autoplay-asks and --monkey exclude each other");
     if (!o.screenshotFile.empty() && o.maxTimeSeconds && o.screenshotAt > *o.maxTimeSeconds)
         return fail("--at S lies after --max-time: the run ends before the screenshot");
     if (o.autoplay && !o.inputFile.empty())

@@ -36,6 +36,7 @@ struct Options {
     std::optional<int> loops;   // with autoplay: title to finish this many times, then exit
     bool reload = false;        // watch the scene files and pictures, show their changes
     double autoplayMiss = 0;    // with autoplay: share of moments it looks away, 0 to 1
+    bool autoplayAsks = false;  // with autoplay: asks for its touches, makes none itself
     bool monkey = false;        // with autoplay: seeded random input on top (app/monkey.hpp)
     double monkeyRate = 4;      // with monkey: its actions per second on the run's clock
     bool reportMemory = false;  // log the resident memory once warmed up and at the end

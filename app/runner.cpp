@@ -433,10 +433,11 @@ class FrameLoop {
             if (clock == "unpaced") b.window->unpace();
         }
         if (options.autoplay) {
-            autoplay_.emplace(
-                AutoplaySettings{
-                    .seed = options.seed, .loops = options.loops, .missRate = options.autoplayMiss},
-                &log);
+            autoplay_.emplace(AutoplaySettings{.seed = options.seed,
+                                               .loops = options.loops,
+                                               .missRate = options.autoplayMiss,
+                                               .asks = options.autoplayAsks},
+                              &log);
             autoplay_->addFinder(makeButtonFinder());
             autoplay_->addFinder(makeDragFinder(options.seed));
         }
@@ -642,9 +643,11 @@ class GameRun {
         if (!openBackEnd(options_, assets, *scenes_, *errors_, backEnd_, err_)) return 1;
 
         // Full-screen ads close themselves after their time headless, and for the autoplay,
-        // which plays on past them in a window too (it has no eye for the ad's close button).
+        // which plays on past them in a window too (it has no eye for the ad's close button);
+        // an asking autoplay's touches are someone else's, who closes them by their X.
         ads_.emplace(settings_.settings.ads,
-                     AdNetworkOptions{.headless = !backEnd_.window || options_.autoplay,
+                     AdNetworkOptions{.headless = !backEnd_.window ||
+                                                  (options_.autoplay && !options_.autoplayAsks),
                                       .keepRequests = false});
         world_.emplace(
             backEnd_.platform(*headless_), registry_, *scenes_,

@@ -49,6 +49,8 @@ class InputRouter {
     void push(const PointerInput& e) { queue_.push_back(e); }
     // Forgets the events queued and not yet delivered (a pause).
     void dropQueued() { queue_.clear(); }
+    // The events queued for the next input stage, in order.
+    const std::vector<PointerInput>& queued() const { return queue_; }
     // Lets go of every touch that is down, now: when the game goes away their releases may
     // never come, and a press left held would, with multi-touch off, keep every other finger
     // out. Each pressed object hears onPointerUp at its finger's last point (a held part goes

@@ -212,6 +212,76 @@ TEST(Autoplay, PlaysTheShippedLineAsFarAsItExistsWithNoError) {
     }
 }
 
+// Someone else's hands for an asking autoplay: each touch asked for is made `delay` seconds
+// later through the pointer path, a drag moved over its seconds; none while `idle`; with
+// `holdsOn`, a drag's finger stays where it came down.
+struct Hands {
+    double delay = 0;
+    bool idle = false;
+    bool holdsOn = false;
+    std::optional<Affordance> doing;
+    double start = 0;
+    bool down = false;
+
+    void beforeFrame(World& w, const Autoplay& child, double now) {
+        if (idle) return;
+        if (!doing) {
+            if (child.asked() == nullptr) return;
+            doing = *child.asked();
+            start = now + delay;
+        }
+        if (now < start) return;
+        const Affordance& a = *doing;
+        if (a.kind == Affordance::Kind::Press) {
+            w.input().push({PointerOp::Down, a.at});
+            w.input().push({PointerOp::Up, a.at});
+            doing.reset();
+            return;
+        }
+        if (!down) {
+            w.input().push({PointerOp::Down, a.at});
+            down = true;
+            start = now;
+            return;
+        }
+        if (holdsOn) return;
+        const float f = static_cast<float>(std::min(1.0, (now - start) / a.dragSeconds));
+        const Vec2 p{a.at.x + (a.to.x - a.at.x) * f, a.at.y + (a.to.y - a.at.y) * f};
+        w.input().push({PointerOp::Move, p});
+        if (f >= 1) {
+            w.input().push({PointerOp::Up, p});
+            doing.reset();
+            down = false;
+        }
+    }
+};
+
+// The assembly station (scene 7) played by an autoplay of `settings` until it ends (at scene
+// 8, which does not ship with these tests) or at 120 s; `hands`, given, go before it each frame.
+struct AssemblyRun {
+    test::GameStage stage{std::vector<int>{0, 7}, std::vector<int>{}};
+    std::ostringstream log;
+    Autoplay child;
+
+    AssemblyRun(const AutoplaySettings& settings, double shortShare, Hands* hands = nullptr)
+        : child(settings, &log) {
+        child.addFinder(makeButtonFinder());
+        child.addFinder(makeDragFinder(settings.seed, shortShare));
+        stage.ads = std::make_unique<SimulatedAdNetworks>(stage.adSettings, AdNetworkOptions{});
+        World& w = stage.tw.make();
+        stage.ads->install(w);
+        w.onSceneLoaded = [&](int index) { child.sceneLoaded(w, index); };
+        w.onLoadRefused = [&](int index, const std::string& e) { child.loadRefused(w, index, e); };
+        w.launch(7);
+        while (!child.done() && w.time() < 120) {
+            const double next = w.time() + TestWorld::kDt;
+            if (hands != nullptr) hands->beforeFrame(w, child, next);
+            child.beforeFrame(w, next);
+            w.frame(TestWorld::kDt);
+        }
+    }
+};
+
 // The assembly station played by the autoplay alone: every part dragged onto its place through
 // the pointer path at a human pace, each first let go short of it when the share says so, then
 // "next", and the stop at scene 8, which does not ship with this test.
@@ -222,26 +292,13 @@ TEST(Autoplay, DragsEachPartOntoItsPlaceAndOnADrawnShareLetsGoShortFirst) {
     } cases[] = {{0, 0}, {1, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shortShare);
-        test::GameStage stage({0, 7}, {});
-        std::ostringstream log;
-        Autoplay child({.seed = 3, .loops = 1}, &log);
-        child.addFinder(makeButtonFinder());
-        child.addFinder(makeDragFinder(3, c.shortShare));
-        stage.ads = std::make_unique<SimulatedAdNetworks>(stage.adSettings, AdNetworkOptions{});
-        World& w = stage.tw.make();
-        stage.ads->install(w);
-        w.onSceneLoaded = [&](int index) { child.sceneLoaded(w, index); };
-        w.onLoadRefused = [&](int index, const std::string& e) { child.loadRefused(w, index, e); };
-        w.launch(7);
-        while (!child.done() && w.time() < 120) {
-            child.beforeFrame(w, w.time() + TestWorld::kDt);
-            w.frame(TestWorld::kDt);
-        }
-        ASSERT_TRUE(child.done()) << log.str();
+        AssemblyRun run({.seed = 3, .loops = 1}, c.shortShare);
+        const Autoplay& child = run.child;
+        ASSERT_TRUE(child.done()) << run.log.str();
         EXPECT_EQ(child.exitCode(), 1);
         EXPECT_NE(child.outcome().find("scene 8"), std::string::npos) << child.outcome();
 
-        const Trace t(stage.tw.trace.events);
+        const Trace t(run.stage.tw.trace.events);
         EXPECT_EQ(t.ev("remove").where(test::is("behaviour", "Drag")).strings("name"),
                   (std::vector<std::string>{"part1", "part2", "part3", "part4", "part5"}));
         EXPECT_EQ(t.ev("sound").name("incident").size(), c.misses);
@@ -253,6 +310,49 @@ TEST(Autoplay, DragsEachPartOntoItsPlaceAndOnADrawnShareLetsGoShortFirst) {
         for (std::size_t i = 0; i + 1 < downs.size(); ++i) {  // the last is the press on "next"
             EXPECT_GE(ups[i] - downs[i], 0.25 - 1e-9);
             EXPECT_LE(ups[i] - downs[i], 2.0);
+        }
+    }
+}
+
+// Asking, the autoplay makes no touch of its own: the assembly station is played by the hands
+// that answer its asks, as the autoplay alone plays it (each part fitted, each first let go
+// short, then "next"), each touch on what was asked for and nothing asked again while a touch
+// is awaited; with no hands nothing is touched, and the autoplay gives up on its first ask.
+TEST(Autoplay, AskingTouchesNothingItselfAndPlaysOnByTheTouchesItAskedFor) {
+    struct Case {
+        Hands hands;
+        const char* outcome;  // part of it
+    } cases[] = {{{.delay = 0}, "scene 8"},
+                 {{.delay = 1.2}, "scene 8"},
+                 {{.idle = true}, ", and no touch came for 5 s"},
+                 {{.holdsOn = true}, ", and the finger did not lift for 5 s"}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.outcome << ", delay " << c.hands.delay);
+        AssemblyRun run({.seed = 3, .loops = 1, .stuckSeconds = 5, .asks = true}, 1, &c.hands);
+        const Autoplay& child = run.child;
+        ASSERT_TRUE(child.done()) << run.log.str();
+        EXPECT_EQ(child.exitCode(), 1);
+        EXPECT_NE(child.outcome().find(c.outcome), std::string::npos) << child.outcome();
+
+        const Trace t(run.stage.tw.trace.events);
+        const Trace asks = t.ev("ask");
+        const Trace downs = t.ev("input").where(test::is("op", "down"));
+        if (c.hands.idle || c.hands.holdsOn) {
+            EXPECT_EQ(asks.size(), 1u);
+            EXPECT_EQ(t.ev("input").where(test::is("op", "down")).size(), c.hands.idle ? 0u : 1u);
+            EXPECT_NE(child.outcome().find("asked to drag part1 in scene 7"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(t.ev("remove").where(test::is("behaviour", "Drag")).strings("name"),
+                  (std::vector<std::string>{"part1", "part2", "part3", "part4", "part5"}));
+        EXPECT_EQ(t.ev("sound").name("incident").size(), 5u);
+        EXPECT_EQ(t.ev("press").name("next").size(), 1u);
+        ASSERT_EQ(asks.size(), downs.size());
+        EXPECT_EQ(asks.size(), 11u);  // five parts twice each, and "next"
+        for (std::size_t i = 0; i < asks.size(); ++i) {
+            EXPECT_EQ(downs[i]["object"], asks[i]["name"]) << i;
+            EXPECT_EQ(downs[i]["x"], asks[i]["x"]) << i;
+            EXPECT_GE(downs[i]["t"].get<double>(), asks[i]["t"].get<double>() + c.hands.delay);
         }
     }
 }

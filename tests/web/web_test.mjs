@@ -19,9 +19,12 @@
 //    muted as it was left, and plays the title and the first station. The loading overlay
 //    takes no pinch, selection or long press, and no page of ours puts an error or a warning
 //    on the console.
-// 4. The whole line on the page's autoplay, the page's clock run faster: each full-screen ad
-//    closed by a real tap on its X, the game still under it (no game time, no game event
-//    between its pause and resume); once, at the first station, held upright and turned back.
+// 4. The whole line played by the test's own touch events, the page's clock run faster: the
+//    page's autoplay only asks for each press and drag (where, and how long), and the test
+//    makes it by touch on the canvas; each full-screen ad closed by a tap on its X, the game
+//    still under it (no game time, no game event between its pause and resume); once, at the
+//    first station, held upright (a tap does nothing) and turned back, where the station's
+//    control is pressed by touch and plays on.
 // 5. A new build on the server: the page plays the old one while the new one is fetched in
 //    the background, and the next start, again without a network, is the new build.
 // Screenshots go to --out. Exit status 0 when all holds, 1 otherwise (each fault is named).
@@ -55,6 +58,9 @@ function check(ok, what) {
 const lineSpeed = 4;
 const lineBudgetMs = 300000;
 const uprightAt = 1;
+// More asks for one thing in a row than the line ever needs (the circuit game's press is asked
+// for ten times, the drill up to five).
+const askedAgainAtMost = 15;
 // The title at this game time, in both builds: the buttons are in, nothing moves fast.
 const titleAt = 4.5;
 const seed = 3;
@@ -63,15 +69,18 @@ const designW = 1920;
 const designH = 1080;
 const pixelsPerUnit = designH / 10;
 
-// A world point on the canvas, in CSS pixels of the page, through the letterbox.
-function worldToPage(box, [wx, wy]) {
+// A design-screen point (px, origin top left) on the canvas, in CSS pixels of the page,
+// through the letterbox.
+function designToPage(box, [dx, dy]) {
   const scale = Math.min(box.width / designW, box.height / designH);
   const left = box.x + (box.width - designW * scale) / 2;
   const top = box.y + (box.height - designH * scale) / 2;
-  return {
-    x: left + (wx * pixelsPerUnit + designW / 2) * scale,
-    y: top + (designH / 2 - wy * pixelsPerUnit) * scale,
-  };
+  return { x: left + dx * scale, y: top + dy * scale };
+}
+
+// A world point on the canvas, in CSS pixels of the page.
+function worldToPage(box, [wx, wy]) {
+  return designToPage(box, [wx * pixelsPerUnit + designW / 2, designH / 2 - wy * pixelsPerUnit]);
 }
 
 // Collects the page's console: trace events (JSON lines) and the rest.
@@ -206,25 +215,11 @@ function recordLoadingBar() {
 }
 
 // Page time runs `speed` times as fast as the real one (the game's clock reads it; the game
-// still cuts a frame's step to 0.1 s, so a slow frame rate caps the gain). `window.clockSpeed`
-// changes the speed from then on, without a jump: while a full-screen ad is up the test runs
-// the clock at real speed, so the ad's own time (after which the autoplay's ads close by
-// themselves) leaves a slow machine room for the tap on its X.
+// still cuts a frame's step to 0.1 s, so a slow frame rate caps the gain).
 function runClockFaster(speed) {
   const now = performance.now.bind(performance);
-  let realAt = now();
-  let pageAt = realAt;
-  let current = speed;
-  window.clockSpeed = speed;
-  performance.now = () => {
-    const real = now();
-    if (window.clockSpeed !== current) {
-      pageAt += (real - realAt) * current;
-      realAt = real;
-      current = window.clockSpeed;
-    }
-    return pageAt + (real - realAt) * current;
-  };
+  const start = now();
+  performance.now = () => start + (now() - start) * speed;
 }
 
 // The ads' close button: 1.5 units square in the top right corner, 0.2 units in
@@ -236,45 +231,142 @@ const adsOwn = (e) =>
   (e.ev === "input" && /^(full-screen ad|ad close button)$/.test(e.object)) ||
   (e.ev === "ad" && e.event !== undefined);
 
+// A finger on the page's canvas: taps, and drags moved over time, as Chromium's touch
+// events (the page's own touch path, as on a phone). Counts the fingers put down.
+function fingerOn(page, cdp) {
+  const point = ({ x, y }) => ({ x, y, id: 0, radiusX: 4, radiusY: 4, force: 1 });
+  const touch = (type, at) =>
+    cdp.send("Input.dispatchTouchEvent", { type, touchPoints: at ? [point(at)] : [] });
+  const finger = {
+    downs: 0,
+    async tap(at) {
+      ++finger.downs;
+      await page.touchscreen.tap(at.x, at.y);
+    },
+    // From `from` to `to` in `ms` of real time, a move every frame or so.
+    async drag(from, to, ms) {
+      ++finger.downs;
+      await touch("touchStart", from);
+      const start = Date.now();
+      for (;;) {
+        const f = Math.min(1, (Date.now() - start) / ms);
+        await touch("touchMove", { x: from.x + (to.x - from.x) * f,
+                                   y: from.y + (to.y - from.y) * f });
+        if (f >= 1) break;
+        await page.waitForTimeout(16);
+      }
+      await touch("touchEnd", null);
+    },
+  };
+  return finger;
+}
+
+// The whole line, every touch the test's own: the page's autoplay only asks for each press
+// and drag (trace `ask`, design-screen px) and waits for it, and the test makes it where it
+// asks, by touch; each full-screen ad is closed by a tap on its X.
 async function playTheLine(browser, server) {
   const page = await browser.context.newPage();
   await page.addInitScript(runClockFaster, lineSpeed);
   const seen = listen(page);
   const started = Date.now();
-  await page.goto(`${server.url}?trace&seed=${seed}&autoplay&loops=1`);
+  await page.goto(`${server.url}?trace&seed=${seed}&autoplay&autoplay-asks&loops=1`);
   await page.waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 30000 });
-  const box = () => page.locator("#canvas").boundingBox();
-  const tapX = async () => {
-    const at = worldToPage(await box(), closeButtonCentre);
-    await page.touchscreen.tap(at.x, at.y);
-  };
+  const finger = fingerOn(page, await browser.context.newCDPSession(page));
+  // The canvas's place, asked again only where the window changes shape.
+  const placeCanvas = () => page.locator("#canvas").boundingBox();
+  let box = await placeCanvas();
   const ads = [];  // the index of each ad's pause in the trace
+  const asks = [];  // the index of each ask in the trace
   let upright = null;
+  let playsOn = null;
   let next = 0;
+  let stuck = null;
+  let waiting = null;  // the ask whose touch has not been seen in the game yet, and until when
+  let adUp = null;  // the ad whose X was tapped and that has not closed yet, and until when
   const deadline = Date.now() + lineBudgetMs;
-  const over = () => page.evaluate(() => window.gameExitCode !== undefined);
-  while (!(await over()) && Date.now() < deadline) {
-    for (; next < seen.events.length; ++next) {
+  // The page says so on the console as its run ends (asking the page would wait for a frame).
+  const over = () => seen.other.some((l) => /the run ended with exit code/.test(l));
+  // Whether the touch the game asked for came: the next pointer down after the ask.
+  const answered = (at) =>
+    seen.events.findIndex((e, i) => i > at && e.ev === "input" && e.op === "down");
+  // Whether the game went on after the ad whose pause is at `at`.
+  const resumed = (at) =>
+    seen.events.findIndex((e, i) => i > at && e.ev === "resume" && e.cause === "ad") >= 0;
+  const touchAsked = async (ask) => {
+    const from = designToPage(box, [ask.x, ask.y]);
+    if (ask.op === "press") return finger.tap(from);
+    const to = designToPage(box, [ask.to_x, ask.to_y]);
+    return finger.drag(from, to, (1000 * ask.seconds) / lineSpeed);
+  };
+  while (!stuck && !over() && Date.now() < deadline) {
+    for (; next < seen.events.length && !stuck; ++next) {
       const e = seen.events[next];
       if (e.ev === "pause" && e.cause === "ad") {
         ads.push(next);
-        await page.evaluate(() => { window.clockSpeed = 1; });
-        await tapX();
-      } else if (e.ev === "resume" && e.cause === "ad") {
-        await page.evaluate((speed) => { window.clockSpeed = speed; }, lineSpeed);
-      } else if (!upright && e.ev === "button" && e.on && e.scene === uprightAt) {
-        upright = await holdUpright(page, seen);
+        await finger.tap(worldToPage(box, closeButtonCentre));
+        adUp = { at: next, until: Date.now() + 5000 };
+      } else if (e.ev === "ask") {
+        // The same thing asked for again and again: the touches reach the game but do nothing
+        // there (a drag whose moves are lost goes back each time).
+        const last = asks.slice(-askedAgainAtMost).map((at) => seen.events[at]);
+        if (last.length === askedAgainAtMost &&
+            last.every((a) => a.name === e.name && a.scene === e.scene)) {
+          stuck = `${e.op} ${e.name} was asked for ${askedAgainAtMost + 1} times in a row at ` +
+                  `scene ${e.scene}: the touches do not play it`;
+          break;
+        }
+        asks.push(next);
+        if (!upright && e.scene === uprightAt) {
+          // Upright, the station cannot be played: a touch there does nothing; turned back,
+          // the control asked for is pressed by touch and the station plays on.
+          upright = await holdUpright(page, seen, [e.x, e.y]);
+          box = await placeCanvas();
+          const mark = seen.events.length;
+          await touchAsked(e);
+          playsOn = await waitForEvent(
+            page, seen, (p) => seen.events.indexOf(p) >= mark && p.ev === "press", 5000);
+          playsOn = playsOn && { press: playsOn, asked: e.name };
+        } else {
+          await touchAsked(e);
+        }
+        waiting = { at: next, until: Date.now() + 5000 };
       }
     }
-    await page.waitForTimeout(20);
+    if (adUp && resumed(adUp.at)) adUp = null;
+    if (adUp && Date.now() > adUp.until)
+      stuck = `the full-screen ad at ${seen.events[adUp.at].t} s stayed after the tap on its X`;
+    if (waiting && answered(waiting.at) >= 0) waiting = null;
+    if (waiting && Date.now() > waiting.until) {
+      const ask = seen.events[waiting.at];
+      stuck = `the touch asked for (${ask.op} ${ask.name} at ${ask.t} s) never reached the game`;
+    }
+    await page.waitForTimeout(10);
   }
   const code = await page.evaluate(() => window.gameExitCode);
   const loop = seen.other.find((l) => /autoplay: loop 1/.test(l)) ?? "no loop line";
-  console.log(`     the line took ${((Date.now() - started) / 1000).toFixed(0)} s (${loop})`);
-  check(code === 0 && / 0 errors/.test(loop), `the autoplay played the line through (exit code ` +
+  console.log(`     the line took ${((Date.now() - started) / 1000).toFixed(0)} s (${loop}, ` +
+              `${asks.length} touches asked for)`);
+  check(!stuck, `each touch the game asked for reached it and each ad closed ${stuck ?? ""}`);
+  check(code === 0 && / 0 errors/.test(loop), `the line was played through by touch (exit code ` +
                                                 `${code}, ${loop})`);
   const scenes = new Set(seen.events.filter((e) => e.ev === "load").map((e) => e.index));
   check(scenes.size === 16, `every scene loaded (${[...scenes].sort((a, b) => a - b).join(" ")})`);
+
+  // Every finger that came down in the game is one the test put down, on what was asked for.
+  const downs = seen.events.filter((e) => e.ev === "input" && e.op === "down");
+  const missed = asks
+    .map((at) => [seen.events[at], seen.events[answered(at)]])
+    .filter(([ask, down]) => down?.object !== ask.name)
+    .map(([ask, down]) => `${ask.op} ${ask.name} at ${ask.t} s came down on ${down?.object}`);
+  check(asks.length > 50 && missed.length === 0,
+        `each of the ${asks.length} touches landed on what was asked for ${missed.join("; ")}`);
+  check(downs.length === finger.downs,
+        `every finger down in the game is the test's (${downs.length} in the trace, ` +
+          `${finger.downs} touches made)`);
+  const presses = seen.events.filter((e) => e.ev === "press").length;
+  const fitted = seen.events.filter((e) => e.ev === "remove" && e.behaviour === "Drag").length;
+  check(presses > 30 && fitted > 15, `the touches pressed ${presses} buttons and fitted ` +
+                                      `${fitted} dragged parts`);
 
   check(ads.length >= 2, `full-screen ads came up during the line (${ads.length})`);
   const faults = [];
@@ -296,6 +388,9 @@ async function playTheLine(browser, server) {
   check(faults.length === 0,
         `each full-screen ad closed by a tap on its X, the game still under it ${faults.join("; ")}`);
   check(upright !== null, `the phone was held upright at scene ${uprightAt}`);
+  check(playsOn !== null && playsOn.press.name === playsOn.asked,
+        `turned back, the station's next control was pressed by touch and played on ` +
+          `(${playsOn?.press.name} pressed, ${playsOn?.asked} asked for)`);
   const failures = seen.events.filter((e) => e.ev === "error").map((e) => e.text);
   check(failures.length === 0, `no error lines in the line's trace ${failures.join("; ")}`);
   check(seen.errors.length === 0, `no page errors during the line ${seen.errors.join("; ")}`);
@@ -303,14 +398,18 @@ async function playTheLine(browser, server) {
 }
 
 // Held upright in the middle of a station: the rotate picture shows, nothing of the game
-// happens and its clock stands still; turned back, it goes on from there.
-async function holdUpright(page, seen) {
+// happens and its clock stands still, also for a tap where the control at design point
+// `control` would be; turned back, it goes on from there.
+async function holdUpright(page, seen, control) {
   const mark = seen.events.length;
   await page.setViewportSize({ width: 390, height: 844 });
   const pausedAt = await waitForEvent(
     page, seen, (e) => seen.events.indexOf(e) >= mark && e.ev === "pause", 5000);
   const shows = await page.evaluate(() => getComputedStyle(document.getElementById("rotate")).display);
-  await page.waitForTimeout(500);
+  await page.waitForTimeout(200);
+  const there = designToPage(await page.locator("#canvas").boundingBox(), control);
+  await page.touchscreen.tap(there.x, there.y);
+  await page.waitForTimeout(300);
   await page.screenshot({ path: path.join(options.out, "line-portrait-web.png") });
   const still = seen.events.length;
   await page.setViewportSize({ width: 844, height: 390 });
@@ -672,9 +771,10 @@ try {
     await page.close();
   }
 
-  // --- 4. The whole line, on the autoplay, with the clock run faster: every full-screen ad
-  // is closed by a tap on its X and held the game still while it was up; once, at a station,
-  // the phone is held upright and turned back.
+  // --- 4. The whole line by touch, with the clock run faster: every press and drag asked
+  // for is made by the test's touch; every full-screen ad is closed by a tap on its X and held
+  // the game still while it was up; once, at a station, the phone is held upright and turned
+  // back.
   await playTheLine(browser, server);
 
   // --- 5. A new build: fetched in the background while the old one plays, used from the
