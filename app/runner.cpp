@@ -159,7 +159,7 @@ struct BackEnd {
 
 // Opens the window unless headless was asked for or there is no display. Opening it takes the
 // better part of the launch, so the first scene's pictures are rasterised meanwhile on the
-// picture worker, and the mixer library is loaded on a worker of its own.
+// picture worker.
 void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererSettings& drawing,
                 BackEnd& b, std::unique_ptr<PictureWorker>& pictures, std::ostream& logStream) {
     if (options.headless) return;
@@ -167,7 +167,6 @@ void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererS
     ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     const WindowSettings shape{.fullscreen = options.fullscreen};
 #if !defined(__EMSCRIPTEN__)
-    SdlAudio::preload();  // the mixer library loads meanwhile, off the path to the first frame
     pictures = std::make_unique<PictureWorker>(drawing.spritesDir, PictureWorker::Mode::Thread);
     std::string ignored;  // a fault in the scene is reported when it loads
     if (const SceneData* first = scenes.get(options.scene, ignored))
@@ -197,10 +196,11 @@ bool openBackEnd(const Options& options, const std::filesystem::path& assets, Sc
     openWindow(options, scenes, drawing, b, pictures, err);  // its notice goes with the errors
     if (b.window) {
         // The renderer first: it sets the video library's hints, which are not guarded, and
-        // the sound starts the audio thread that reads them. Without its sounds yet (the page
-        // before its second data file), the device opens when they come (GameRun::dataArrived).
+        // the sound starts the audio thread that reads them. The device opens once the first
+        // frame is on the screen (FrameLoop::frame), a page's once its sounds have come too
+        // (GameRun::dataArrived).
         b.renderer.emplace(b.window->renderer(), drawing, &errors);
-        b.audio.emplace(defaultSoundsDir(), &errors, !dataWhole());
+        b.audio.emplace(defaultSoundsDir(), &errors, true);
         // The first frame waits for the launch's pictures; later ones never wait. A page has
         // made none ahead: its first frame waits for the background alone.
         b.renderer->useWorker(std::move(pictures));
@@ -483,6 +483,13 @@ class FrameLoop {
         if (options_.maxTimeSeconds && world_.time() + kTimeEpsilon >= *options_.maxTimeSeconds)
             return false;
         times_.frameStarts();
+        // Nothing of the first frame waits for the sound: its device opens on a thread of its
+        // own (the mixer library loads with it) while the frames go on, and what the first
+        // frames asked for starts when it is open.
+        if (b_.audio) {
+            if (dataWhole()) b_.audio->openDeviceSoon();
+            b_.audio->poll();
+        }
         double dt = clock_.step();
         if (b_.window && !pollWindow(world_, b_, s_, pause_, dt)) return false;
         if (s_.virtualClock) dt = clock_.step();
