@@ -169,9 +169,15 @@ void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererS
 #if !defined(__EMSCRIPTEN__)
     pictures = std::make_unique<PictureWorker>(drawing.spritesDir, PictureWorker::Mode::Thread);
     std::string ignored;  // a fault in the scene is reported when it loads
-    if (const SceneData* first = scenes.get(options.scene, ignored))
-        pictures->addAll(scenePictures(*first), fitDesignScreen(static_cast<float>(shape.width),
-                                                                static_cast<float>(shape.height)));
+    if (const SceneData* first = scenes.get(options.scene, ignored)) {
+        // The largest first: the ground, which the first frame waits for.
+        std::vector<PictureRequest> wanted = scenePictures(*first);
+        std::stable_sort(wanted.begin(), wanted.end(), [](const auto& x, const auto& y) {
+            return x.widthUnits * x.heightUnits > y.widthUnits * y.heightUnits;
+        });
+        pictures->addAll(wanted, fitDesignScreen(static_cast<float>(shape.width),
+                                                 static_cast<float>(shape.height)));
+    }
 #else
     // A page has no worker threads: its pictures are rasterised between frames, and its
     // window takes the page's size, not the shape's.
@@ -201,12 +207,11 @@ bool openBackEnd(const Options& options, const std::filesystem::path& assets, Sc
         // (GameRun::dataArrived).
         b.renderer.emplace(b.window->renderer(), drawing, &errors);
         b.audio.emplace(defaultSoundsDir(), &errors, true);
-        // The first frame waits for the launch's pictures; later ones never wait. A page has
-        // made none ahead: its first frame waits for the background alone.
+        // The first frame waits for its background alone (made meanwhile on the desktop, in
+        // the frame in a page); the launch's other pictures come in the frames after it, and
+        // no frame after waits for a picture.
         b.renderer->useWorker(std::move(pictures));
-#if defined(__EMSCRIPTEN__)
         b.renderer->groundFirst();
-#endif
     } else if (!options.screenshotFile.empty()) {
         // A screenshot's frame rasterises what it shows itself: it is drawn whole.
         std::string why;

@@ -156,10 +156,25 @@ const SdlFrameRenderer::Raster* SdlFrameRenderer::picture(std::string_view image
             return &r;
         }
     const bool drawable = !pic.svg.empty() && pic.fault.empty();
-    if (drawable && worker_ && now && worker_->cancel(image, w, h))
-        std::erase(pic.queued, std::pair{w, h});
-    const bool waiting = std::find(pic.queued.begin(), pic.queued.end(), std::pair{w, h}) !=
-                         pic.queued.end();  // under way on the worker: it comes soon
+    if (drawable && worker_ && now) {
+        PictureWorker::Result r;
+        bool onCaller = false;
+        if (worker_->take(image, w, h, r, onCaller)) {
+            if (onCaller) ++stats_.mainThreadRasters;
+            if (r.svg == pic.svg) {
+                addRaster(pic, it->first, r);
+                pic.rasters.back().lastFrame = frame_;
+                return &pic.rasters.back();
+            }
+            if (r.surface != nullptr) SDL_FreeSurface(r.surface);  // of a text since replaced
+            std::erase(pic.queued, std::pair{w, h});
+        }
+    }
+    // Under way on the worker (asked for by this renderer, or before it had the worker): it
+    // comes soon.
+    const bool waiting =
+        std::find(pic.queued.begin(), pic.queued.end(), std::pair{w, h}) != pic.queued.end() ||
+        (drawable && worker_ && !now && worker_->asked(image, w, h));
     if (drawable && worker_ && (!now || waiting)) {
         // Asked for once; meanwhile the nearest size of the same picture stands in.
         if (!waiting) {
@@ -358,23 +373,53 @@ void PictureWorker::loop() {
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
         ++busy_;
+        underWay_.push_back(job);
         lock.unlock();
         Result made = work(job);
         lock.lock();
         done_.push_back(std::move(made));
+        std::erase_if(underWay_, [&](const Job& j) { return is(j, job.image, job.w, job.h); });
         --busy_;
         changed_.notify_all();
     }
 }
 
-bool PictureWorker::cancel(std::string_view image, int w, int h) {
+bool PictureWorker::take(std::string_view image, int w, int h, Result& out, bool& onCaller) {
+    onCaller = false;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        const auto done = std::find_if(done_.begin(), done_.end(), [&](const Result& r) {
+            return r.image == image && r.w == w && r.h == h;
+        });
+        if (done != done_.end()) {
+            out = std::move(*done);
+            done_.erase(done);
+            return true;
+        }
+        const auto queued = std::find_if(jobs_.begin(), jobs_.end(),
+                                         [&](const Job& j) { return is(j, image, w, h); });
+        if (queued != jobs_.end()) {
+            const Job job = std::move(*queued);
+            jobs_.erase(queued);
+            lock.unlock();
+            out = work(job);
+            onCaller = true;
+            return true;
+        }
+        if (std::none_of(underWay_.begin(), underWay_.end(),
+                         [&](const Job& j) { return is(j, image, w, h); }))
+            return false;
+        changed_.wait(lock);
+    }
+}
+
+bool PictureWorker::asked(std::string_view image, int w, int h) const {
     const std::lock_guard lock(mutex_);
-    const auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) {
-        return j.image == image && j.w == w && j.h == h;
-    });
-    if (it == jobs_.end()) return false;
-    jobs_.erase(it);
-    return true;
+    auto job = [&](const Job& j) { return is(j, image, w, h); };
+    return std::any_of(jobs_.begin(), jobs_.end(), job) ||
+           std::any_of(underWay_.begin(), underWay_.end(), job) ||
+           std::any_of(done_.begin(), done_.end(),
+                       [&](const Result& r) { return r.image == image && r.w == w && r.h == h; });
 }
 
 bool PictureWorker::takeOne(Result& out) {
@@ -418,7 +463,6 @@ Letterbox SdlFrameRenderer::outputBox() const {
 
 void SdlFrameRenderer::useWorker(std::unique_ptr<PictureWorker> worker) {
     worker_ = std::move(worker);
-    if (worker_) finishPictures();
 }
 
 void SdlFrameRenderer::finishPictures() {
@@ -470,7 +514,10 @@ void SdlFrameRenderer::prepare(const std::vector<PictureRequest>& wanted) {
                                        [&](const Raster& x) { return x.w == w && x.h == h; });
         const bool queued =
             std::find(pic.queued.begin(), pic.queued.end(), std::pair{w, h}) != pic.queued.end();
-        if (known || queued || pic.svg.empty() || !pic.fault.empty()) continue;
+        // Asked of the worker before it was this renderer's (the launch's prefetch): coming.
+        if (known || queued || pic.svg.empty() || !pic.fault.empty() ||
+            worker_->asked(r.image, w, h))
+            continue;
         pic.queued.emplace_back(w, h);
         worker_->add(it->first, w, h, pic.svg);
     }
@@ -527,13 +574,14 @@ void SdlFrameRenderer::remember(const DrawList& list) {
 }
 
 void SdlFrameRenderer::draw(const DrawList& list) {
-    takeFromWorker(kTextureBudgetSeconds);
+    if (!groundFirst_) takeFromWorker(kTextureBudgetSeconds);
     render(list);
     remember(list);
 }
 
 bool SdlFrameRenderer::drawIfChanged(const DrawList& list) {
-    takeFromWorker(kTextureBudgetSeconds);
+    // A ground-first frame takes its ground alone (render); the rest waits for the next.
+    if (!groundFirst_) takeFromWorker(kTextureBudgetSeconds);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     const bool same = outW == shownW_ && outH == shownH_ && sameAsShown(list);
