@@ -292,6 +292,9 @@ bool showFrame(const Options& options, World& world, BackEnd& b, LoopState& s, s
     if (!b.window && !shot) return true;  // offscreen frames are drawn only when needed
     buildDrawList(world, s.drawList);
     if (shot) {
+        // A screenshot shows its frame whole, also the launch's (whose pictures would come in
+        // the frames after).
+        b.renderer->finishPictures();
         b.renderer->draw(s.drawList);
         std::string why;
         if (!b.renderer->savePng(options.screenshotFile, why)) {
