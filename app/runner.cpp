@@ -491,13 +491,15 @@ class FrameLoop {
         if (options_.maxTimeSeconds && world_.time() + kTimeEpsilon >= *options_.maxTimeSeconds)
             return false;
         times_.frameStarts();
-        // Nothing of the first frame waits for the sound: its device opens on a thread of its
-        // own (the mixer library loads with it) while the frames go on, and what the first
-        // frames asked for starts when it is open.
+        // Nothing of the first frame waits for the sound or the labels' font: the sound
+        // device opens on a thread of its own (the mixer library loads with it) and the font's
+        // library loads on another while the frames go on; what the first frames asked to
+        // play starts when the device is open.
         if (b_.audio) {
             if (dataWhole()) b_.audio->openDeviceSoon();
             b_.audio->poll();
         }
+        if (b_.window) b_.renderer->preloadFonts();
         double dt = clock_.step();
         if (b_.window && !pollWindow(world_, b_, s_, pause_, dt)) return false;
         if (s_.virtualClock) dt = clock_.step();

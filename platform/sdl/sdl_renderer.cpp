@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_renderer.hpp"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -14,6 +13,7 @@
 #include "platform/sdl/png_io.hpp"
 #include "platform/sdl/svg_check.hpp"
 #include "platform/sdl/svg_raster.hpp"
+#include "platform/sdl/ttf_api.hpp"
 
 namespace al {
 namespace {
@@ -103,11 +103,32 @@ SdlFrameRenderer::SdlFrameRenderer(SDL_Renderer* renderer, SdlRendererSettings s
     // what a scene lets go goes back to the system.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
-    if (TTF_WasInit() == 0 && TTF_Init() != 0)
-        logOnce("ttf", std::string("text is off: ") + TTF_GetError());
+}
+
+void SdlFrameRenderer::preloadFonts() {
+#if !defined(__EMSCRIPTEN__)
+    if (!fontsLoading_.valid() && !ttfTried_)
+        fontsLoading_ = std::async(std::launch::async, [] { ttfApi(); });
+#endif
+}
+
+const TtfApi* SdlFrameRenderer::fonts() {
+    if (!ttfTried_) {
+        ttfTried_ = true;
+        std::string why;
+        ttf_ = ttfApi(&why);
+        if (ttf_ == nullptr)
+            logOnce("ttf", "text is off: " + why);
+        else if (ttf_->WasInit() == 0 && ttf_->Init() != 0) {
+            logOnce("ttf", std::string("text is off: ") + TTF_GetError());
+            ttf_ = nullptr;
+        }
+    }
+    return ttf_;
 }
 
 SdlFrameRenderer::~SdlFrameRenderer() {
+    if (fontsLoading_.valid()) fontsLoading_.wait();
     worker_.reset();  // before the textures: it frees its own surfaces
     for (auto& [name, pic] : pictures_)
         for (Raster& r : pic.rasters) destroy(r);
@@ -115,7 +136,7 @@ SdlFrameRenderer::~SdlFrameRenderer() {
         for (Label& l : sizes)
             if (l.texture != nullptr) SDL_DestroyTexture(l.texture);
     for (auto& [size, f] : fonts_)
-        if (f != nullptr) TTF_CloseFont(f);
+        if (f != nullptr) ttf_->CloseFont(f);
     for (auto& [size, texture] : standIns_)
         if (texture != nullptr) SDL_DestroyTexture(texture);
 }
@@ -272,9 +293,10 @@ SDL_Texture* SdlFrameRenderer::label(std::string_view text, int pixelHeight, int
         labelCount_ = 0;
         it = labels_.end();
     }
+    const TtfApi* ttf = fonts();
     TTF_Font*& font = fonts_[pixelHeight];
-    if (font == nullptr && TTF_WasInit() != 0)
-        font = TTF_OpenFont(settings_.fontFile.string().c_str(), pixelHeight);
+    if (font == nullptr && ttf != nullptr)
+        font = ttf->OpenFont(settings_.fontFile.string().c_str(), pixelHeight);
     if (font == nullptr) {
         logOnce("font", "no font for labels (" + settings_.fontFile.string() + ")");
         return nullptr;
@@ -283,10 +305,11 @@ SDL_Texture* SdlFrameRenderer::label(std::string_view text, int pixelHeight, int
     // Measured before it is drawn: a label too large for a texture would cost its whole
     // picture in memory and then not show.
     int measuredW = 0, measuredH = 0;
-    const bool fits = TTF_SizeUTF8(font, value.c_str(), &measuredW, &measuredH) == 0 &&
+    const bool fits = ttf->SizeUTF8(font, value.c_str(), &measuredW, &measuredH) == 0 &&
                       static_cast<long long>(measuredW) * measuredH <= kMaxLabelPixels;
     SDL_Surface* surface =
-        fits ? TTF_RenderUTF8_Blended(font, value.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+        fits ? ttf->RenderUTF8_Blended(font, value.c_str(), SDL_Color{255, 255, 255, 255})
+             : nullptr;
     if (surface == nullptr)
         logOnce("label:" + value,
                 "label \"" + value.substr(0, 40) + (value.size() > 40 ? "...\"" : "\"") +

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,8 @@ struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace al {
+
+struct TtfApi;
 
 struct SdlRendererSettings {
     std::filesystem::path spritesDir;                      // <image>.svg
@@ -147,6 +150,9 @@ class SdlFrameRenderer final : public FrameRenderer {
     // Lets go of every raster that is neither in `keep` at its size nor in the frame on
     // screen: the textures of scenes no longer shown.
     void release(const std::vector<PictureRequest>& keep);
+    // Loads the label font's library on a thread of its own, so that the first label does
+    // not wait for it (where there are no threads it is linked: nothing to do).
+    void preloadFonts();
     // The page: rasterises queued pictures for up to `seconds` (between frames).
     void rasteriseFor(double seconds);
     // Waits for every queued picture and makes its texture (tests, benchmarks).
@@ -218,6 +224,9 @@ class SdlFrameRenderer final : public FrameRenderer {
     SDL_Texture* standIn(int w, int h);   // a control's shape where its picture failed; cached
     void fillQuad(const DrawItem& item);  // a Rect item
     SDL_Texture* label(std::string_view text, int pixelHeight, int& w, int& h);
+    // The label font's library, loaded and started at the first label (its fault told once);
+    // null: text is off.
+    const TtfApi* fonts();
     void logOnce(const std::string& key, const std::string& text);
     void destroy(Raster& r);
 
@@ -236,7 +245,10 @@ class SdlFrameRenderer final : public FrameRenderer {
     };
     std::map<std::string, std::vector<Label>, std::less<>> labels_;
     std::size_t labelCount_ = 0;
-    std::map<int, TTF_Font*> fonts_;
+    std::map<int, TTF_Font*> fonts_;  // opened through ttf_
+    const TtfApi* ttf_ = nullptr;
+    bool ttfTried_ = false;
+    std::future<void> fontsLoading_;  // preloadFonts()
     std::set<std::string> reported_;
     std::map<std::pair<int, int>, SDL_Texture*> standIns_;  // by w x h
 
