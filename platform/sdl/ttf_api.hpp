@@ -1,8 +1,8 @@
 // The label font library's functions the game calls (SDL2_ttf). With AL_TTF_AT_RUNTIME (the
 // Linux desktop) the library is opened at run time, and FreeType, HarfBuzz and GLib with it:
 // linked, they stand in the scope every library loaded later looks its symbols up in, and the
-// GL driver the window loads (LLVM's tens of thousands of symbols) takes about 10 ms longer
-// to load. Elsewhere it is linked.
+// GL driver the window loads (LLVM's tens of thousands of symbols) looks past them for each,
+// about a millisecond of the launch. Elsewhere it is linked.
 #pragma once
 
 #include <SDL_ttf.h>
