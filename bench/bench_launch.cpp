@@ -75,6 +75,10 @@ Timing timedRun(const std::vector<std::string>& argv) {
     int status = 0;
     waitpid(pid, &status, 0);
     const auto end = std::chrono::steady_clock::now();
+    // The kernel may finish unmapping a process's memory on a worker of its own after the
+    // parent was told of its exit (some milliseconds of work): the next run starts once
+    // that is done, not on top of it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !signalled) return t;
     t.firstFrameMs = std::chrono::duration<double, std::milli>(shown - start).count();
     t.exitMs = std::chrono::duration<double, std::milli>(end - start).count();
