@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/file_limits.hpp"
+#include "platform/sdl/runtime_library.hpp"
 #include "platform/sound_files.hpp"
 
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -63,7 +64,8 @@ void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 void quietSoundLibrary() {
 #if defined(__linux__) && !defined(__ANDROID__)
     static const bool done = [] {
-        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        std::string ignored;  // without it there is nothing to quiet
+        void* lib = openRuntimeLibrary("libasound.so.2", ignored);
         if (lib == nullptr) return false;
         using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
         using SetHandler = int (*)(Handler);
@@ -83,9 +85,10 @@ struct LoadedMixer {
 LoadedMixer loadMixer() {
     LoadedMixer out;
 #if AL_MIXER_AT_RUNTIME
-    void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    std::string why;
+    void* lib = openRuntimeLibrary("libSDL2_mixer-2.0.so.0", why);
     if (lib == nullptr) {
-        out.error = std::string("the mixer library cannot be loaded: ") + dlerror();
+        out.error = "the mixer library cannot be loaded: " + why;
         return out;
     }
     MixerApi api{};

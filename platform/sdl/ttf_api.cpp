@@ -1,11 +1,13 @@
 #include "platform/sdl/ttf_api.hpp"
 
+#include <optional>
+#include <type_traits>
+
+#include "platform/sdl/runtime_library.hpp"
+
 #if AL_TTF_AT_RUNTIME
 #include <dlfcn.h>
 #endif
-
-#include <optional>
-#include <type_traits>
 
 namespace al {
 namespace {
@@ -20,9 +22,10 @@ LoadedTtf loadTtf() {
     TtfApi api{};
     bool whole = true;
 #if AL_TTF_AT_RUNTIME
-    void* lib = dlopen("libSDL2_ttf-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    std::string why;
+    void* lib = openRuntimeLibrary("libSDL2_ttf-2.0.so.0", why);
     if (lib == nullptr) {
-        out.error = std::string("the font library cannot be loaded: ") + dlerror();
+        out.error = "the font library cannot be loaded: " + why;
         return out;
     }
     auto take = [&](auto& fn, const char* name) {
