@@ -169,6 +169,13 @@ SdlFrameRenderer::PictureMap::iterator SdlFrameRenderer::entry(std::string_view 
 
 const SdlFrameRenderer::Raster* SdlFrameRenderer::picture(std::string_view image, int w, int h,
                                                           bool now) {
+    // Asked of the worker before it was this renderer's (the launch's prefetch): it comes with
+    // its text, which is not read here meanwhile.
+    if (!now && worker_ && pictures_.find(image) == pictures_.end() &&
+        worker_->asked(image, w, h)) {
+        incomplete_ = true;
+        return nullptr;
+    }
     auto it = entry(image);
     Picture& pic = it->second;
     for (Raster& r : pic.rasters)
@@ -531,13 +538,14 @@ void SdlFrameRenderer::prepare(const std::vector<PictureRequest>& wanted) {
     const Letterbox box = outputBox();
     for (const PictureRequest& r : wanted) {
         const int w = rasterSize(r.widthUnits, box), h = rasterSize(r.heightUnits, box);
+        // Asked of the worker before it was this renderer's (the launch's prefetch): coming.
+        if (pictures_.find(r.image) == pictures_.end() && worker_->asked(r.image, w, h)) continue;
         auto it = entry(r.image);
         Picture& pic = it->second;
         const bool known = std::any_of(pic.rasters.begin(), pic.rasters.end(),
                                        [&](const Raster& x) { return x.w == w && x.h == h; });
         const bool queued =
             std::find(pic.queued.begin(), pic.queued.end(), std::pair{w, h}) != pic.queued.end();
-        // Asked of the worker before it was this renderer's (the launch's prefetch): coming.
         if (known || queued || pic.svg.empty() || !pic.fault.empty() ||
             worker_->asked(r.image, w, h))
             continue;
@@ -644,7 +652,8 @@ void SdlFrameRenderer::render(const DrawList& list) {
     // list's order, the top one last.
     const float pxPerUnit = kPixelsPerUnit * box_.scale;
     placed_.clear();
-    bool ground = std::exchange(groundFirst_, false);
+    const bool groundFrame = std::exchange(groundFirst_, false);
+    bool ground = groundFrame;
     for (const DrawItem& item : list.items) {
         const float sx = std::hypot(item.a, item.b);
         if (sx <= 0) continue;
@@ -657,6 +666,10 @@ void SdlFrameRenderer::render(const DrawList& list) {
             const WindowPoint centre = worldToWindow(box_, item.tx, item.ty);
             p.angle = -std::atan2(item.b, item.a) * 180.0 / 3.14159265358979;
             if (item.kind == DrawItem::Kind::Text) {
+                if (groundFrame) {  // not the ground: the next frame draws it
+                    incomplete_ = true;
+                    continue;
+                }
                 int tw = 0, th = 0;
                 p.texture = label(item.image, sizeStep(hPx), tw, th);
                 if (p.texture == nullptr || th == 0) continue;
