@@ -161,7 +161,7 @@ struct BackEnd {
 
 // Opens the window unless headless was asked for or there is no display. Opening it takes the
 // better part of the launch, so the first scene's pictures are rasterised meanwhile on the
-// picture worker, and the mixer library is loaded on a worker of its own.
+// picture worker.
 void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererSettings& drawing,
                 BackEnd& b, std::unique_ptr<PictureWorker>& pictures, std::ostream& logStream) {
     if (options.headless) return;
@@ -169,12 +169,17 @@ void openWindow(const Options& options, SceneLibrary& scenes, const SdlRendererS
     ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     const WindowSettings shape{.fullscreen = options.fullscreen};
 #if !defined(__EMSCRIPTEN__)
-    SdlAudio::preload();  // the mixer library loads meanwhile, off the path to the first frame
     pictures = std::make_unique<PictureWorker>(drawing.spritesDir, PictureWorker::Mode::Thread);
     std::string ignored;  // a fault in the scene is reported when it loads
-    if (const SceneData* first = scenes.get(options.scene, ignored))
-        pictures->addAll(scenePictures(*first), fitDesignScreen(static_cast<float>(shape.width),
-                                                                static_cast<float>(shape.height)));
+    if (const SceneData* first = scenes.get(options.scene, ignored)) {
+        // The largest first: the ground, which the first frame waits for.
+        std::vector<PictureRequest> wanted = scenePictures(*first);
+        std::stable_sort(wanted.begin(), wanted.end(), [](const auto& x, const auto& y) {
+            return x.widthUnits * x.heightUnits > y.widthUnits * y.heightUnits;
+        });
+        pictures->addAll(wanted, fitDesignScreen(static_cast<float>(shape.width),
+                                                 static_cast<float>(shape.height)));
+    }
 #else
     // A page has no worker threads: its pictures are rasterised between frames, and its
     // window takes the page's size, not the shape's.
@@ -199,16 +204,16 @@ bool openBackEnd(const Options& options, const std::filesystem::path& assets, Sc
     openWindow(options, scenes, drawing, b, pictures, err);  // its notice goes with the errors
     if (b.window) {
         // The renderer first: it sets the video library's hints, which are not guarded, and
-        // the sound starts the audio thread that reads them. Without its sounds yet (the page
-        // before its second data file), the device opens when they come (GameRun::dataArrived).
+        // the sound starts the audio thread that reads them. The device opens once the first
+        // frame is on the screen (FrameLoop::frame), a page's once its sounds have come too
+        // (GameRun::dataArrived).
         b.renderer.emplace(b.window->renderer(), drawing, &errors);
-        b.audio.emplace(defaultSoundsDir(), &errors, !dataWhole());
-        // The first frame waits for the launch's pictures; later ones never wait. A page has
-        // made none ahead: its first frame waits for the background alone.
+        b.audio.emplace(defaultSoundsDir(), &errors, true);
+        // The first frame waits for its background alone (made meanwhile on the desktop, in
+        // the frame in a page); the launch's other pictures come in the frames after it, and
+        // no frame after waits for a picture.
         b.renderer->useWorker(std::move(pictures));
-#if defined(__EMSCRIPTEN__)
         b.renderer->groundFirst();
-#endif
     } else if (!options.screenshotFile.empty()) {
         // A screenshot's frame rasterises what it shows itself: it is drawn whole.
         std::string why;
@@ -289,6 +294,9 @@ bool showFrame(const Options& options, World& world, BackEnd& b, LoopState& s, s
     if (!b.window && !shot) return true;  // offscreen frames are drawn only when needed
     buildDrawList(world, s.drawList);
     if (shot) {
+        // A screenshot shows its frame whole, also the launch's (whose pictures would come in
+        // the frames after).
+        b.renderer->finishPictures();
         b.renderer->draw(s.drawList);
         std::string why;
         if (!b.renderer->savePng(options.screenshotFile, why)) {
@@ -486,6 +494,15 @@ class FrameLoop {
         if (options_.maxTimeSeconds && world_.time() + kTimeEpsilon >= *options_.maxTimeSeconds)
             return false;
         times_.frameStarts();
+        // Nothing of the first frame waits for the sound or the labels' font: the sound
+        // device opens on a thread of its own (the mixer library loads with it) and the font's
+        // library loads on another while the frames go on; what the first frames asked to
+        // play starts when the device is open.
+        if (b_.audio) {
+            if (dataWhole()) b_.audio->openDeviceSoon();
+            b_.audio->poll();
+        }
+        if (b_.window) b_.renderer->preloadFonts();
         double dt = clock_.step();
         if (b_.window && !pollWindow(world_, b_, s_, pause_, dt)) return false;
         if (s_.virtualClock) dt = clock_.step();

@@ -3,9 +3,11 @@
 // picture (bare_picture). Each is started as a fresh process, in turn, and timed from spawn to
 // the moment it reports its first frame on screen (a byte on fd 3, see AL_FIRST_FRAME_FD),
 // and to its exit; the game runs with --max-time 0, so it quits after that frame.
-// Without a display it starts its own Xvfb. Targets against bare_window: first frame at most
-// 1.10 times, exit at most 1.20 times. Prints the figures; exits 0 whatever they are (a
-// benchmark, not a test). With --json FILE it writes them there too (for make bench's table).
+// Without a display it starts its own Xvfb. Targets against bare_picture: first frame and exit
+// each at most 1.10 times. Prints the medians with their spread (the middle half of the runs);
+// exits 0 whatever they are (a benchmark, not a test). With --json FILE it writes them there
+// too (for make bench's table). On a shared machine, pin it and what it starts to two cores
+// and put them ahead of the other work there (README, "Benchmarks"):
 //
 //   bench_launch [RUNS] [--json FILE] [-- game arguments]   (the game starts in its title)
 #include <fcntl.h>
@@ -73,6 +75,10 @@ Timing timedRun(const std::vector<std::string>& argv) {
     int status = 0;
     waitpid(pid, &status, 0);
     const auto end = std::chrono::steady_clock::now();
+    // The kernel may finish unmapping a process's memory on a worker of its own after the
+    // parent was told of its exit (some milliseconds of work): the next run starts once
+    // that is done, not on top of it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !signalled) return t;
     t.firstFrameMs = std::chrono::duration<double, std::milli>(shown - start).count();
     t.exitMs = std::chrono::duration<double, std::milli>(end - start).count();
@@ -84,10 +90,20 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// "median ms [first quartile-third quartile]"
+std::string spread(std::vector<double> v) {
+    if (v.empty()) return "-";
+    std::sort(v.begin(), v.end());
+    char text[64];
+    std::snprintf(text, sizeof text, "%6.1f ms [%5.1f-%5.1f]", v[v.size() / 2], v[v.size() / 4],
+                  v[v.size() * 3 / 4]);
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = 15;
+    int runs = 21;
     std::vector<std::string> game{AL_GAME_BINARY, "--max-time", "0"};
     std::string jsonFile;
     int i = 1;
@@ -139,13 +155,21 @@ int main(int argc, char** argv) {
     const double b = median(base), g = median(ours), p = pic.empty() ? 0 : median(pic);
     const double be = median(baseExit), ge = median(oursExit),
                  pe = picExit.empty() ? 0 : median(picExit);
-    std::printf("launch to first presented frame, median of %d runs (to exit in brackets)\n", runs);
-    std::printf("  bare SDL2 window          %8.1f ms   (%6.1f ms)\n", b, be);
-    std::printf("  bare window + a picture   %8.1f ms   (%6.1f ms)\n", p, pe);
-    std::printf("  assemblyline              %8.1f ms   (%6.1f ms)\n", g, ge);
-    std::printf("  ratio to the bare window  %8.2f x   (%6.2f x)   targets <= 1.10 x (<= 1.20 x)\n",
-                g / b, ge / be);
-    if (p > 0) std::printf("  ratio to window + picture %8.2f x   (%6.2f x)\n", g / p, ge / pe);
+    std::printf(
+        "launch, median of %d alternating runs [middle half]: to the first presented frame"
+        " | to exit\n",
+        runs);
+    std::printf("  bare SDL2 window          %s | %s\n", spread(base).c_str(),
+                spread(baseExit).c_str());
+    std::printf("  bare window + a picture   %s | %s\n", spread(pic).c_str(),
+                spread(picExit).c_str());
+    std::printf("  assemblyline              %s | %s\n", spread(ours).c_str(),
+                spread(oursExit).c_str());
+    std::printf("  ratio to the bare window  %6.2f x | %6.2f x\n", g / b, ge / be);
+    if (p > 0)
+        std::printf(
+            "  ratio to window + picture %6.2f x | %6.2f x   targets <= 1.10 x | <= 1.10 x\n",
+            g / p, ge / pe);
     if (!jsonFile.empty())
         if (FILE* f = std::fopen(jsonFile.c_str(), "w")) {
             std::fprintf(f,

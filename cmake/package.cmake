@@ -1,8 +1,9 @@
 # The Debian package `make package` makes with CPack (cpack --config CPackConfig.cmake in the
 # build tree): the game in /usr/games, its data in /usr/share/assemblyline (the game looks for
 # it in ../share/assemblyline from its own folder, so any prefix works), a menu entry and its
-# icons. Its dependencies: the libraries dpkg-shlibdeps finds in the stripped game, and the two
-# it opens at run time, which that scan cannot see (the mixer, and ALSA for quieting it).
+# icons. Its dependencies: the libraries dpkg-shlibdeps finds in the stripped game, and the
+# three it opens at run time, which that scan cannot see (the mixer, the label font's library,
+# and ALSA for quieting the mixer).
 
 # The package's build (the package preset) is made small: besides -Os, every function and
 # datum in its own section and the unused ones dropped at link; the game's logic is cheap and
@@ -66,5 +67,5 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6), libasound2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6), libsdl2-ttf-2.0-0 (>= 2.20), libasound2")
 include(CPack)

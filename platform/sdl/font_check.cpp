@@ -1,42 +1,44 @@
 #include "platform/sdl/font_check.hpp"
 
-#include <SDL_ttf.h>
-
 #include <cstring>
+
+#include "platform/sdl/ttf_api.hpp"
 
 namespace al {
 
 bool glyphsLacking(const std::filesystem::path& file, const std::set<char32_t>& characters,
                    std::vector<char32_t>& lacking, std::string& error) {
-    if (TTF_Init() != 0) {  // counted: the renderer's own use is left as it was
+    const TtfApi* ttf = ttfApi(&error);
+    if (ttf == nullptr) return false;
+    if (ttf->Init() != 0) {  // counted: the renderer's own use is left as it was
         error = TTF_GetError();
         return false;
     }
-    TTF_Font* font = TTF_OpenFont(file.string().c_str(), 16);
+    TTF_Font* font = ttf->OpenFont(file.string().c_str(), 16);
     if (font == nullptr) {
         error = file.string() + ": " + TTF_GetError();
-        TTF_Quit();
+        ttf->Quit();
         return false;
     }
     for (char32_t c : characters)
-        if (TTF_GlyphIsProvided32(font, static_cast<Uint32>(c)) == 0) lacking.push_back(c);
-    TTF_CloseFont(font);
-    TTF_Quit();
+        if (ttf->GlyphIsProvided32(font, static_cast<Uint32>(c)) == 0) lacking.push_back(c);
+    ttf->CloseFont(font);
+    ttf->Quit();
     return true;
 }
 
 namespace {
 
 // The label as the renderer makes it, converted to one pixel format; null with `error` set.
-SDL_Surface* drawLabel(const std::filesystem::path& file, const std::string& text, int pixelHeight,
-                       std::string& error) {
-    TTF_Font* font = TTF_OpenFont(file.string().c_str(), pixelHeight);
+SDL_Surface* drawLabel(const TtfApi& ttf, const std::filesystem::path& file,
+                       const std::string& text, int pixelHeight, std::string& error) {
+    TTF_Font* font = ttf.OpenFont(file.string().c_str(), pixelHeight);
     if (font == nullptr) {
         error = file.string() + ": " + TTF_GetError();
         return nullptr;
     }
-    SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-    TTF_CloseFont(font);
+    SDL_Surface* drawn = ttf.RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    ttf.CloseFont(font);
     if (drawn == nullptr) {
         error = file.string() + ": " + TTF_GetError();
         return nullptr;
@@ -61,12 +63,14 @@ bool samePixels(const SDL_Surface* x, const SDL_Surface* y) {
 
 bool drawsAlike(const std::filesystem::path& a, const std::filesystem::path& b,
                 const std::string& text, int pixelHeight, std::string& error) {
-    if (TTF_Init() != 0) {
+    const TtfApi* ttf = ttfApi(&error);
+    if (ttf == nullptr) return false;
+    if (ttf->Init() != 0) {
         error = TTF_GetError();
         return false;
     }
-    SDL_Surface* x = drawLabel(a, text, pixelHeight, error);
-    SDL_Surface* y = x == nullptr ? nullptr : drawLabel(b, text, pixelHeight, error);
+    SDL_Surface* x = drawLabel(*ttf, a, text, pixelHeight, error);
+    SDL_Surface* y = x == nullptr ? nullptr : drawLabel(*ttf, b, text, pixelHeight, error);
     const bool alike = y != nullptr && samePixels(x, y);
     if (y != nullptr && !alike)
         error = "\"" + text + "\" at " + std::to_string(pixelHeight) +
@@ -74,7 +78,7 @@ bool drawsAlike(const std::filesystem::path& a, const std::filesystem::path& b,
                 std::to_string(y->w) + "x" + std::to_string(y->h);
     if (x != nullptr) SDL_FreeSurface(x);
     if (y != nullptr) SDL_FreeSurface(y);
-    TTF_Quit();
+    ttf->Quit();
     return alike;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/file_limits.hpp"
+#include "platform/sdl/runtime_library.hpp"
 #include "platform/sound_files.hpp"
 
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -22,8 +23,9 @@
 namespace al {
 
 // The mixer's functions the game calls. With AL_MIXER_AT_RUNTIME the library is opened at
-// run time (see SdlAudio::preload): it and the codec libraries it brings are about a fifth
-// of the shared libraries the game loads, and loading them before main() delays the window.
+// run time, when the device opens (see SdlAudio::openDeviceSoon): it and the codec libraries
+// it brings are about a fifth of the shared libraries the game loads, and loading them before
+// main() delays the window.
 struct MixerApi {
     decltype(&Mix_OpenAudio) OpenAudio;
     decltype(&Mix_QuerySpec) QuerySpec;
@@ -62,7 +64,8 @@ void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 void quietSoundLibrary() {
 #if defined(__linux__) && !defined(__ANDROID__)
     static const bool done = [] {
-        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        std::string ignored;  // without it there is nothing to quiet
+        void* lib = openRuntimeLibrary("libasound.so.2", ignored);
         if (lib == nullptr) return false;
         using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
         using SetHandler = int (*)(Handler);
@@ -82,9 +85,10 @@ struct LoadedMixer {
 LoadedMixer loadMixer() {
     LoadedMixer out;
 #if AL_MIXER_AT_RUNTIME
-    void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    std::string why;
+    void* lib = openRuntimeLibrary("libSDL2_mixer-2.0.so.0", why);
     if (lib == nullptr) {
-        out.error = std::string("the mixer library cannot be loaded: ") + dlerror();
+        out.error = "the mixer library cannot be loaded: " + why;
         return out;
     }
     MixerApi api{};
@@ -129,12 +133,10 @@ LoadedMixer loadMixer() {
     return out;
 }
 
-std::mutex gMixerMutex;
-std::shared_future<LoadedMixer> gMixer;
-
+// Loaded once, by the first device to open, whichever thread opens it.
 const LoadedMixer& mixer() {
-    SdlAudio::preload();
-    return gMixer.get();
+    static const LoadedMixer loaded = loadMixer();
+    return loaded;
 }
 
 // A device that is closing: the close waits for the audio thread, which sleeps out twice a
@@ -372,31 +374,21 @@ std::string musicLoopFault(std::string_view fileBytes) {
     return {};
 }
 
-void SdlAudio::preload() {
-    std::lock_guard lock(gMixerMutex);
-#if defined(__EMSCRIPTEN__)
-    // A page has no threads: the (linked) mixer is taken where it is first needed.
-    if (!gMixer.valid()) gMixer = std::async(std::launch::deferred, loadMixer).share();
-#else
-    if (!gMixer.valid()) gMixer = std::async(std::launch::async, loadMixer).share();
-#endif
-}
-
 SdlAudio::SdlAudio(std::filesystem::path soundsDir, LogSink* log, bool deferred)
     : dir_(std::move(soundsDir)), log_(log) {
     if (!deferred) openDevice();
 }
 
-void SdlAudio::openDevice() {
-    if (opened_) return;
-    opened_ = true;
+// Touches no member: it may run on a thread of its own while the game plays on.
+SdlAudio::Opening SdlAudio::openNow() {
+    Opening out;
     quietSoundLibrary();
     const LoadedMixer& m = mixer();
     if (!m.api) {
-        if (log_ != nullptr) log_->line(LogLevel::Error, "no sound: " + m.error);
-        return;
+        out.error = "no sound: " + m.error;
+        return out;
     }
-    mix_ = &*m.api;
+    out.mix = &*m.api;
     {
         PendingClose& p = pendingClose();
         std::unique_lock lock(p.mutex);
@@ -405,22 +397,56 @@ void SdlAudio::openDevice() {
     // The audio subsystem is started once and kept: quitting it at the end would wait for the
     // closing device, which is what the close on its own thread spares.
     static const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (!started || mix_->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        if (log_ != nullptr)
-            log_->line(LogLevel::Error, std::string("no sound: ") + SDL_GetError());
-        return;
+    if (!started || out.mix->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        out.error = std::string("no sound: ") + SDL_GetError();
+        return out;
     }
+    out.open = true;
+    out.channels = out.mix->AllocateChannels(32);
+    return out;
+}
+
+void SdlAudio::openDevice() {
+    if (opening_.valid()) take(opening_.get());
+    if (opened_) return;
+    take(openNow());
+}
+
+void SdlAudio::openDeviceSoon() {
+#if defined(__EMSCRIPTEN__)
+    openDevice();
+#else
+    if (opened_ || opening_.valid()) return;
+    opening_ = std::async(std::launch::async, &SdlAudio::openNow);
+#endif
+}
+
+void SdlAudio::poll() {
+    if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        take(opening_.get());
+}
+
+void SdlAudio::take(Opening opened) {
+    opened_ = true;
+    mix_ = opened.mix;
+    if (!opened.error.empty() && log_ != nullptr) log_->line(LogLevel::Error, opened.error);
+    if (!opened.open) return;
     open_ = true;
-    allocated_ = mix_->AllocateChannels(32);
+    allocated_ = opened.channels;
     // What was asked for meanwhile, under the pause and mute set meanwhile.
-    std::map<std::uint64_t, std::string> loops;
-    loops.swap(waitingLoops_);
-    for (const auto& [channel, clip] : loops) play(channel, clip, true);
+    std::map<std::uint64_t, Waiting> waiting;
+    waiting.swap(waiting_);
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& [channel, w] : waiting)
+        if (w.loop ||
+            std::chrono::duration<double>(now - w.asked).count() <= kShortSoundWaitSeconds)
+            play(channel, w.clip, w.loop);
     if (waitingMusic_) playMusic(*waitingMusic_);
     waitingMusic_.reset();
 }
 
 SdlAudio::~SdlAudio() {
+    if (opening_.valid()) take(opening_.get());
     if (!open_) return;
     // Halting takes the audio lock: once done, the mixer reads none of the sounds freed here.
     mix_->HaltChannel(-1);
@@ -510,12 +536,8 @@ int SdlAudio::mixerChannel(std::uint64_t channel) {
 }
 
 void SdlAudio::play(std::uint64_t channel, std::string_view clip, bool loop) {
-    if (!opened_) {
-        if (loop)
-            waitingLoops_[channel] = clip;
-        else
-            waitingLoops_.erase(channel);  // the channel plays the new clip instead
-    }
+    // The channel plays the new clip instead of one that waited.
+    if (!opened_) waiting_[channel] = {std::string(clip), loop, std::chrono::steady_clock::now()};
     if (!open_) return;
     Mix_Chunk* c = chunk(clip);
     if (c == nullptr) return;
@@ -526,7 +548,7 @@ void SdlAudio::play(std::uint64_t channel, std::string_view clip, bool loop) {
 }
 
 void SdlAudio::stop(std::uint64_t channel) {
-    waitingLoops_.erase(channel);
+    waiting_.erase(channel);
     if (!open_) return;
     if (auto it = channels_.find(channel); it != channels_.end()) mix_->HaltChannel(it->second);
 }

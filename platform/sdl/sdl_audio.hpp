@@ -3,8 +3,10 @@
 // Ogg Vorbis as tools/soundgen makes every clip.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -50,19 +52,18 @@ std::string musicLoopFault(std::string_view fileBytes);
 
 class SdlAudio final : public AudioOut {
    public:
-    // Starts loading the mixer library on a worker thread, so that it loads while the window
-    // opens; the constructor waits for it (and loads it itself without a preload).
-    static void preload();
-
     // Opens the audio device; without one (or with the dummy driver) the game plays silent.
-    // `deferred`: not yet, but at openDevice() (a page opens it once its first frame is
-    // drawn and its sounds have arrived). Until then the music and the looping sounds asked
-    // for are remembered, and start when the device opens; a short sound asked meanwhile is
-    // not heard (it would come late).
+    // `deferred`: not yet, but at openDevice() or openDeviceSoon() (a window opens it once its
+    // first frame is on the screen, a page once its sounds have arrived too). Until then the
+    // music and the looping sounds asked for are remembered, and start when the device opens;
+    // so does a short sound asked at most kShortSoundWaitSeconds before (an older one would
+    // come late, and is not heard).
     SdlAudio(std::filesystem::path soundsDir, LogSink* log, bool deferred = false);
     // Stops every sound at once; the device itself closes on a thread of its own, so the
-    // game's exit does not wait for the audio thread's last buffer.
+    // game's exit does not wait for the audio thread's last buffer. A device still being
+    // opened (openDeviceSoon) is waited for, then closed so.
     ~SdlAudio() override;
+    static constexpr double kShortSoundWaitSeconds = 0.25;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
@@ -74,6 +75,13 @@ class SdlAudio final : public AudioOut {
     void mute(bool muted) override;
     // Opens a deferred device; nothing once it was opened (or failed to).
     void openDevice();
+    // Opens a deferred device on a thread of its own, the mixer library's load with it
+    // (some tens of milliseconds), while the frames go on; poll() takes it once it is open
+    // (where there are no threads: at once, as openDevice). Nothing once asked.
+    void openDeviceSoon();
+    // Once a device opened by openDeviceSoon() is open, takes it and starts what was asked
+    // for meanwhile. Called once a frame; nothing otherwise.
+    void poll();
     bool open() const { return open_; }
 
     // What the mixer does now with the music and with one sound source's channel (reports
@@ -93,6 +101,15 @@ class SdlAudio final : public AudioOut {
         std::uint8_t* buffer = nullptr;  // as decoded; a loop plays a part of it
         std::uint32_t bufferBytes = 0;
     };
+    // What opening the device came to; made on whichever thread opens it, taken on the game's.
+    struct Opening {
+        const MixerApi* mix = nullptr;
+        bool open = false;
+        int channels = 0;
+        std::string error;  // why there is no sound
+    };
+    static Opening openNow();
+    void take(Opening opened);
     std::filesystem::path fileOf(std::string_view clip) const;
     Mix_Chunk* chunk(std::string_view clip);
     int mixerChannel(std::uint64_t channel);
@@ -101,10 +118,16 @@ class SdlAudio final : public AudioOut {
     LogSink* log_;
     const MixerApi* mix_ = nullptr;
     bool open_ = false;
-    bool opened_ = false;  // openDevice() ran (open_ says whether it worked)
-    // Asked for before a deferred device opened: the track, and the looping sounds by channel.
+    bool opened_ = false;           // the device was opened or failed to (open_ says which)
+    std::future<Opening> opening_;  // under way on its own thread (openDeviceSoon)
+    // Asked for before a deferred device opened: the track, and the sounds by channel.
+    struct Waiting {
+        std::string clip;
+        bool loop = false;
+        std::chrono::steady_clock::time_point asked;
+    };
     std::optional<std::string> waitingMusic_;
-    std::map<std::uint64_t, std::string> waitingLoops_;
+    std::map<std::uint64_t, Waiting> waiting_;
     std::map<std::string, Sound, std::less<>> chunks_;
     std::map<std::uint64_t, int> channels_;
     int allocated_ = 0;

@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_renderer.hpp"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -14,6 +13,7 @@
 #include "platform/sdl/png_io.hpp"
 #include "platform/sdl/svg_check.hpp"
 #include "platform/sdl/svg_raster.hpp"
+#include "platform/sdl/ttf_api.hpp"
 
 namespace al {
 namespace {
@@ -103,11 +103,32 @@ SdlFrameRenderer::SdlFrameRenderer(SDL_Renderer* renderer, SdlRendererSettings s
     // what a scene lets go goes back to the system.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
-    if (TTF_WasInit() == 0 && TTF_Init() != 0)
-        logOnce("ttf", std::string("text is off: ") + TTF_GetError());
+}
+
+void SdlFrameRenderer::preloadFonts() {
+#if !defined(__EMSCRIPTEN__)
+    if (!fontsLoading_.valid() && !ttfTried_)
+        fontsLoading_ = std::async(std::launch::async, [] { ttfApi(); });
+#endif
+}
+
+const TtfApi* SdlFrameRenderer::fonts() {
+    if (!ttfTried_) {
+        ttfTried_ = true;
+        std::string why;
+        ttf_ = ttfApi(&why);
+        if (ttf_ == nullptr)
+            logOnce("ttf", "text is off: " + why);
+        else if (ttf_->WasInit() == 0 && ttf_->Init() != 0) {
+            logOnce("ttf", std::string("text is off: ") + TTF_GetError());
+            ttf_ = nullptr;
+        }
+    }
+    return ttf_;
 }
 
 SdlFrameRenderer::~SdlFrameRenderer() {
+    if (fontsLoading_.valid()) fontsLoading_.wait();
     worker_.reset();  // before the textures: it frees its own surfaces
     for (auto& [name, pic] : pictures_)
         for (Raster& r : pic.rasters) destroy(r);
@@ -115,7 +136,7 @@ SdlFrameRenderer::~SdlFrameRenderer() {
         for (Label& l : sizes)
             if (l.texture != nullptr) SDL_DestroyTexture(l.texture);
     for (auto& [size, f] : fonts_)
-        if (f != nullptr) TTF_CloseFont(f);
+        if (f != nullptr) ttf_->CloseFont(f);
     for (auto& [size, texture] : standIns_)
         if (texture != nullptr) SDL_DestroyTexture(texture);
 }
@@ -148,6 +169,13 @@ SdlFrameRenderer::PictureMap::iterator SdlFrameRenderer::entry(std::string_view 
 
 const SdlFrameRenderer::Raster* SdlFrameRenderer::picture(std::string_view image, int w, int h,
                                                           bool now) {
+    // Asked of the worker before it was this renderer's (the launch's prefetch): it comes with
+    // its text, which is not read here meanwhile.
+    if (!now && worker_ && pictures_.find(image) == pictures_.end() &&
+        worker_->asked(image, w, h)) {
+        incomplete_ = true;
+        return nullptr;
+    }
     auto it = entry(image);
     Picture& pic = it->second;
     for (Raster& r : pic.rasters)
@@ -156,10 +184,25 @@ const SdlFrameRenderer::Raster* SdlFrameRenderer::picture(std::string_view image
             return &r;
         }
     const bool drawable = !pic.svg.empty() && pic.fault.empty();
-    if (drawable && worker_ && now && worker_->cancel(image, w, h))
-        std::erase(pic.queued, std::pair{w, h});
-    const bool waiting = std::find(pic.queued.begin(), pic.queued.end(), std::pair{w, h}) !=
-                         pic.queued.end();  // under way on the worker: it comes soon
+    if (drawable && worker_ && now) {
+        PictureWorker::Result r;
+        bool onCaller = false;
+        if (worker_->take(image, w, h, r, onCaller)) {
+            if (onCaller) ++stats_.mainThreadRasters;
+            if (r.svg == pic.svg) {
+                addRaster(pic, it->first, r);
+                pic.rasters.back().lastFrame = frame_;
+                return &pic.rasters.back();
+            }
+            if (r.surface != nullptr) SDL_FreeSurface(r.surface);  // of a text since replaced
+            std::erase(pic.queued, std::pair{w, h});
+        }
+    }
+    // Under way on the worker (asked for by this renderer, or before it had the worker): it
+    // comes soon.
+    const bool waiting =
+        std::find(pic.queued.begin(), pic.queued.end(), std::pair{w, h}) != pic.queued.end() ||
+        (drawable && worker_ && !now && worker_->asked(image, w, h));
     if (drawable && worker_ && (!now || waiting)) {
         // Asked for once; meanwhile the nearest size of the same picture stands in.
         if (!waiting) {
@@ -257,9 +300,10 @@ SDL_Texture* SdlFrameRenderer::label(std::string_view text, int pixelHeight, int
         labelCount_ = 0;
         it = labels_.end();
     }
+    const TtfApi* ttf = fonts();
     TTF_Font*& font = fonts_[pixelHeight];
-    if (font == nullptr && TTF_WasInit() != 0)
-        font = TTF_OpenFont(settings_.fontFile.string().c_str(), pixelHeight);
+    if (font == nullptr && ttf != nullptr)
+        font = ttf->OpenFont(settings_.fontFile.string().c_str(), pixelHeight);
     if (font == nullptr) {
         logOnce("font", "no font for labels (" + settings_.fontFile.string() + ")");
         return nullptr;
@@ -268,10 +312,11 @@ SDL_Texture* SdlFrameRenderer::label(std::string_view text, int pixelHeight, int
     // Measured before it is drawn: a label too large for a texture would cost its whole
     // picture in memory and then not show.
     int measuredW = 0, measuredH = 0;
-    const bool fits = TTF_SizeUTF8(font, value.c_str(), &measuredW, &measuredH) == 0 &&
+    const bool fits = ttf->SizeUTF8(font, value.c_str(), &measuredW, &measuredH) == 0 &&
                       static_cast<long long>(measuredW) * measuredH <= kMaxLabelPixels;
     SDL_Surface* surface =
-        fits ? TTF_RenderUTF8_Blended(font, value.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+        fits ? ttf->RenderUTF8_Blended(font, value.c_str(), SDL_Color{255, 255, 255, 255})
+             : nullptr;
     if (surface == nullptr)
         logOnce("label:" + value,
                 "label \"" + value.substr(0, 40) + (value.size() > 40 ? "...\"" : "\"") +
@@ -358,23 +403,53 @@ void PictureWorker::loop() {
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
         ++busy_;
+        underWay_.push_back(job);
         lock.unlock();
         Result made = work(job);
         lock.lock();
         done_.push_back(std::move(made));
+        std::erase_if(underWay_, [&](const Job& j) { return is(j, job.image, job.w, job.h); });
         --busy_;
         changed_.notify_all();
     }
 }
 
-bool PictureWorker::cancel(std::string_view image, int w, int h) {
+bool PictureWorker::take(std::string_view image, int w, int h, Result& out, bool& onCaller) {
+    onCaller = false;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        const auto done = std::find_if(done_.begin(), done_.end(), [&](const Result& r) {
+            return r.image == image && r.w == w && r.h == h;
+        });
+        if (done != done_.end()) {
+            out = std::move(*done);
+            done_.erase(done);
+            return true;
+        }
+        const auto queued = std::find_if(jobs_.begin(), jobs_.end(),
+                                         [&](const Job& j) { return is(j, image, w, h); });
+        if (queued != jobs_.end()) {
+            const Job job = std::move(*queued);
+            jobs_.erase(queued);
+            lock.unlock();
+            out = work(job);
+            onCaller = true;
+            return true;
+        }
+        if (std::none_of(underWay_.begin(), underWay_.end(),
+                         [&](const Job& j) { return is(j, image, w, h); }))
+            return false;
+        changed_.wait(lock);
+    }
+}
+
+bool PictureWorker::asked(std::string_view image, int w, int h) const {
     const std::lock_guard lock(mutex_);
-    const auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) {
-        return j.image == image && j.w == w && j.h == h;
-    });
-    if (it == jobs_.end()) return false;
-    jobs_.erase(it);
-    return true;
+    auto job = [&](const Job& j) { return is(j, image, w, h); };
+    return std::any_of(jobs_.begin(), jobs_.end(), job) ||
+           std::any_of(underWay_.begin(), underWay_.end(), job) ||
+           std::any_of(done_.begin(), done_.end(),
+                       [&](const Result& r) { return r.image == image && r.w == w && r.h == h; });
 }
 
 bool PictureWorker::takeOne(Result& out) {
@@ -418,7 +493,6 @@ Letterbox SdlFrameRenderer::outputBox() const {
 
 void SdlFrameRenderer::useWorker(std::unique_ptr<PictureWorker> worker) {
     worker_ = std::move(worker);
-    if (worker_) finishPictures();
 }
 
 void SdlFrameRenderer::finishPictures() {
@@ -464,13 +538,17 @@ void SdlFrameRenderer::prepare(const std::vector<PictureRequest>& wanted) {
     const Letterbox box = outputBox();
     for (const PictureRequest& r : wanted) {
         const int w = rasterSize(r.widthUnits, box), h = rasterSize(r.heightUnits, box);
+        // Asked of the worker before it was this renderer's (the launch's prefetch): coming.
+        if (pictures_.find(r.image) == pictures_.end() && worker_->asked(r.image, w, h)) continue;
         auto it = entry(r.image);
         Picture& pic = it->second;
         const bool known = std::any_of(pic.rasters.begin(), pic.rasters.end(),
                                        [&](const Raster& x) { return x.w == w && x.h == h; });
         const bool queued =
             std::find(pic.queued.begin(), pic.queued.end(), std::pair{w, h}) != pic.queued.end();
-        if (known || queued || pic.svg.empty() || !pic.fault.empty()) continue;
+        if (known || queued || pic.svg.empty() || !pic.fault.empty() ||
+            worker_->asked(r.image, w, h))
+            continue;
         pic.queued.emplace_back(w, h);
         worker_->add(it->first, w, h, pic.svg);
     }
@@ -527,13 +605,14 @@ void SdlFrameRenderer::remember(const DrawList& list) {
 }
 
 void SdlFrameRenderer::draw(const DrawList& list) {
-    takeFromWorker(kTextureBudgetSeconds);
+    if (!groundFirst_) takeFromWorker(kTextureBudgetSeconds);
     render(list);
     remember(list);
 }
 
 bool SdlFrameRenderer::drawIfChanged(const DrawList& list) {
-    takeFromWorker(kTextureBudgetSeconds);
+    // A ground-first frame takes its ground alone (render); the rest waits for the next.
+    if (!groundFirst_) takeFromWorker(kTextureBudgetSeconds);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     const bool same = outW == shownW_ && outH == shownH_ && sameAsShown(list);
@@ -573,7 +652,8 @@ void SdlFrameRenderer::render(const DrawList& list) {
     // list's order, the top one last.
     const float pxPerUnit = kPixelsPerUnit * box_.scale;
     placed_.clear();
-    bool ground = std::exchange(groundFirst_, false);
+    const bool groundFrame = std::exchange(groundFirst_, false);
+    bool ground = groundFrame;
     for (const DrawItem& item : list.items) {
         const float sx = std::hypot(item.a, item.b);
         if (sx <= 0) continue;
@@ -586,6 +666,10 @@ void SdlFrameRenderer::render(const DrawList& list) {
             const WindowPoint centre = worldToWindow(box_, item.tx, item.ty);
             p.angle = -std::atan2(item.b, item.a) * 180.0 / 3.14159265358979;
             if (item.kind == DrawItem::Kind::Text) {
+                if (groundFrame) {  // not the ground: the next frame draws it
+                    incomplete_ = true;
+                    continue;
+                }
                 int tw = 0, th = 0;
                 p.texture = label(item.image, sizeStep(hPx), tw, th);
                 if (p.texture == nullptr || th == 0) continue;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,8 @@ struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace al {
+
+struct TtfApi;
 
 struct SdlRendererSettings {
     std::filesystem::path spritesDir;                      // <image>.svg
@@ -63,8 +66,12 @@ class PictureWorker {
     void addAll(const std::vector<PictureRequest>& wanted, const Letterbox& box);
     // The oldest job done, without waiting (the caller owns its surface). False: none.
     bool takeOne(Result& out);
-    // Takes back the job for `image` at `w` x `h` if it has not started. True: it was queued.
-    bool cancel(std::string_view image, int w, int h);
+    // The job for `image` at `w` x `h`, done (the caller owns its surface): taken from what is
+    // done, waited for while under way, or done on the caller's thread if it has not started
+    // (`onCaller` then says so). False: no such job was asked for.
+    bool take(std::string_view image, int w, int h, Result& out, bool& onCaller);
+    // Whether a job for `image` at `w` x `h` is queued, under way or done and not yet taken.
+    bool asked(std::string_view image, int w, int h) const;
     // Waits until every job queued so far is done (on the caller's thread when Inline).
     void finish();
     // Inline: does queued jobs until `seconds` have passed, at least one if any is queued.
@@ -81,13 +88,17 @@ class PictureWorker {
     };
     Result work(const Job& job);
     void loop();
+    static bool is(const Job& j, std::string_view image, int w, int h) {
+        return j.image == image && j.w == w && j.h == h;
+    }
 
     std::filesystem::path dir_;
     Mode mode_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> jobs_;
-    int busy_ = 0;  // jobs taken from the queue and not yet in done_
+    int busy_ = 0;               // jobs taken from the queue and not yet in done_
+    std::vector<Job> underWay_;  // those jobs (a thread's)
     std::vector<Result> done_;
     bool stop_ = false;
     std::thread thread_;
@@ -125,12 +136,13 @@ class SdlFrameRenderer final : public FrameRenderer {
 
     // Pictures from now on come from `worker`: a frame never waits for one, it draws a
     // picture at another size meanwhile, or nothing where there is none yet. Without a worker
-    // (offscreen frames) a frame rasterises what it lacks itself. What the worker has done
-    // already (the launch's prefetch) is waited for and taken at once.
+    // (offscreen frames) a frame rasterises what it lacks itself. What the worker was asked
+    // for already (the launch's prefetch) is not asked for again.
     void useWorker(std::unique_ptr<PictureWorker> worker);
     // The next frame drawn waits for its ground alone, the first picture in its list (a
-    // scene's full-screen background): that one is made in the frame if it is not there yet,
-    // the others come from the worker as they are made (a page's first frame).
+    // scene's full-screen background): that one is taken from the worker (waited for if it
+    // is under way there), or made in the frame; the others come from the worker in the
+    // frames after (the launch's first frame: it is on the screen the sooner).
     void groundFirst() { groundFirst_ = true; }
     // Asks for the pictures of `wanted` (a scene's) at the sizes they will be drawn, ahead of
     // the frames that draw them; on the worker when there is one, else at once.
@@ -138,6 +150,9 @@ class SdlFrameRenderer final : public FrameRenderer {
     // Lets go of every raster that is neither in `keep` at its size nor in the frame on
     // screen: the textures of scenes no longer shown.
     void release(const std::vector<PictureRequest>& keep);
+    // Loads the label font's library on a thread of its own, so that the first label does
+    // not wait for it (where there are no threads it is linked: nothing to do).
+    void preloadFonts();
     // The page: rasterises queued pictures for up to `seconds` (between frames).
     void rasteriseFor(double seconds);
     // Waits for every queued picture and makes its texture (tests, benchmarks).
@@ -209,6 +224,9 @@ class SdlFrameRenderer final : public FrameRenderer {
     SDL_Texture* standIn(int w, int h);   // a control's shape where its picture failed; cached
     void fillQuad(const DrawItem& item);  // a Rect item
     SDL_Texture* label(std::string_view text, int pixelHeight, int& w, int& h);
+    // The label font's library, loaded and started at the first label (its fault told once);
+    // null: text is off.
+    const TtfApi* fonts();
     void logOnce(const std::string& key, const std::string& text);
     void destroy(Raster& r);
 
@@ -227,7 +245,10 @@ class SdlFrameRenderer final : public FrameRenderer {
     };
     std::map<std::string, std::vector<Label>, std::less<>> labels_;
     std::size_t labelCount_ = 0;
-    std::map<int, TTF_Font*> fonts_;
+    std::map<int, TTF_Font*> fonts_;  // opened through ttf_
+    const TtfApi* ttf_ = nullptr;
+    bool ttfTried_ = false;
+    std::future<void> fontsLoading_;  // preloadFonts()
     std::set<std::string> reported_;
     std::map<std::pair<int, int>, SDL_Texture*> standIns_;  // by w x h
 

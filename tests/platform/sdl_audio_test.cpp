@@ -66,34 +66,65 @@ TEST(SdlAudio, PauseAndMuteHoldTheMusicTogetherAndMuteSilencesEverySound) {
     EXPECT_EQ(log.errorCount(), 0u);
 }
 
-// A device opened later (as a page opens it): the music and the looping sounds asked for
-// before start then, under the pause asked for meanwhile; a short sound, or a loop stopped
-// or replaced by a short sound meanwhile, does not.
+// A device opened later, at once (as a page opens it once its sounds have come) or on a
+// thread of its own (as a window opens it after its first frame): the music, the looping
+// sounds and a short sound asked for just before start then, under the pause asked for
+// meanwhile; a short sound asked too long before (it would come late), a loop stopped
+// meanwhile, or one replaced by such a short sound does not.
 TEST(SdlAudio, ADeferredDeviceStartsWhatWasAskedForMeanwhile) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const bool onItsThread : {false, true}) {
+        SCOPED_TRACE(onItsThread ? "openDeviceSoon" : "openDevice");
+        MemoryLog log;
+        SdlAudio audio(defaultSoundsDir(), &log, true);
+        EXPECT_FALSE(audio.open()) << "not before it is asked to open";
+        audio.play(2, "falling", false);
+        audio.play(4, "laserHum", true);
+        audio.play(4, "ding", false);
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(SdlAudio::kShortSoundWaitSeconds + 0.05));
+        audio.playMusic("bgmusic");
+        audio.play(1, "railsSound", true);
+        audio.play(3, "laserHum", true);
+        audio.stop(3);
+        audio.play(5, "falling", false);
+        audio.pause(true);
+        if (onItsThread) {
+            audio.openDeviceSoon();
+            audio.play(6, "ding", false);  // while it opens
+            for (int i = 0; i < 500 && !audio.open(); ++i) {
+                audio.poll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        } else {
+            audio.openDevice();
+        }
+        if (!audio.open()) GTEST_SKIP() << "no dummy sound device";
+        const SdlAudio::Held loop = audio.held(1);
+        EXPECT_TRUE(loop.musicPlaying);
+        EXPECT_TRUE(loop.music) << "the music is held by the pause";
+        EXPECT_TRUE(loop.channelPlaying);
+        EXPECT_TRUE(loop.channel) << "the loop is held by the pause";
+        for (const std::uint64_t channel : {2, 3, 4})
+            EXPECT_FALSE(audio.held(channel).channelPlaying) << "channel " << channel;
+        std::vector<std::uint64_t> shortOnes{5};
+        if (onItsThread) shortOnes.push_back(6);
+        for (const std::uint64_t channel : shortOnes) {
+            EXPECT_TRUE(audio.held(channel).channelPlaying) << "channel " << channel;
+            EXPECT_TRUE(audio.held(channel).channel) << "held by the pause: channel " << channel;
+        }
+        audio.openDevice();  // once open, nothing more
+        audio.openDeviceSoon();
+        EXPECT_TRUE(audio.held(1).channelPlaying);
+        EXPECT_EQ(log.errorCount(), 0u);
+    }
+    // Gone while its device opens: the opening is waited for, and the device closed.
     MemoryLog log;
-    SdlAudio audio(defaultSoundsDir(), &log, true);
-    EXPECT_FALSE(audio.open()) << "not before openDevice()";
-    audio.playMusic("bgmusic");
-    audio.play(1, "railsSound", true);
-    audio.play(2, "falling", false);
-    audio.play(3, "laserHum", true);
-    audio.stop(3);
-    audio.play(4, "laserHum", true);
-    audio.play(4, "ding", false);
-    audio.pause(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // see the test above
-    audio.openDevice();
-    if (!audio.open()) GTEST_SKIP() << "no dummy sound device";
-    const SdlAudio::Held loop = audio.held(1);
-    EXPECT_TRUE(loop.musicPlaying);
-    EXPECT_TRUE(loop.music) << "the music is held by the pause";
-    EXPECT_TRUE(loop.channelPlaying);
-    EXPECT_TRUE(loop.channel) << "the loop is held by the pause";
-    for (const std::uint64_t channel : {2, 3, 4})
-        EXPECT_FALSE(audio.held(channel).channelPlaying) << "channel " << channel;
-    audio.openDevice();  // once open, nothing more
-    EXPECT_TRUE(audio.held(1).channelPlaying);
+    {
+        SdlAudio audio(defaultSoundsDir(), &log, true);
+        audio.playMusic("bgmusic");
+        audio.openDeviceSoon();
+    }
     EXPECT_EQ(log.errorCount(), 0u);
 }
 

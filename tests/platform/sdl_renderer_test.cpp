@@ -122,6 +122,7 @@ TEST(PictureWorker, TheFirstFrameFindsEveryPictureReady) {
     ASSERT_TRUE(target.open(480, 270, error)) << error;
     SdlFrameRenderer renderer(target.renderer(), {kGolden / "sprites", {}}, &tw.platform.log);
     renderer.useWorker(std::move(worker));
+    renderer.finishPictures();
     const std::size_t ready = renderer.cachedTextures();
     EXPECT_EQ(ready, 5u);  // panel, arrow, and the dot at 2.5, 2 and 0.8 units
     DrawList list;
@@ -429,6 +430,37 @@ TEST(PictureWorker, TheGroundFirstFrameWaitsForItsBackgroundAlone) {
     o.renderer->finishPictures();
     EXPECT_EQ(o.renderer->stats().texturesMade, 2u) << "the wall was made once";
     EXPECT_EQ(o.renderer->stats().mainThreadRasters, 1u) << "only the first frame waits";
+}
+
+// The desktop's first frame: the launch's pictures were made on the worker while the window
+// opened; the first frame takes its ground alone, the next the rest, and nothing is asked of
+// the worker twice nor made on the main thread.
+TEST(PictureWorker, TheLaunchsFirstFrameTakesItsGroundAndTheNextTheRest) {
+    Sprites sprites;
+    Offscreen o(sprites.dir());
+    auto worker = std::make_unique<PictureWorker>(sprites.dir(), PictureWorker::Mode::Inline);
+    PictureWorker* peek = worker.get();
+    const Letterbox box = fitDesignScreen(320, 180);  // the offscreen target's
+    const int wallW = SdlFrameRenderer::rasterSize(kScreenW, box);
+    const int wallH = SdlFrameRenderer::rasterSize(kScreenH, box);
+    const int dot = SdlFrameRenderer::rasterSize(4, box);
+    worker->add("wall", wallW, wallH);
+    worker->add("dot", dot, dot);
+    worker->runFor(1e9);  // the launch, meanwhile
+    o.renderer->useWorker(std::move(worker));
+    o.renderer->prepare({{"wall", kScreenW, kScreenH}, {"dot", 4, 4}});  // the scene's plan
+    o.renderer->groundFirst();
+    DrawList list;
+    list.items = {sprite("wall", kScreenW, kScreenH), sprite("dot", 4, 4)};
+    ASSERT_TRUE(o.renderer->drawIfChanged(list));
+    EXPECT_GT(o.pixel(160, 90)[2], 160) << "the wall, without the dot yet";
+    EXPECT_LT(o.pixel(160, 90)[0], 100);
+    EXPECT_TRUE(peek->idle()) << "the dot was not asked for again";
+    EXPECT_TRUE(o.renderer->drawIfChanged(list));
+    EXPECT_GT(o.pixel(160, 90)[0], 180) << "the dot came";
+    EXPECT_FALSE(o.renderer->drawIfChanged(list)) << "and nothing more";
+    EXPECT_EQ(o.renderer->stats().texturesMade, 2u);
+    EXPECT_EQ(o.renderer->stats().mainThreadRasters, 0u);
 }
 
 // Pictures asked for before their files came (a page's second data file) are drawn once the
