@@ -429,6 +429,7 @@ void SdlFrameRenderer::finishPictures() {
 }
 
 void SdlFrameRenderer::rasteriseFor(double seconds) {
+    if (std::exchange(groundShown_, false)) return;
     if (worker_) worker_->runFor(seconds);
 }
 
@@ -457,6 +458,13 @@ bool SdlFrameRenderer::takeFromWorker(double budgetSeconds) {
         addRaster(pic, it->first, r);
     }
     return came;
+}
+
+void SdlFrameRenderer::groundFirst() {
+    groundFirst_ = true;
+#if defined(__EMSCRIPTEN__)
+    primeSvgRaster();
+#endif
 }
 
 void SdlFrameRenderer::prepare(const std::vector<PictureRequest>& wanted) {
@@ -574,6 +582,7 @@ void SdlFrameRenderer::render(const DrawList& list) {
     const float pxPerUnit = kPixelsPerUnit * box_.scale;
     placed_.clear();
     bool ground = std::exchange(groundFirst_, false);
+    groundShown_ = ground;
     for (const DrawItem& item : list.items) {
         const float sx = std::hypot(item.a, item.b);
         if (sx <= 0) continue;

@@ -130,15 +130,18 @@ class SdlFrameRenderer final : public FrameRenderer {
     void useWorker(std::unique_ptr<PictureWorker> worker);
     // The next frame drawn waits for its ground alone, the first picture in its list (a
     // scene's full-screen background): that one is made in the frame if it is not there yet,
-    // the others come from the worker as they are made (a page's first frame).
-    void groundFirst() { groundFirst_ = true; }
+    // the others come from the worker as they are made (a page's first frame). In the page
+    // the rasteriser is primed here (primeSvgRaster), while the scene loads.
+    void groundFirst();
     // Asks for the pictures of `wanted` (a scene's) at the sizes they will be drawn, ahead of
     // the frames that draw them; on the worker when there is one, else at once.
     void prepare(const std::vector<PictureRequest>& wanted);
     // Lets go of every raster that is neither in `keep` at its size nor in the frame on
     // screen: the textures of scenes no longer shown.
     void release(const std::vector<PictureRequest>& keep);
-    // The page: rasterises queued pictures for up to `seconds` (between frames).
+    // The page: rasterises queued pictures for up to `seconds` (between frames). The call
+    // right after a ground-first frame makes none: the browser shows a frame only once the
+    // page has handed back control, and a picture would hold the first one back.
     void rasteriseFor(double seconds);
     // Waits for every queued picture and makes its texture (tests, benchmarks).
     void finishPictures();
@@ -241,6 +244,7 @@ class SdlFrameRenderer final : public FrameRenderer {
         false;  // the frame on screen lacks a picture or shows one at a stand-in size
     bool cameSinceShown_ = false;  // a raster was made since the frame on screen was drawn
     bool groundFirst_ = false;     // see groundFirst()
+    bool groundShown_ = false;     // a ground-first frame was drawn: see rasteriseFor()
     std::uint64_t frame_ = 0;
     FrameStats stats_;
 };

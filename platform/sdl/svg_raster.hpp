@@ -36,4 +36,10 @@ SvgRaster rasteriseSvg(std::string_view svg, int widthPixels, int heightPixels);
 // The same drawing into plain pixels (no SDL): the reason it was refused, or an empty text.
 std::string rasteriseSvg(std::string_view svg, int widthPixels, int heightPixels, RgbaImage& out);
 
+// Draws a small built-in picture (a gradient, filled curves, a stroke) and throws it away,
+// about a millisecond of work. For the page: the browser runs new code unoptimised at first
+// and compiles the busy parts again, optimised, in the background; primed some tens of
+// milliseconds before the first real picture, the rasteriser draws that one optimised.
+void primeSvgRaster();
+
 }  // namespace al

@@ -408,7 +408,8 @@ TEST(PictureWorker, InlineWorkerRasterisesBetweenFrames) {
 }
 
 // A page's first frame waits for its ground alone: the background is made in the frame (and
-// not again on the worker), the picture over it comes between the frames after.
+// not again on the worker), the picture over it comes between the frames after, not before the
+// browser has shown the first one.
 TEST(PictureWorker, TheGroundFirstFrameWaitsForItsBackgroundAlone) {
     Sprites sprites;
     Offscreen o(sprites.dir());
@@ -423,6 +424,9 @@ TEST(PictureWorker, TheGroundFirstFrameWaitsForItsBackgroundAlone) {
     EXPECT_GT(o.pixel(160, 90)[2], 160) << "the wall, without the dot yet";
     EXPECT_LT(o.pixel(160, 90)[0], 100);
 
+    o.renderer->rasteriseFor(0);  // right after the first frame: nothing
+    o.renderer->drawIfChanged(list);
+    EXPECT_EQ(o.renderer->cachedTextures(), 1u) << "nothing made before the first frame shows";
     o.renderer->rasteriseFor(0);  // one picture: the dot, the wall's job was taken back
     EXPECT_TRUE(o.renderer->drawIfChanged(list));
     EXPECT_GT(o.pixel(160, 90)[0], 180) << "the dot came";
