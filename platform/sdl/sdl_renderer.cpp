@@ -463,7 +463,7 @@ bool SdlFrameRenderer::takeFromWorker(double budgetSeconds) {
 void SdlFrameRenderer::groundFirst() {
     groundFirst_ = true;
 #if defined(__EMSCRIPTEN__)
-    primeSvgRaster();
+    (void)primeSvgRaster();  // a refusal loses only the head start (a test holds it to none)
 #endif
 }
 

@@ -119,7 +119,7 @@ std::string rasteriseSvg(std::string_view svg, int widthPixels, int heightPixels
     return fault;
 }
 
-void primeSvgRaster() {
+std::string primeSvgRaster() {
     static constexpr std::string_view kPicture =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
         "<defs><linearGradient id=\"g\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"64\" "
@@ -130,7 +130,7 @@ void primeSvgRaster() {
         "<path d=\"M8 12L56 20\" stroke=\"#FFFFFF\" stroke-width=\"3\" "
         "stroke-linecap=\"round\"/></svg>";
     RgbaImage scratch;
-    (void)rasteriseSvg(kPicture, 192, 192, scratch);
+    return rasteriseSvg(kPicture, 192, 192, scratch);
 }
 
 }  // namespace al
