@@ -147,7 +147,7 @@ SdlFrameRenderer::PictureMap::iterator SdlFrameRenderer::entry(std::string_view 
 }
 
 const SdlFrameRenderer::Raster* SdlFrameRenderer::picture(std::string_view image, int w, int h,
-                                                          bool now) {
+                                                          bool now, int shownW, int shownH) {
     auto it = entry(image);
     Picture& pic = it->second;
     for (Raster& r : pic.rasters)
@@ -178,7 +178,8 @@ const SdlFrameRenderer::Raster* SdlFrameRenderer::picture(std::string_view image
     }
     PictureWorker::Result made{.image = it->first, .w = w, .h = h};
     if (drawable) {
-        const SvgRaster raster = rasteriseSvg(pic.svg, w, h);
+        const bool shown = shownW > 0 && shownH > 0 && shownW <= w && shownH <= h;
+        const SvgRaster raster = rasteriseSvg(pic.svg, shown ? shownW : w, shown ? shownH : h);
         made.surface = raster.surface;
         made.error = raster.fault;
         if (made.surface != nullptr)
@@ -204,6 +205,8 @@ void SdlFrameRenderer::addRaster(Picture& pic, const std::string& name, PictureW
     } else {
         texture = SDL_CreateTextureFromSurface(renderer_, r.surface);
         if (texture != nullptr) ++stats_.texturesMade;
+        stats_.pixelsRasterised +=
+            static_cast<std::uint64_t>(r.surface->w) * static_cast<std::uint64_t>(r.surface->h);
     }
     if (r.surface != nullptr) SDL_FreeSurface(r.surface);
     r.surface = nullptr;
@@ -602,7 +605,14 @@ void SdlFrameRenderer::render(const DrawList& list) {
                 p.dst = {centre.x - width / 2, centre.y - hPx / 2, width, hPx};
             } else {
                 const int w = rasterSize(sx, box_), h = rasterSize(std::fabs(sy), box_);
-                const Raster* r = picture(item.image, w, h, std::exchange(ground, false));
+                // The ground of a ground-first frame is made at the size it is shown, not the
+                // size step above it (up to 30% fewer pixels to make before the page's first
+                // frame); it stands for that step's raster from then on.
+                const bool now = std::exchange(ground, false);
+                const Raster* r =
+                    now ? picture(item.image, w, h, true, static_cast<int>(std::ceil(wPx)),
+                                  static_cast<int>(std::ceil(hPx)))
+                        : picture(item.image, w, h);
                 if (r != nullptr && r->texture == nullptr && item.control) {
                     // The picture failed (not one still being made): the control's stand-in.
                     p.texture = standIn(w, h);

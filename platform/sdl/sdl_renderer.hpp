@@ -101,6 +101,7 @@ struct FrameStats {
     std::uint64_t mainThreadRasters = 0;  // pictures rasterised in a frame, on the main thread
     std::uint64_t texturesMade = 0;
     std::uint64_t texturesReleased = 0;
+    std::uint64_t pixelsRasterised = 0;   // of every picture's raster taken in, by either thread
     std::uint64_t pixelsFilled = 0;       // in the last frame drawn, every fill and copy counted
     std::uint64_t pixelsFilledTotal = 0;  // over every frame drawn
     std::uint64_t outputPixels = 0;       // of the last frame drawn
@@ -207,8 +208,11 @@ class SdlFrameRenderer final : public FrameRenderer {
     PictureMap::iterator entry(std::string_view image);
     // The raster to draw picture `image` at `w` x `h` with: that size, or while it is being
     // made another one of the same picture, or nullptr.
-    // `now`: made at once, never by the worker.
-    const Raster* picture(std::string_view image, int w, int h, bool now = false);
+    // `now`: made at once, never by the worker; then `shownW` x `shownH`, when given, is the
+    // size it is made at (the size it is shown at, at most `w` x `h`), kept as the raster for
+    // `w` x `h`.
+    const Raster* picture(std::string_view image, int w, int h, bool now = false, int shownW = 0,
+                          int shownH = 0);
     SDL_Texture* standIn(int w, int h);   // a control's shape where its picture failed; cached
     void fillQuad(const DrawItem& item);  // a Rect item
     SDL_Texture* label(std::string_view text, int pixelHeight, int& w, int& h);

@@ -434,8 +434,9 @@ TEST(PictureWorker, InlineWorkerRasterisesBetweenFrames) {
 }
 
 // A page's first frame waits for its ground alone: the background is made in the frame (and
-// not again on the worker), the picture over it comes between the frames after, not before the
-// browser has shown the first one.
+// not again on the worker), at the size it is shown rather than the size step above, and the
+// picture over it comes between the frames after, not before the browser has shown the first
+// one.
 TEST(PictureWorker, TheGroundFirstFrameWaitsForItsBackgroundAlone) {
     Sprites sprites;
     Offscreen o(sprites.dir());
@@ -447,6 +448,7 @@ TEST(PictureWorker, TheGroundFirstFrameWaitsForItsBackgroundAlone) {
     list.items = {sprite("wall", kScreenW, kScreenH), sprite("dot", 4, 4)};
     ASSERT_TRUE(o.renderer->drawIfChanged(list));
     EXPECT_EQ(o.renderer->stats().mainThreadRasters, 1u);
+    EXPECT_EQ(o.renderer->stats().pixelsRasterised, 320u * 180u) << "the wall as shown";
     EXPECT_GT(o.pixel(160, 90)[2], 160) << "the wall, without the dot yet";
     EXPECT_LT(o.pixel(160, 90)[0], 100);
 
