@@ -463,13 +463,6 @@ bool SdlFrameRenderer::takeFromWorker(double budgetSeconds) {
     return came;
 }
 
-void SdlFrameRenderer::groundFirst() {
-    groundFirst_ = true;
-#if defined(__EMSCRIPTEN__)
-    (void)primeSvgRaster();  // a refusal loses only the head start (a test holds it to none)
-#endif
-}
-
 void SdlFrameRenderer::prepare(const std::vector<PictureRequest>& wanted) {
     if (!worker_) return;  // a frame without a worker rasterises what it lacks itself
     const Letterbox box = outputBox();

@@ -131,9 +131,8 @@ class SdlFrameRenderer final : public FrameRenderer {
     void useWorker(std::unique_ptr<PictureWorker> worker);
     // The next frame drawn waits for its ground alone, the first picture in its list (a
     // scene's full-screen background): that one is made in the frame if it is not there yet,
-    // the others come from the worker as they are made (a page's first frame). In the page
-    // the rasteriser is primed here (primeSvgRaster), while the scene loads.
-    void groundFirst();
+    // the others come from the worker as they are made (a page's first frame).
+    void groundFirst() { groundFirst_ = true; }
     // Asks for the pictures of `wanted` (a scene's) at the sizes they will be drawn, ahead of
     // the frames that draw them; on the worker when there is one, else at once.
     void prepare(const std::vector<PictureRequest>& wanted);

@@ -93,7 +93,7 @@ std::string draw(std::string_view svg, int widthPixels, int heightPixels, Target
 SvgRaster rasteriseSvg(std::string_view svg, int widthPixels, int heightPixels) {
     SvgRaster out;
     out.fault = draw(svg, widthPixels, heightPixels, [&](int w, int h, int& pitch) {
-        // SDL clears a new surface's pixels (the test of cleared targets holds it to that).
+        // SDL clears a new surface's pixels (a test of the renderer holds it to that).
         out.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         if (out.surface == nullptr) return static_cast<unsigned char*>(nullptr);
         pitch = out.surface->pitch;
@@ -117,20 +117,6 @@ std::string rasteriseSvg(std::string_view svg, int widthPixels, int heightPixels
     });
     if (!fault.empty()) out = {};
     return fault;
-}
-
-std::string primeSvgRaster() {
-    static constexpr std::string_view kPicture =
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
-        "<defs><linearGradient id=\"g\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"64\" "
-        "gradientUnits=\"userSpaceOnUse\"><stop offset=\"0\" stop-color=\"#6EC3F0\"/>"
-        "<stop offset=\"1\" stop-color=\"#D4F0FC\"/></linearGradient></defs>"
-        "<rect width=\"64\" height=\"64\" fill=\"url(#g)\"/>"
-        "<path d=\"M4 40C14 20 30 52 60 30L60 64L4 64Z\" fill=\"#7CC25A\" opacity=\"0.9\"/>"
-        "<path d=\"M8 12L56 20\" stroke=\"#FFFFFF\" stroke-width=\"3\" "
-        "stroke-linecap=\"round\"/></svg>";
-    RgbaImage scratch;
-    return rasteriseSvg(kPicture, 192, 192, scratch);
 }
 
 }  // namespace al

@@ -36,12 +36,4 @@ SvgRaster rasteriseSvg(std::string_view svg, int widthPixels, int heightPixels);
 // The same drawing into plain pixels (no SDL): the reason it was refused, or an empty text.
 std::string rasteriseSvg(std::string_view svg, int widthPixels, int heightPixels, RgbaImage& out);
 
-// Draws a small built-in picture (a gradient, filled curves, a stroke) and throws it away,
-// a few milliseconds of work in the page. For the page: the browser runs new code
-// unoptimised at first and compiles the busy parts again, optimised, in the background;
-// primed some tens of milliseconds before the first real picture, the rasteriser draws that
-// one optimised. The reason the picture was refused (then nothing is primed), or an empty
-// text.
-std::string primeSvgRaster();
-
 }  // namespace al

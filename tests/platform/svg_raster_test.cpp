@@ -137,12 +137,6 @@ TEST(SvgRaster, TheLastDashTurnsItsCornersAsAPathWould) {
 }
 
 // The surface is sized as SDL2_image sized it: the asked box, the picture's aspect kept.
-// The page primes the rasteriser with a built-in picture before its first frame: a picture
-// refused would prime nothing, silently.
-TEST(SvgRaster, ThePrimingPictureIsDrawn) {
-    EXPECT_EQ(primeSvgRaster(), "");
-}
-
 TEST(SvgRaster, TheRasterFitsTheAskedBoxKeepingTheAspect) {
     struct Case {
         int svgW, svgH, askW, askH, w, h;
