@@ -6,7 +6,9 @@
 // 1. Bytes of a first visit: every file of the page, as stored and gzipped (level 6, as a
 //    static server compresses them). Goal: 1.6 MB or less, gzipped.
 // 2. Navigation to the first frame in headless Chromium (performance.now() when the page
-//    hears of its first frame: the page's clock starts at navigation), the game's page
+//    hears of its first frame: the page's clock starts at navigation; and when the browser
+//    shows it, at the start of its next rendering step, after the code has handed back
+//    control: work done in the same task after the frame holds it back), the game's page
 //    against the bare page (bench/web/bare_page.cpp: SDL2 started and the title's background
 //    picture drawn with SDL_image at the canvas's size, built the same way), alternately, N
 //    times each, each load in a browser of its own on a fresh profile (nothing cached, nothing
@@ -75,7 +77,7 @@ const playwright = loadPlaywright(options.modules);
 const game = await serve(options.page);
 const bare = await serve(options.bare);
 const chromium = findChromium();
-const times = { game: [], bare: [], rest: [] };
+const times = { game: [], bare: [], rest: [], gameShown: [], bareShown: [] };
 const hasRest = existsSync(path.join(options.page, "assemblyline-rest.data"));
 // One load in a browser started for it, on a profile of its own.
 const firstFrame = async (url) => {
@@ -83,8 +85,8 @@ const firstFrame = async (url) => {
   try {
     const page = browser.context.pages()[0] ?? (await browser.context.newPage());
     await page.goto(url);
-    await page.waitForFunction(() => window.firstFrameMs !== undefined, null, { timeout: 30000 });
-    const ms = await page.evaluate(() => window.firstFrameMs);
+    await page.waitForFunction(() => window.firstShownMs !== undefined, null, { timeout: 30000 });
+    const ms = await page.evaluate(() => [window.firstFrameMs, window.firstShownMs]);
     if (url === game.url && hasRest) {
       // The rest of the game's data is there some time later (not counted above).
       await page.waitForFunction(() => window.restMountedMs !== undefined, null, { timeout: 30000 });
@@ -97,8 +99,12 @@ const firstFrame = async (url) => {
 };
 try {
   for (let i = 0; i < Number(options.runs); ++i) {
-    times.game.push(await firstFrame(game.url));
-    times.bare.push(await firstFrame(bare.url));
+    const [gameHeard, gameShown] = await firstFrame(game.url);
+    const [bareHeard, bareShown] = await firstFrame(bare.url);
+    times.game.push(gameHeard);
+    times.bare.push(bareHeard);
+    times.gameShown.push(gameShown);
+    times.bareShown.push(bareShown);
   }
 } finally {
   await game.close();
@@ -115,6 +121,12 @@ console.log(`navigation to the first frame, median of ${times.game.length} ` +
             "(headless Chromium, localhost, a phone's 844x390 at 3 pixels a point):");
 line("game page ", times.game);
 line("bare page ", times.bare);
-if (hasRest) line("rest there", times.rest);  // the rest of the game's data mounted
 const verdict = g / b <= 1.2 ? "met" : "NOT met";
 console.log(`  ratio      ${(g / b).toFixed(2)}   goal: 1.2 or less: ${verdict}`);
+console.log("  shown by the browser (its next rendering step):");
+line("game page ", times.gameShown);
+line("bare page ", times.bareShown);
+const gs = median(times.gameShown);
+const bs = median(times.bareShown);
+console.log(`  ratio      ${(gs / bs).toFixed(2)}   goal: 1.2 or less: ${gs / bs <= 1.2 ? "met" : "NOT met"}`);
+if (hasRest) line("rest there", times.rest);  // the rest of the game's data mounted

@@ -168,7 +168,7 @@ SdlFrameRenderer::PictureMap::iterator SdlFrameRenderer::entry(std::string_view 
 }
 
 const SdlFrameRenderer::Raster* SdlFrameRenderer::picture(std::string_view image, int w, int h,
-                                                          bool now) {
+                                                          bool now, int shownW, int shownH) {
     // Asked of the worker before it was this renderer's (the launch's prefetch): it comes with
     // its text, which is not read here meanwhile.
     if (!now && worker_ && pictures_.find(image) == pictures_.end() &&
@@ -184,7 +184,11 @@ const SdlFrameRenderer::Raster* SdlFrameRenderer::picture(std::string_view image
             return &r;
         }
     const bool drawable = !pic.svg.empty() && pic.fault.empty();
-    if (drawable && worker_ && now) {
+    // Wanted now and not yet begun on the worker: taken back, made below at the size it is
+    // shown. Made already or under way (the launch's prefetch): taken from the worker.
+    if (drawable && worker_ && now && worker_->cancel(image, w, h))
+        std::erase(pic.queued, std::pair{w, h});
+    else if (drawable && worker_ && now) {
         PictureWorker::Result r;
         bool onCaller = false;
         if (worker_->take(image, w, h, r, onCaller)) {
@@ -221,7 +225,8 @@ const SdlFrameRenderer::Raster* SdlFrameRenderer::picture(std::string_view image
     }
     PictureWorker::Result made{.image = it->first, .w = w, .h = h};
     if (drawable) {
-        const SvgRaster raster = rasteriseSvg(pic.svg, w, h);
+        const bool shown = shownW > 0 && shownH > 0 && shownW <= w && shownH <= h;
+        const SvgRaster raster = rasteriseSvg(pic.svg, shown ? shownW : w, shown ? shownH : h);
         made.surface = raster.surface;
         made.error = raster.fault;
         if (made.surface != nullptr)
@@ -247,6 +252,8 @@ void SdlFrameRenderer::addRaster(Picture& pic, const std::string& name, PictureW
     } else {
         texture = SDL_CreateTextureFromSurface(renderer_, r.surface);
         if (texture != nullptr) ++stats_.texturesMade;
+        stats_.pixelsRasterised +=
+            static_cast<std::uint64_t>(r.surface->w) * static_cast<std::uint64_t>(r.surface->h);
     }
     if (r.surface != nullptr) SDL_FreeSurface(r.surface);
     r.surface = nullptr;
@@ -443,6 +450,15 @@ bool PictureWorker::take(std::string_view image, int w, int h, Result& out, bool
     }
 }
 
+bool PictureWorker::cancel(std::string_view image, int w, int h) {
+    const std::lock_guard lock(mutex_);
+    const auto it =
+        std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return is(j, image, w, h); });
+    if (it == jobs_.end()) return false;
+    jobs_.erase(it);
+    return true;
+}
+
 bool PictureWorker::asked(std::string_view image, int w, int h) const {
     const std::lock_guard lock(mutex_);
     auto job = [&](const Job& j) { return is(j, image, w, h); };
@@ -503,6 +519,7 @@ void SdlFrameRenderer::finishPictures() {
 }
 
 void SdlFrameRenderer::rasteriseFor(double seconds) {
+    if (std::exchange(groundShown_, false)) return;
     if (worker_) worker_->runFor(seconds);
 }
 
@@ -654,6 +671,7 @@ void SdlFrameRenderer::render(const DrawList& list) {
     placed_.clear();
     const bool groundFrame = std::exchange(groundFirst_, false);
     bool ground = groundFrame;
+    groundShown_ = ground;
     for (const DrawItem& item : list.items) {
         const float sx = std::hypot(item.a, item.b);
         if (sx <= 0) continue;
@@ -677,7 +695,14 @@ void SdlFrameRenderer::render(const DrawList& list) {
                 p.dst = {centre.x - width / 2, centre.y - hPx / 2, width, hPx};
             } else {
                 const int w = rasterSize(sx, box_), h = rasterSize(std::fabs(sy), box_);
-                const Raster* r = picture(item.image, w, h, std::exchange(ground, false));
+                // The ground of a ground-first frame is made at the size it is shown, not the
+                // size step above it (up to 30% fewer pixels to make before the page's first
+                // frame); it stands for that step's raster from then on.
+                const bool now = std::exchange(ground, false);
+                const Raster* r =
+                    now ? picture(item.image, w, h, true, static_cast<int>(std::ceil(wPx)),
+                                  static_cast<int>(std::ceil(hPx)))
+                        : picture(item.image, w, h);
                 if (r != nullptr && r->texture == nullptr && item.control) {
                     // The picture failed (not one still being made): the control's stand-in.
                     p.texture = standIn(w, h);

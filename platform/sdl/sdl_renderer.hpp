@@ -70,6 +70,8 @@ class PictureWorker {
     // done, waited for while under way, or done on the caller's thread if it has not started
     // (`onCaller` then says so). False: no such job was asked for.
     bool take(std::string_view image, int w, int h, Result& out, bool& onCaller);
+    // Takes back the job for `image` at `w` x `h` if it has not started. True: it was queued.
+    bool cancel(std::string_view image, int w, int h);
     // Whether a job for `image` at `w` x `h` is queued, under way or done and not yet taken.
     bool asked(std::string_view image, int w, int h) const;
     // Waits until every job queued so far is done (on the caller's thread when Inline).
@@ -112,6 +114,7 @@ struct FrameStats {
     std::uint64_t mainThreadRasters = 0;  // pictures rasterised in a frame, on the main thread
     std::uint64_t texturesMade = 0;
     std::uint64_t texturesReleased = 0;
+    std::uint64_t pixelsRasterised = 0;   // of every picture's raster taken in, by either thread
     std::uint64_t pixelsFilled = 0;       // in the last frame drawn, every fill and copy counted
     std::uint64_t pixelsFilledTotal = 0;  // over every frame drawn
     std::uint64_t outputPixels = 0;       // of the last frame drawn
@@ -153,7 +156,9 @@ class SdlFrameRenderer final : public FrameRenderer {
     // Loads the label font's library on a thread of its own, so that the first label does
     // not wait for it (where there are no threads it is linked: nothing to do).
     void preloadFonts();
-    // The page: rasterises queued pictures for up to `seconds` (between frames).
+    // The page: rasterises queued pictures for up to `seconds` (between frames). The call
+    // right after a ground-first frame makes none: the browser shows a frame only once the
+    // page has handed back control, and a picture would hold the first one back.
     void rasteriseFor(double seconds);
     // Waits for every queued picture and makes its texture (tests, benchmarks).
     void finishPictures();
@@ -219,8 +224,11 @@ class SdlFrameRenderer final : public FrameRenderer {
     PictureMap::iterator entry(std::string_view image);
     // The raster to draw picture `image` at `w` x `h` with: that size, or while it is being
     // made another one of the same picture, or nullptr.
-    // `now`: made at once, never by the worker.
-    const Raster* picture(std::string_view image, int w, int h, bool now = false);
+    // `now`: made at once, never by the worker; then `shownW` x `shownH`, when given, is the
+    // size it is made at (the size it is shown at, at most `w` x `h`), kept as the raster for
+    // `w` x `h`.
+    const Raster* picture(std::string_view image, int w, int h, bool now = false, int shownW = 0,
+                          int shownH = 0);
     SDL_Texture* standIn(int w, int h);   // a control's shape where its picture failed; cached
     void fillQuad(const DrawItem& item);  // a Rect item
     SDL_Texture* label(std::string_view text, int pixelHeight, int& w, int& h);
@@ -262,6 +270,7 @@ class SdlFrameRenderer final : public FrameRenderer {
         false;  // the frame on screen lacks a picture or shows one at a stand-in size
     bool cameSinceShown_ = false;  // a raster was made since the frame on screen was drawn
     bool groundFirst_ = false;     // see groundFirst()
+    bool groundShown_ = false;     // a ground-first frame was drawn: see rasteriseFor()
     std::uint64_t frame_ = 0;
     FrameStats stats_;
 };

@@ -56,7 +56,8 @@ std::string geometryFault(const NSVGimage& image, float scale) {
 }
 
 // Parses, sizes and checks `svg`, then draws it into the pixels `target(w, h, pitch)` hands
-// out (nullptr: none to be had). The reason it was refused, or an empty text.
+// out, which must be cleared (all zero: the rasteriser draws over them; nullptr: none to be
+// had). The reason it was refused, or an empty text.
 template <typename Target>
 std::string draw(std::string_view svg, int widthPixels, int heightPixels, Target target) {
     if (widthPixels < 1 || heightPixels < 1 || widthPixels > kMaxRasterPixels ||
@@ -92,6 +93,7 @@ std::string draw(std::string_view svg, int widthPixels, int heightPixels, Target
 SvgRaster rasteriseSvg(std::string_view svg, int widthPixels, int heightPixels) {
     SvgRaster out;
     out.fault = draw(svg, widthPixels, heightPixels, [&](int w, int h, int& pitch) {
+        // SDL clears a new surface's pixels (a test of the renderer holds it to that).
         out.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         if (out.surface == nullptr) return static_cast<unsigned char*>(nullptr);
         pitch = out.surface->pitch;

@@ -269,6 +269,32 @@ struct Offscreen {
     RgbaImage shot;
 };
 
+// The rasteriser draws over the pixels it is handed without clearing them first: what a
+// picture leaves transparent (the dot's corners) shows what is under it, even when the memory
+// its surface takes held other pixels just before.
+TEST(SdlFrameRenderer, WhatAPictureLeavesTransparentShowsWhatIsUnderIt) {
+    Sprites sprites;
+    Offscreen o(sprites.dir());
+    {
+        // Blocks about the size of the dot's surface, filled and let go: the heap hands them
+        // out again.
+        std::vector<std::vector<std::uint8_t>> used;
+        for (std::size_t bytes = 4096; bytes < 8192; bytes += 64)
+            used.emplace_back(bytes, std::uint8_t{0xA5});
+        ASSERT_EQ(used.back().back(), 0xA5);
+    }
+    DrawList list;
+    list.items = {sprite("wall", kScreenW, kScreenH), sprite("dot", 2, 2)};
+    ASSERT_TRUE(o.renderer->drawIfChanged(list));
+    // The dot spans 36 px about the centre (160, 90); its circle leaves the corners empty.
+    for (const auto& [x, y] : {std::pair{144, 74}, {175, 74}, {144, 105}, {175, 105}}) {
+        const std::uint8_t* p = o.pixel(x, y);
+        EXPECT_EQ((std::array<int, 3>{p[0], p[1], p[2]}), (std::array<int, 3>{0x20, 0x40, 0xc0}))
+            << "the wall at " << x << "," << y;
+    }
+    EXPECT_GT(o.pixel(160, 90)[0], 180) << "the dot";
+}
+
 // A frame is drawn (and so presented) only when something in it differs from the frame on
 // screen, or the screen lost it.
 TEST(SdlFrameRenderer, DrawsAFrameOnlyWhenItDiffersFromTheOneOnScreen) {
@@ -409,7 +435,9 @@ TEST(PictureWorker, InlineWorkerRasterisesBetweenFrames) {
 }
 
 // A page's first frame waits for its ground alone: the background is made in the frame (and
-// not again on the worker), the picture over it comes between the frames after.
+// not again on the worker), at the size it is shown rather than the size step above, and the
+// picture over it comes between the frames after, not before the browser has shown the first
+// one.
 TEST(PictureWorker, TheGroundFirstFrameWaitsForItsBackgroundAlone) {
     Sprites sprites;
     Offscreen o(sprites.dir());
@@ -421,9 +449,13 @@ TEST(PictureWorker, TheGroundFirstFrameWaitsForItsBackgroundAlone) {
     list.items = {sprite("wall", kScreenW, kScreenH), sprite("dot", 4, 4)};
     ASSERT_TRUE(o.renderer->drawIfChanged(list));
     EXPECT_EQ(o.renderer->stats().mainThreadRasters, 1u);
+    EXPECT_EQ(o.renderer->stats().pixelsRasterised, 320u * 180u) << "the wall as shown";
     EXPECT_GT(o.pixel(160, 90)[2], 160) << "the wall, without the dot yet";
     EXPECT_LT(o.pixel(160, 90)[0], 100);
 
+    o.renderer->rasteriseFor(0);  // right after the first frame: nothing
+    o.renderer->drawIfChanged(list);
+    EXPECT_EQ(o.renderer->cachedTextures(), 1u) << "nothing made before the first frame shows";
     o.renderer->rasteriseFor(0);  // one picture: the dot, the wall's job was taken back
     EXPECT_TRUE(o.renderer->drawIfChanged(list));
     EXPECT_GT(o.pixel(160, 90)[0], 180) << "the dot came";

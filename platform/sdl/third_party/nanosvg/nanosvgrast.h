@@ -38,7 +38,9 @@
  *  - the last dash of a path is prepared like the others before it is stroked (its joins read
  *    directions never computed), and a join's division count is clamped as a float;
  *  - a failed allocation stops the picture instead of writing through a null pointer;
- *  - libc's qsort (no SDLCALL).
+ *  - libc's qsort (no SDLCALL);
+ *  - the raster is not cleared here: it is handed over cleared (the game's targets come so),
+ *    which saves writing every pixel twice.
  */
 
 #ifndef NANOSVGRAST_H
@@ -77,7 +79,8 @@ NSVG_EXPORT NSVGrasterizer* nsvgCreateRasterizer(void);
 //   image - pointer to image to rasterize
 //   tx,ty - image offset (applied after scaling)
 //   scale - image scale
-//   dst - pointer to destination image data, 4 bytes per pixel (RGBA)
+//   dst - pointer to destination image data, 4 bytes per pixel (RGBA), all zero: the
+//         picture is drawn over it
 //   w - width of the image to render
 //   h - height of the image to render
 //   stride - number of bytes per scaleline in the destination buffer
@@ -1536,9 +1539,6 @@ NSVG_EXPORT void nsvgRasterize(NSVGrasterizer* r,
 
 	if (!nsvg__grow(r, (void**)&r->scanline, &r->cscanline, w, 1, 1 << 16, "it is asked at more than 65536 px wide"))
 		return;
-
-	for (i = 0; i < h; i++)
-		memset(&dst[i*stride], 0, w*4);
 
 	for (shape = image->shapes; shape != NULL && r->fault == NULL; shape = shape->next) {
 		if (!(shape->flags & NSVG_FLAGS_VISIBLE))
