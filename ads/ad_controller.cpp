@@ -37,16 +37,16 @@ AdController& AdController::Instance(World& world) {
 
 AdController::~AdController() {
     if (listeningTo_ != nullptr) listeningTo_->removeListener(*this);
-    if (placed() && world().service<SceneAds>() == this) world().provide<SceneAds>(nullptr);
+    if (placed() && service<SceneAds>() == this) provide<SceneAds>(nullptr);
 }
 
 // ---- Lifecycle ---------------------------------------------------------------------------
 
 void AdController::awake() {
     // A copy brought by a later load of scene 0 removes its object and does nothing else.
-    if (!world().claimSingleInstance(*this, typeid(AdController))) return;
-    world().provide<SceneAds>(this);
-    if (const AdServices* s = world().service<AdServices>()) {
+    if (!claimSingleInstance(typeid(AdController))) return;
+    provide<SceneAds>(this);
+    if (const AdServices* s = service<AdServices>()) {
         BannerId = s->ids.BannerId;
         InterstitiaId = s->ids.InterstitiaId;
         RewardedId = s->ids.RewardedId;

@@ -13,8 +13,7 @@ NativeAdPanel* NativeAdPanel::Instance(const World& world) {
 }
 
 NativeAdPanel::~NativeAdPanel() {
-    if (placed() && world().service<NativeAdPanel>() == this)
-        world().provide<NativeAdPanel>(nullptr);
+    if (placed() && service<NativeAdPanel>() == this) provide<NativeAdPanel>(nullptr);
 }
 
 void NativeAdPanel::fields(FieldVisitor& v) {
@@ -28,8 +27,8 @@ void NativeAdPanel::fields(FieldVisitor& v) {
 }
 
 void NativeAdPanel::awake() {
-    world().provide<NativeAdPanel>(this);
-    if (const AdServices* s = world().service<AdServices>()) {
+    provide<NativeAdPanel>(this);
+    if (const AdServices* s = service<AdServices>()) {
         AppId = s->ids.AppId;
         NativeAdId = s->ids.NativeAdId;
         childDirected = s->childDirected;
@@ -113,9 +112,8 @@ void NativeAdPanel::HandleOnUnifiedNativeAdLoaded(const std::shared_ptr<NativeAd
 
 void NativeAdPanel::DisplayAd(NativeAd& ad) {
     traceCall("DisplayAd");
-    World& w = world();
     // 1. The panel shows.
-    w.setActive(view(views_.child, NativePanelChild, "NativePanelChild"), true);
+    obj(view(views_.child, NativePanelChild, "NativePanelChild")).active(true);
     // 2. The pictures of the ad.
     const Texture icon = ad.iconTexture();
     const Texture logo = ad.adChoicesLogoTexture();
@@ -123,7 +121,7 @@ void NativeAdPanel::DisplayAd(NativeAd& ad) {
     // 3. The first image, if any; without one the body view keeps what it showed.
     if (!images.empty()) {
         SceneObject& body = view(views_.body, BodyImage, "BodyImage");
-        w.showTexture(body, images.front());
+        obj(body).showTexture(images.front());
         ad.registerImageObjects({body.id});
     }
     // 4. Its texts.
@@ -133,15 +131,15 @@ void NativeAdPanel::DisplayAd(NativeAd& ad) {
     // 5.
     SceneObject& iconView = view(views_.icon, adIcon, "adIcon");
     SceneObject& choicesView = view(views_.choices, adChoices, "adChoices");
-    w.showTexture(iconView, icon);
-    w.showTexture(choicesView, logo);
+    obj(iconView).showTexture(icon);
+    obj(choicesView).showTexture(logo);
     // 6.
     SceneObject& headlineView = view(views_.headline, adHeadline, "adHeadline");
     SceneObject& advertiserView = view(views_.advertiser, adAdvertiser, "adAdvertiser");
     SceneObject& callToActionView = view(views_.callToAction, adCallToAction, "adCallToAction");
-    w.text(headlineView, headline);
-    w.text(advertiserView, advertiser);
-    w.text(callToActionView, callToAction);
+    obj(headlineView).text(headline);
+    obj(advertiserView).text(advertiser);
+    obj(callToActionView).text(callToAction);
     // 7. The views the network watches for the impression and for taps, in this order.
     ad.registerIconImageObject(iconView.id);
     ad.registerAdChoicesLogoObject(choicesView.id);
@@ -153,8 +151,8 @@ void NativeAdPanel::DisplayAd(NativeAd& ad) {
 void NativeAdPanel::HandleNativeAdFailedToLoad(const AdError& error) {
     const std::string text = "Native ad failed to load: " + error.message;
     log(text);
-    world().text(view(views_.headline, adHeadline, "adHeadline"), text);
-    world().setActive(view(views_.child, NativePanelChild, "NativePanelChild"), false);
+    obj(view(views_.headline, adHeadline, "adHeadline")).text(text);
+    obj(view(views_.child, NativePanelChild, "NativePanelChild")).active(false);
 }
 
 MethodTable NativeAdPanel::methods() const {

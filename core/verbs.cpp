@@ -373,16 +373,6 @@ void World::openAddress(std::string_view address) {
         logError("could not open " + std::string(address));
 }
 
-void World::text(SceneObject& o, std::string_view value) {
-    ObjectRef(*this, o).text(value);
-}
-void World::setActive(SceneObject& o, bool on) {
-    ObjectRef(*this, o).active(on);
-}
-void World::showTexture(SceneObject& o, const Texture& texture) {
-    ObjectRef(*this, o).showTexture(texture);
-}
-
 // ---- Time ------------------------------------------------------------------------------
 
 void World::startRoutine(Behaviour& owner, StepRoutine routine, std::string_view name) {

@@ -151,12 +151,6 @@ class World {
     // offered, nothing opens and an error line says why), else at once.
     void leaveGame(std::string_view address);
 
-    // The ad code's way to its own objects until it calls the verbs itself: each is the
-    // verb of that name on ObjectRef(*this, o).
-    void text(SceneObject& o, std::string_view value);
-    void setActive(SceneObject& o, bool on);
-    void showTexture(SceneObject& o, const Texture& texture);
-
     // Starts a routine owned by `owner`; step 0 runs before this returns.
     void startRoutine(Behaviour& owner, StepRoutine routine, std::string_view name);
     // Schedules `method` of `owner` `delaySeconds` after Scheduler::now() (for a call from a

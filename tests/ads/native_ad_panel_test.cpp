@@ -189,13 +189,14 @@ TEST(ImageView, SceneDataAndDrawing) {
     EXPECT_FLOAT_EQ(list.items[1].a, 2);
     EXPECT_FLOAT_EQ(list.items[1].tx, 1);
 
-    tw.world->showTexture(tw.world->require("empty"), Texture{"", {1, 0, 0, 1}, 8, 8});
+    ObjectRef(*tw.world, tw.world->require("empty")).showTexture(Texture{"", {1, 0, 0, 1}, 8, 8});
     buildDrawList(*tw.world, list);
     EXPECT_EQ(list.items.size(), 3u);
     const auto image = tw.trace.of("image");
     ASSERT_EQ(image.size(), 1u);
     EXPECT_EQ(image[0]["name"], "empty");
-    EXPECT_THROW(tw.world->showTexture(tw.world->require("plain"), Texture{}), NullReference)
+    EXPECT_THROW(ObjectRef(*tw.world, tw.world->require("plain")).showTexture(Texture{}),
+                 NullReference)
         << "an object without an image view fails by the failure rule";
 }
 
