@@ -6,7 +6,6 @@
 #include "app/behaviour_table.hpp"
 #include "app/data_folders.hpp"
 #include "app/input_script.hpp"
-#include "app/pause_causes.hpp"
 #include "game/scene_table.hpp"
 #include "platform/file_limits.hpp"
 
