@@ -1,6 +1,6 @@
 // One step of a run's frames: what plays the child's part queues the pointer events due by the
 // end of the step, then the run's clock steps, and with it the world unless the game is
-// paused. The game's frame loop (app/runner.cpp) and the station tests play through this one
+// paused. The game's frame loop (app/frame_loop.cpp) and the station tests play through this one
 // step, so a test plays a scene as the game does.
 #pragma once
 
