@@ -19,7 +19,13 @@
 // compiler, destroys the temporaries of a co_await's operand wrongly (the verb's parameters
 // with their texts are freed twice), so `co_await move(...)` does not compile.
 //
-// The routine's next step counts from that moment (Scheduler::now). The first of several
+// The routine's next step counts from that moment (Scheduler::now), except after a tween
+// that ran to its end: then it counts from where that end lies on the timeline (when the
+// tween was added, by the adder's due time, plus its delay, length and time paused), as a
+// `wait` of the tween's delay + length would, so awaiting tweens does not drift with uneven
+// frames; the tween itself is counted from its adder's due time (core/tween.hpp), so it ends
+// in the frame that wait would end in. A tween cut short gives the moment it was cut, as it
+// is no point of the timeline. The first of several
 // takes the first in that order, a tie within a frame included, and withdraws the rest:
 // a loser never wakes the routine later. A routine whose owner goes (a scene load among
 // others) ends without resuming, as with a wait.
