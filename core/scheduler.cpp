@@ -95,8 +95,8 @@ void Scheduler::awaitSeconds(double seconds, const Waiter& w) {
     calls_.push_back({w.owner, nullptr, w, now() + seconds, 0, seq_++, false});
 }
 
-void Scheduler::awaitTween(std::uint64_t serial, const Waiter& w) {
-    tweenWaits_.push_back({serial, w});
+void Scheduler::awaitTween(std::uint64_t serial, const Waiter& w, bool withSteps) {
+    tweenWaits_.push_back({serial, w, withSteps});
 }
 
 void Scheduler::tweenRan(std::uint64_t serial, double timelineEnd) {
@@ -108,12 +108,15 @@ void Scheduler::tweenCut(std::uint64_t serial) {
 }
 
 void Scheduler::tweenEnded(std::uint64_t serial, bool ran, std::optional<double> timelineEnd) {
-    std::vector<Waiter> woken;
+    std::vector<TweenWait> woken;
     for (const TweenWait& t : tweenWaits_)
-        if (t.serial == serial) woken.push_back(t.waiter);
+        if (t.serial == serial) woken.push_back(t);
     if (woken.empty()) return;
     std::erase_if(tweenWaits_, [&](const TweenWait& t) { return t.serial == serial; });
-    for (const Waiter& w : woken) wake(w, ran, ran, timelineEnd);
+    // With the steps, a routine is due at the timeline end or, when the tween ended after it,
+    // now: it then resumes in the frame a wait of the tween's length would end in, and at the
+    // wait's place in it.
+    for (const TweenWait& t : woken) wake(t.waiter, ran, ran && !t.withSteps, timelineEnd);
 }
 
 void Scheduler::wake(const Waiter& w, bool ran, bool now, std::optional<double> due) {

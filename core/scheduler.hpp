@@ -52,10 +52,12 @@ class Scheduler {
     // ---- Awaits (core/await.hpp) ---------------------------------------------------------
     // A timer `seconds` after now() for `w`, due with the delayed calls.
     void awaitSeconds(double seconds, const Waiter& w);
-    // `w` waits for the end of tween `serial` (TweenSystem serials).
-    void awaitTween(std::uint64_t serial, const Waiter& w);
+    // `w` waits for the end of tween `serial` (TweenSystem serials): woken at its completion
+    // call's place, or with the routine steps of that frame (`withSteps`, see endOf).
+    void awaitTween(std::uint64_t serial, const Waiter& w, bool withSteps = false);
     bool awaitsTweens() const { return !tweenWaits_.empty(); }
-    // Tween `serial` ran to its end: its routines resume here and now, their next step
+    // Tween `serial` ran to its end: its routines resume here and now (those awaiting it
+    // with the steps: with the routine steps of this frame, when due), their next step
     // counting from `timelineEnd`, the moment the tween was due to end (when it was added by
     // now(), plus its delay, its length and any time it spent paused), or from the due time
     // of the step that awaited it when that is later. So a routine that awaits its tweens
@@ -100,6 +102,7 @@ class Scheduler {
     struct TweenWait {
         std::uint64_t serial = 0;
         Waiter waiter;
+        bool withSteps = false;
     };
 
     // Resumes one step; returns true when the routine waits again.

@@ -53,6 +53,10 @@ struct Probe : Behaviour {
         const Tween t = halfSecondMove();
         log(co_await t ? "ended" : "cut short");
     }
+    StepRoutine tweenEndWithTheSteps() {
+        const Tween t = halfSecondMove();
+        log(co_await endOf(t) ? "ended" : "cut short");
+    }
     // The awaited tween is the twin of one that runs: the tween rules drop it as it begins.
     StepRoutine twin() {
         halfSecondMove();
@@ -154,6 +158,22 @@ TEST(Await, EachThingEndsTheWaitInItsStageAndTheFirstOfSeveralWithdrawsTheRest) 
          nullptr,
          0,
          {{"first 1", 0.5}, {"call", 0.5}, {"step", 0.5}, {"done", 2.5}}},
+        // Taken as a wait of its length: with the steps, in the order the routines started.
+        {"a tween's end with the steps",
+         &Probe::tweenEndWithTheSteps,
+         nullptr,
+         0,
+         {{"call", 0.5}, {"ended", 0.5}, {"step", 0.5}}},
+        {"replaced, with the steps",
+         &Probe::tweenEndWithTheSteps,
+         &kMethod<&Probe::replaceBox>,
+         0.2,
+         {{"cut short", 0.3}, {"call", 0.5}, {"step", 0.5}}},
+        {"paused holds, with the steps",
+         &Probe::tweenEndWithTheSteps,
+         &kMethod<&Probe::pauseBox>,
+         0.2,
+         {{"call", 0.5}, {"step", 0.5}, {"ended", 1.3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,8 +204,9 @@ TEST(Await, EachThingEndsTheWaitInItsStageAndTheFirstOfSeveralWithdrawsTheRest) 
 // its delay + length, and notes when each step after one runs: its due time and the frame's.
 struct Pacer : Behaviour {
     static constexpr std::string_view kType = "Pacer";
+    enum class Form { wait, tween, endOf };
     struct Config {
-        bool awaitTheTween;
+        Form form;
         float delay, time;
         int steps;
     };
@@ -199,12 +220,15 @@ struct Pacer : Behaviour {
                                 .time = config.time,
                                 .delay = config.delay,
                                 .easetype = linear};
-            if (config.awaitTheTween) {
+            if (config.form == Form::wait) {
+                obj("box").move(p);
+                co_await wait(static_cast<double>(config.delay) + config.time);
+            } else if (config.form == Form::tween) {
                 const Tween t = obj("box").move(p);
                 co_await t;
             } else {
-                obj("box").move(p);
-                co_await wait(static_cast<double>(config.delay) + config.time);
+                const Tween t = obj("box").move(p);
+                co_await endOf(t);
             }
             steps.emplace_back(world().scheduler().now(), world().time());
         }
@@ -232,10 +256,11 @@ std::vector<std::pair<double, double>> pace(const Pacer::Config& config,
     return Pacer::steps;
 }
 
-// Awaiting a tween keeps the routine on its timeline as waiting the tween's delay + length
-// does: whatever frames the window gives, every step is due where the wait form's is and
-// runs in the same frame, so nothing drifts along the steps. (Counted from the frames they
-// ran in instead, 60 steps of alternating frames end a second late.)
+// Awaiting a tween, at its completion's place or with the steps, keeps the routine on its
+// timeline as waiting the tween's delay + length does: whatever frames the window gives,
+// every step is due where the wait form's is and runs in the same frame, so nothing drifts
+// along the steps. (Counted from the frames they ran in instead, 60 steps of alternating
+// frames end a second late.)
 TEST(Await, AwaitedTweensKeepToTheTimelineAsTheirWaitsDoWhateverTheFrames) {
     struct Row {
         const char* what;
@@ -252,17 +277,20 @@ TEST(Await, AwaitedTweensKeepToTheTimelineAsTheirWaitsDoWhateverTheFrames) {
     constexpr int kSteps = 60;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const auto waited = pace({false, row.delay, row.time, kSteps}, row.frameSteps);
-        const auto awaited = pace({true, row.delay, row.time, kSteps}, row.frameSteps);
+        const auto waited = pace({Pacer::Form::wait, row.delay, row.time, kSteps}, row.frameSteps);
         ASSERT_EQ(waited.size(), static_cast<std::size_t>(kSteps));
-        ASSERT_EQ(awaited.size(), static_cast<std::size_t>(kSteps));
-        for (std::size_t k = 0; k < waited.size(); ++k) {
-            SCOPED_TRACE("step " + std::to_string(k + 1));
-            EXPECT_NEAR(awaited[k].first, waited[k].first, 1e-6) << "due time drifted";
-            EXPECT_NEAR(awaited[k].second, waited[k].second, 1e-9) << "ran in another frame";
+        for (const Pacer::Form form : {Pacer::Form::tween, Pacer::Form::endOf}) {
+            SCOPED_TRACE(form == Pacer::Form::tween ? "co_await tween" : "co_await endOf(tween)");
+            const auto awaited = pace({form, row.delay, row.time, kSteps}, row.frameSteps);
+            ASSERT_EQ(awaited.size(), static_cast<std::size_t>(kSteps));
+            for (std::size_t k = 0; k < waited.size(); ++k) {
+                SCOPED_TRACE("step " + std::to_string(k + 1));
+                EXPECT_NEAR(awaited[k].first, waited[k].first, 1e-6) << "due time drifted";
+                EXPECT_NEAR(awaited[k].second, waited[k].second, 1e-9) << "ran in another frame";
+            }
+            EXPECT_NEAR(awaited.back().first, kSteps * (static_cast<double>(row.delay) + row.time),
+                        1e-5);
         }
-        EXPECT_NEAR(awaited.back().first, kSteps * (static_cast<double>(row.delay) + row.time),
-                    1e-5);
     }
 }
 
