@@ -65,7 +65,7 @@ StepRoutine script2::onLeverFunction_action() {
     spinGears();
     const Tween down =
         obj("machine").move({.y = -0.22f, .islocal = true, .time = 1.5f, .easetype = linear});
-    co_await down;
+    co_await endOf(down);
     // Step 2.
     obj("machineSound").stop();
     co_await wait(0.1);
@@ -84,7 +84,7 @@ StepRoutine script2::onLeverFunction_action() {
     const Tween up =
         obj("machine").move({.y = 1.1f, .islocal = true, .time = 1, .easetype = linear});
     obj("onLever").localScale({1, 1, 0});
-    co_await up;
+    co_await endOf(up);
     // Step 5: the pass's ending is chosen here, by the count as it is now.
     obj("machineSound").stop();
     const SheetPass* pass = passFor(sheetCount);
@@ -94,7 +94,7 @@ StepRoutine script2::onLeverFunction_action() {
     // Steps 6, 10 or 14: the belt brings the next sheet in (after the third, it carries the
     // last one off).
     const Tween belt = conveyorAdvance(pass->beltX);
-    co_await belt;
+    co_await endOf(belt);
     obj("railsSound").stop();
     co_await wait(0.1);
     if (!last) {
@@ -110,7 +110,7 @@ StepRoutine script2::onLeverFunction_action() {
     cheer();
     obj("btnPressSound").play();
     const Tween drop = obj("next").move({.y = 1.2f, .time = 1, .easetype = easeOutBounce});
-    co_await drop;
+    co_await endOf(drop);
     nextReady();
 }
 

@@ -58,14 +58,14 @@ StepRoutine script1::onFunctionAction() {
     // Step 1: the head moves into place.
     const Tween inPlace = obj("cutter").move(
         {.x = -2.5f, .y = -0.06f, .islocal = true, .time = 1.5f, .easetype = linear});
-    co_await inPlace;
+    co_await endOf(inPlace);
     // Step 2: the cutting pass.
     obj("cuttingSound").play();
     obj("welding_particles1").playParticles();
     obj("blade").rotate({.z = -15000.0f, .islocal = true, .time = 4, .easetype = linear});
     const Tween pass = obj("cutter").move(
         {.x = 3.0f, .y = -0.06f, .islocal = true, .time = 4, .easetype = linear});
-    co_await pass;
+    co_await endOf(pass);
     // Step 3.
     obj("welding_particles1").stopParticles();
     obj("cuttingSound").stop();
@@ -77,10 +77,10 @@ StepRoutine script1::onFunctionAction() {
     obj("cutout").tint(kShown);
     const Tween off =
         obj("cutter").move({.x = -7.0f, .islocal = true, .time = 2, .easetype = easeInOutElastic});
-    co_await off;
+    co_await endOf(off);
     // Step 5.
     const Tween belt = conveyorAdvance(9.6f);
-    co_await belt;
+    co_await endOf(belt);
     // Step 6.
     obj("railsSound").stop();
     co_await wait(0.5);
@@ -95,7 +95,7 @@ StepRoutine script1::onFunctionAction() {
     if (passes != 2) co_return;
     cheer();
     const Tween in = obj("next").move({.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
-    co_await in;
+    co_await endOf(in);
     // Step 8.
     nextReady();
     sceneCount() = 0;

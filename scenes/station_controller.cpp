@@ -58,7 +58,7 @@ StepRoutine StationController::stationIntro(std::string startControl, double set
                                             BeltOrder order) {
     co_await wait(0.3);
     const Tween belt = conveyorAdvance(kSlotUnits, order);
-    co_await belt;
+    co_await endOf(belt);
     obj("railsSound").stop();
     co_await wait(settleSeconds);
     obj("ding").play();

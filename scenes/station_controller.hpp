@@ -49,7 +49,7 @@ class StationController : public Behaviour {
     // less than the usual 3 s. Returns the belt's move, which a routine awaits to end the
     // advance's step:
     //   const Tween belt = conveyorAdvance(19.2f);
-    //   co_await belt;
+    //   co_await endOf(belt);
     Tween conveyorAdvance(float beltX, BeltOrder order = BeltOrder::rollersFirst,
                           double seconds = kAdvanceSeconds);
 
