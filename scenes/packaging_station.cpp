@@ -48,9 +48,10 @@ StepRoutine script12::packages_action() {
     co_await wait(0.3);
     // The first two places are local to the packages' parent, the third is a world place.
     if (packageCount == 0) {
-        obj("package1")
-            .move({.x = -0.35f, .y = -1.0f, .islocal = true, .time = 1, .easetype = linear});
-        co_await wait(1.0);
+        const Tween placed =
+            obj("package1")
+                .move({.x = -0.35f, .y = -1.0f, .islocal = true, .time = 1, .easetype = linear});
+        co_await endOf(placed);
         obj("package2").attach<ScaleBtnEffect>();
         co_await wait(0.2);
         obj("package2").attach<Drag>();
@@ -58,9 +59,10 @@ StepRoutine script12::packages_action() {
         co_return;
     }
     if (packageCount == 1) {
-        obj("package2")
-            .move({.x = 0.75f, .y = -1.0f, .islocal = true, .time = 1, .easetype = linear});
-        co_await wait(1.0);
+        const Tween placed =
+            obj("package2")
+                .move({.x = 0.75f, .y = -1.0f, .islocal = true, .time = 1, .easetype = linear});
+        co_await endOf(placed);
         obj("package3").attach<ScaleBtnEffect>();
         co_await wait(0.2);
         obj("package3").attach<Drag>();
