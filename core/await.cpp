@@ -18,6 +18,14 @@ void Tween::subscribe(const Waiter& w) const {
     w.scheduler->awaitTween(serial_, w);
 }
 
+void Tween::subscribeWithSteps(const Waiter& w) const {
+    w.scheduler->awaitTween(serial_, w, true);
+}
+
+void TweenEnd::subscribe(const Waiter& w) const {
+    tween_.subscribeWithSteps(w);
+}
+
 bool Seconds::over(bool& ran) const {
     if (value > 0) return false;
     ran = true;

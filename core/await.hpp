@@ -8,7 +8,9 @@
 //
 // Where each resumes the routine decides the order of events within a frame, so each resumes
 // where the handler it stands for would have run:
-//  - a tween's end: in the tween stage, at the place of its completion call (after it);
+//  - a tween's end: in the tween stage, at the place of its completion call (after it), as
+//    the completion handler it stands for; `endOf(tween)`: with the routine steps of that
+//    frame, as the wait of its length it stands for;
 //  - a tween cut short (stopped, replaced or dropped by the tween rules, its object gone):
 //    the wait ends at that moment, and the routine resumes with the routine steps of the
 //    frame (of the next frame when those have passed); a paused tween holds the wait;
@@ -19,7 +21,13 @@
 // compiler, destroys the temporaries of a co_await's operand wrongly (the verb's parameters
 // with their texts are freed twice), so `co_await move(...)` does not compile.
 //
-// The routine's next step counts from that moment (Scheduler::now). The first of several
+// The routine's next step counts from that moment (Scheduler::now), except after a tween
+// that ran to its end: then it counts from where that end lies on the timeline (when the
+// tween was added, by the adder's due time, plus its delay, length and time paused), as a
+// `wait` of the tween's delay + length would, so awaiting tweens does not drift with uneven
+// frames; the tween itself is counted from its adder's due time (core/tween.hpp), so it ends
+// in the frame that wait would end in. A tween cut short gives the moment it was cut, as it
+// is no point of the timeline. The first of several
 // takes the first in that order, a tie within a frame included, and withdraws the rest:
 // a loser never wakes the routine later. A routine whose owner goes (a scene load among
 // others) ends without resuming, as with a wait.
@@ -59,11 +67,33 @@ class Tween {
     // The source protocol of firstOf (below).
     bool over(bool& ran) const;
     void subscribe(const Waiter& w) const;
+    void subscribeWithSteps(const Waiter& w) const;  // for endOf
 
    private:
     World* world_ = nullptr;
     std::uint64_t serial_ = 0;
 };
+
+// A tween's end as a step of the routine's timeline (endOf, below).
+class TweenEnd {
+   public:
+    explicit TweenEnd(const Tween& t) : tween_(t) {}
+    bool over(bool& ran) const { return tween_.over(ran); }
+    void subscribe(const Waiter& w) const;
+
+   private:
+    Tween tween_;
+};
+
+// A tween's end awaited in place of a wait of its delay + length: the routine resumes with
+// the routine steps of the frame the tween ended in, where that wait would have resumed it,
+// and counts on as the wait would have. What the stations' timelines are written with:
+//   const Tween down = obj("machine").move({..., .time = 1.5f});
+//   co_await endOf(down);
+// Yields whether the tween ran to its end; cut short, it ends the wait as `co_await tween`.
+inline TweenEnd endOf(const Tween& t) {
+    return TweenEnd(t);
+}
 
 // A timer of `value` seconds from Scheduler::now() at the moment it is awaited.
 struct Seconds {
@@ -161,6 +191,9 @@ inline AwaitOne<Tween> operator co_await(const Tween& t) {
     return AwaitOne<Tween>(Tween(t));
 }
 AwaitOne<Tween> operator co_await(Tween&&) = delete;  // name the tween first (above)
+inline AwaitOne<TweenEnd> operator co_await(TweenEnd e) {
+    return AwaitOne<TweenEnd>(std::move(e));
+}
 inline AwaitOne<Seconds> operator co_await(Seconds s) {
     return AwaitOne<Seconds>(std::move(s));
 }

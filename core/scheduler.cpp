@@ -66,9 +66,10 @@ bool Scheduler::step(Routine& r) {
         destroy(r);
         return false;
     }
-    if (promise.awaitsEvent)
+    if (promise.awaitsEvent) {
+        r.suspendedDue = r.wakeSeconds;
         r.wakeSeconds = kNever;
-    else
+    } else
         r.wakeSeconds += promise.waitSeconds;
     return true;
 }
@@ -94,20 +95,31 @@ void Scheduler::awaitSeconds(double seconds, const Waiter& w) {
     calls_.push_back({w.owner, nullptr, w, now() + seconds, 0, seq_++, false});
 }
 
-void Scheduler::awaitTween(std::uint64_t serial, const Waiter& w) {
-    tweenWaits_.push_back({serial, w});
+void Scheduler::awaitTween(std::uint64_t serial, const Waiter& w, bool withSteps) {
+    tweenWaits_.push_back({serial, w, withSteps});
 }
 
-void Scheduler::tweenEnded(std::uint64_t serial, bool ran) {
-    std::vector<Waiter> woken;
+void Scheduler::tweenRan(std::uint64_t serial, double timelineEnd) {
+    tweenEnded(serial, true, timelineEnd);
+}
+
+void Scheduler::tweenCut(std::uint64_t serial) {
+    tweenEnded(serial, false, std::nullopt);
+}
+
+void Scheduler::tweenEnded(std::uint64_t serial, bool ran, std::optional<double> timelineEnd) {
+    std::vector<TweenWait> woken;
     for (const TweenWait& t : tweenWaits_)
-        if (t.serial == serial) woken.push_back(t.waiter);
+        if (t.serial == serial) woken.push_back(t);
     if (woken.empty()) return;
     std::erase_if(tweenWaits_, [&](const TweenWait& t) { return t.serial == serial; });
-    for (const Waiter& w : woken) wake(w, ran, ran);
+    // With the steps, a routine is due at the timeline end or, when the tween ended after it,
+    // now: it then resumes in the frame a wait of the tween's length would end in, and at the
+    // wait's place in it.
+    for (const TweenWait& t : woken) wake(t.waiter, ran, ran && !t.withSteps, timelineEnd);
 }
 
-void Scheduler::wake(const Waiter& w, bool ran, bool now) {
+void Scheduler::wake(const Waiter& w, bool ran, bool now, std::optional<double> due) {
     for (auto* list : {&routines_, &incoming_}) {
         auto it = std::find_if(list->begin(), list->end(),
                                [&](const Routine& r) { return r.handle && r.seq == w.routine; });
@@ -119,13 +131,14 @@ void Scheduler::wake(const Waiter& w, bool ran, bool now) {
         promise.wokenBy = w.index;
         promise.ran = ran;
         withdraw(w.routine);
+        const double from = due ? std::max(*due, it->suspendedDue) : this->now();
         if (!now) {
-            it->wakeSeconds = this->now();
+            it->wakeSeconds = from;
             return;
         }
         // Out of its list while it runs: the step may start routines or wake others.
         Routine r = std::move(*it);
-        r.wakeSeconds = this->now();
+        r.wakeSeconds = from;
         if (resuming_ && list == &routines_)
             it->handle = {};  // resumeDueRoutines walks routines_ by index; swept after
         else

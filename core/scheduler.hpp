@@ -37,9 +37,11 @@ class Scheduler {
     void callLater(BehaviourId owner, const Method& method, double dueSeconds,
                    double periodSeconds);
 
-    // The moment game code running now counts its waits and delays from: while a routine
-    // step or a delayed call runs, the time it was due (up to a frame before the world's
-    // time; for a step an await ended, the moment it ended); otherwise the world's time.
+    // The moment game code running now counts its waits, delays and tweens from: while a
+    // routine step or a delayed call runs, the time it was due (up to a frame before the
+    // world's time; for a step a tween's end began, where that end lies on the timeline, see
+    // tweenRan; for one another await ended, the moment it ended); otherwise the world's
+    // time.
     double now() const;
 
     // Runs the delayed calls due at `now`, in order of due time then of scheduling.
@@ -50,16 +52,25 @@ class Scheduler {
     // ---- Awaits (core/await.hpp) ---------------------------------------------------------
     // A timer `seconds` after now() for `w`, due with the delayed calls.
     void awaitSeconds(double seconds, const Waiter& w);
-    // `w` waits for the end of tween `serial` (TweenSystem serials).
-    void awaitTween(std::uint64_t serial, const Waiter& w);
+    // `w` waits for the end of tween `serial` (TweenSystem serials): woken at its completion
+    // call's place, or with the routine steps of that frame (`withSteps`, see endOf).
+    void awaitTween(std::uint64_t serial, const Waiter& w, bool withSteps = false);
     bool awaitsTweens() const { return !tweenWaits_.empty(); }
-    // Tween `serial` is over: `ran` to its end (its routines resume here and now) or cut
-    // short (they resume with the routine steps, counting from now()).
-    void tweenEnded(std::uint64_t serial, bool ran);
+    // Tween `serial` ran to its end: its routines resume here and now (those awaiting it
+    // with the steps: with the routine steps of this frame, when due), their next step
+    // counting from `timelineEnd`, the moment the tween was due to end (when it was added by
+    // now(), plus its delay, its length and any time it spent paused), or from the due time
+    // of the step that awaited it when that is later. So a routine that awaits its tweens
+    // keeps to its timeline as one that waits their lengths does: the frame the tween really
+    // ended in, up to a frame late, adds nothing to the steps after it.
+    void tweenRan(std::uint64_t serial, double timelineEnd);
+    // Tween `serial` was cut short (stopped, replaced or dropped, its object gone): its
+    // routines resume with the routine steps, counting from now(), the moment it was cut.
+    void tweenCut(std::uint64_t serial);
     // Wakes `w`'s routine if it still waits at that suspension: here and now (`now`), else
-    // with the next routine steps; either way its next step counts from now(). Any other
-    // thing it awaited is withdrawn.
-    void wake(const Waiter& w, bool ran, bool now);
+    // with the next routine steps; either way its next step counts from `due` (unset: now()).
+    // Any other thing it awaited is withdrawn.
+    void wake(const Waiter& w, bool ran, bool now, std::optional<double> due = std::nullopt);
 
     void dropOwner(BehaviourId owner);
     // Drops the routines and calls of every owner that no longer resolves, in one look.
@@ -76,6 +87,7 @@ class Scheduler {
         std::string name;
         double wakeSeconds = 0;  // when the next step is due
         std::uint64_t seq = 0;
+        double suspendedDue = 0;  // the due time of the step that began its current await
     };
     struct Call {
         BehaviourId owner;
@@ -90,6 +102,7 @@ class Scheduler {
     struct TweenWait {
         std::uint64_t serial = 0;
         Waiter waiter;
+        bool withSteps = false;
     };
 
     // Resumes one step; returns true when the routine waits again.
@@ -99,6 +112,7 @@ class Scheduler {
     void destroy(Routine& r);
     // Withdraws every timer and tween wait of routine `id`.
     void withdraw(std::uint64_t id);
+    void tweenEnded(std::uint64_t serial, bool ran, std::optional<double> timelineEnd);
 
     World& world_;
     std::vector<Routine> routines_;

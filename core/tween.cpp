@@ -67,6 +67,11 @@ std::uint64_t TweenSystem::add(ObjectId object, TweenKind kind, TweenParams para
     r.transform = target != nullptr ? &target->transform : nullptr;
     r.kind = kind;
     r.delay = params.delay;
+    // Added by a step or delayed call that ran late (in the first frame past its due time):
+    // the tween is as far along as it would be had it started on time, so a tween keeps to
+    // its adder's timeline as a wait does and its end does not drift with uneven frames.
+    const double due = world_.scheduler().now();
+    r.clock = std::max(0.0, world_.time() - due);
     r.ease = params.easetype;
     r.loop = params.looptype;
     if (kind == TweenKind::ShakeScale)
@@ -83,7 +88,8 @@ std::uint64_t TweenSystem::add(ObjectId object, TweenKind kind, TweenParams para
                      completeTarget,
                      {},
                      static_cast<std::uint32_t>(world_.frameIndex()),
-                     serial});
+                     serial,
+                     due + r.delay});
     return serial;
 }
 
@@ -95,7 +101,7 @@ bool TweenSystem::alive(std::uint64_t serial) const {
 
 void TweenSystem::cutShort(std::size_t i) {
     Scheduler& scheduler = world_.scheduler();
-    if (scheduler.awaitsTweens()) scheduler.tweenEnded(cold_[i].serial, false);
+    if (scheduler.awaitsTweens()) scheduler.tweenCut(cold_[i].serial);
 }
 
 bool TweenSystem::begin(std::size_t i) {
@@ -150,6 +156,7 @@ bool TweenSystem::begin(std::size_t i) {
     if (p.speed && h.kind != TweenKind::ShakeScale)
         h.duration = *p.speed > 0 ? (to - from).length() / *p.speed : 0;
     h.flags &= static_cast<std::uint8_t>(~kWaiting);
+    c.timelineEnd += h.duration;
     running = static_cast<std::uint32_t>(i + 1);
     return true;
 }
@@ -229,9 +236,10 @@ constexpr Vec3 Transform::*kField[] = {&Transform::localPosition, &Transform::lo
             end(i);
             // Last: these may add tweens and reallocate the lists.
             const std::uint64_t serial = cold_[i].serial;
+            const double timelineEnd = cold_[i].timelineEnd;
             complete(i);
             Scheduler& scheduler = world_.scheduler();
-            if (scheduler.awaitsTweens()) scheduler.tweenEnded(serial, true);
+            if (scheduler.awaitsTweens()) scheduler.tweenRan(serial, timelineEnd);
             return false;
         }
         if (!(r.duration > 0)) [[unlikely]] {
@@ -281,7 +289,10 @@ constexpr Vec3 Transform::*kField[] = {&Transform::localPosition, &Transform::lo
             anyDead = true;
             return;
         }
-        if ((r.flags & kPaused) != 0) return;
+        if ((r.flags & kPaused) != 0) {
+            cold_[i].timelineEnd += step;
+            return;
+        }
         r.clock += step;
         if (r.clock + kTweenClockEpsilon < r.delay) return;
         if (!begin(i)) {

@@ -1,7 +1,8 @@
 // Tweens: timed changes of an object's position, local scale or Euler angles along an easing
 // curve. The rules the scenes rely on:
 //  1. A tween belongs to the object it changes; tweens of different kinds run side by side.
-//  2. It starts after `delay`; its start values are read when it starts.
+//  2. It starts after `delay`; its start values are read when it starts. Its time counts from
+//     when the code that added it was due (Scheduler::now), as a wait does.
 //  3. A one-axis target changes that axis; the other axes are held at their start values and
 //     written every frame. `islocal` picks local position / local Euler angles, else world.
 //     Scale tweens always work on the local scale.
@@ -14,8 +15,9 @@
 //     360 degrees closer, once.
 //  9. Pause freezes every tween of the object, a delay included; stop removes them all.
 // 10. A routine may await a tween (core/await.hpp): its end resumes the routine right after
-//     the completion call; a tween that ends otherwise (rule 7, stop, its object gone) tells
-//     the scheduler it was cut short.
+//     the completion call, counting on from where the end lies on the timeline of the code
+//     that added it; a tween that ends otherwise (rule 7, stop, its object gone) tells the
+//     scheduler it was cut short.
 #pragma once
 
 #include <cstdint>
@@ -116,6 +118,9 @@ class TweenSystem {
         Vec3 to;  // where a run that ends lands exactly
         std::uint32_t addedFrame = 0;
         std::uint64_t serial = 0;
+        // Where the tween's end lies on its adder's timeline: the scheduler's now() when it
+        // was added, plus its delay and its length once it begins, plus the time it is paused.
+        double timelineEnd = 0;
     };
 
     bool begin(std::size_t i);  // false when the tween is dropped

@@ -39,10 +39,11 @@ StepRoutine script5::pickBodies_action() {
     // first case meanwhile.
     obj("machineSound").play();
     obj("part2").rotate({.z = kPart2Closed, .islocal = true, .time = 1, .easetype = linear});
-    obj("part1").rotate({.z = kPart1Closed, .islocal = true, .time = 1, .easetype = linear});
+    const Tween closed =
+        obj("part1").rotate({.z = kPart1Closed, .islocal = true, .time = 1, .easetype = linear});
     if (boardCount == 0)
         obj("robotic_arm").move({.x = 0.0f, .islocal = true, .time = 1, .easetype = linear});
-    co_await wait(1.0);
+    co_await endOf(closed);
     // Step 2: the board leaves the jaws and shows fitted in its case.
     obj("machineSound").stop();
     obj("circuitBoard").tint(kHidden);
@@ -59,11 +60,12 @@ StepRoutine script5::pickBodies_action() {
         co_await wait(0.2);
         // Step 3: over the second case, opening the jaws on the way.
         obj("machineSound").play();
-        obj("robotic_arm")
-            .move({.x = 3.8f, .y = 1.9865f, .islocal = true, .time = 1, .easetype = linear});
+        const Tween over =
+            obj("robotic_arm")
+                .move({.x = 3.8f, .y = 1.9865f, .islocal = true, .time = 1, .easetype = linear});
         obj("part1").rotate({.z = kPart1Open, .islocal = true, .time = 1, .easetype = linear});
         obj("part2").rotate({.z = kPart2Open, .islocal = true, .time = 1, .easetype = linear});
-        co_await wait(1.0);
+        co_await endOf(over);
         // Step 4.
         obj("machineSound").stop();
         co_await wait(0.2);
@@ -78,23 +80,25 @@ StepRoutine script5::pickBodies_action() {
     co_await wait(0.5);
     // Step 7: the jaws open where the arm stands.
     obj("machineSound").play();
-    obj("part2").rotate({.z = kPart2Open, .islocal = true, .time = 1, .easetype = linear});
+    const Tween opened =
+        obj("part2").rotate({.z = kPart2Open, .islocal = true, .time = 1, .easetype = linear});
     obj("part1").rotate({.z = kPart1Open, .islocal = true, .time = 1, .easetype = linear});
-    co_await wait(1.0);
+    co_await endOf(opened);
     // Step 8: only then back over the first case.
-    obj("robotic_arm").move({.x = 0.0f, .islocal = true, .time = 0.5f, .easetype = linear});
-    co_await wait(0.5);
+    const Tween back =
+        obj("robotic_arm").move({.x = 0.0f, .islocal = true, .time = 0.5f, .easetype = linear});
+    co_await endOf(back);
     // Step 9.
     obj("machineSound").stop();
     co_await wait(0.2);
     // Step 10: the belt carries both cases on.
-    conveyorAdvance(2 * kSlotUnits, BeltOrder::beltFirst);
-    co_await wait(kAdvanceSeconds);
+    const Tween belt = conveyorAdvance(2 * kSlotUnits, BeltOrder::beltFirst);
+    co_await endOf(belt);
     // Step 11.
     obj("railsSound").stop();
     cheer();
-    obj("next").move({.y = 1.2f, .time = 1, .easetype = easeOutBounce});
-    co_await wait(1.0);
+    const Tween nextIn = obj("next").move({.y = 1.2f, .time = 1, .easetype = easeOutBounce});
+    co_await endOf(nextIn);
     // Step 12.
     nextReady();
 }

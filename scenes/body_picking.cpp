@@ -18,15 +18,16 @@ void script3::start() {
 // own intro rather than stationIntro.
 StepRoutine script3::preActivation() {
     co_await wait(0.3);
-    conveyorAdvance(kSlotUnits, BeltOrder::beltFirst);
-    co_await wait(kAdvanceSeconds);
+    const Tween belt = conveyorAdvance(kSlotUnits, BeltOrder::beltFirst);
+    co_await endOf(belt);
     // Step 2.
     obj("railsSound").stop();
     co_await wait(0.2);
     // Step 3: down to the working height.
     obj("machineSound").play();
-    obj("robotic_arm").move({.y = 1.0f, .islocal = true, .time = 1, .easetype = linear});
-    co_await wait(1.0);
+    const Tween lowered =
+        obj("robotic_arm").move({.y = 1.0f, .islocal = true, .time = 1, .easetype = linear});
+    co_await endOf(lowered);
     // Step 4.
     obj("machineSound").stop();
     co_await wait(0.2);
@@ -52,8 +53,9 @@ StepRoutine script3::pickBodies_action() {
     // Step 1: travel to the body.
     obj("machineSound").play();
     if (bodyCount == 0) {
-        obj("robotic_arm").move({.x = -2.0f, .islocal = true, .time = 1, .easetype = linear});
-        co_await wait(1.0);
+        const Tween toFirst =
+            obj("robotic_arm").move({.x = -2.0f, .islocal = true, .time = 1, .easetype = linear});
+        co_await endOf(toFirst);
         // Step 2.
         obj("machineSound").stop();
         co_await wait(0.2);
@@ -62,8 +64,9 @@ StepRoutine script3::pickBodies_action() {
         obj("body1").parent(obj("robotic_arm"));
         obj("body1").localScale({0.8f, 0.8f, 0});
     } else {
-        obj("robotic_arm").move({.x = 2.5f, .islocal = true, .time = 2, .easetype = linear});
-        co_await wait(2.0);
+        const Tween toSecond =
+            obj("robotic_arm").move({.x = 2.5f, .islocal = true, .time = 2, .easetype = linear});
+        co_await endOf(toSecond);
         // Step 4.
         obj("machineSound").stop();
         obj("body2").parent(obj("robotic_arm"));
@@ -72,8 +75,9 @@ StepRoutine script3::pickBodies_action() {
     co_await wait(0.2);
     // Step 5: the lift carries the body out of the picture.
     obj("pickingSound").play();
-    obj("robotic_arm").move({.y = 8.0f, .islocal = true, .time = 1, .easetype = linear});
-    co_await wait(1.0);
+    const Tween lifted =
+        obj("robotic_arm").move({.y = 8.0f, .islocal = true, .time = 1, .easetype = linear});
+    co_await endOf(lifted);
     // Step 6.
     const bool first = bodyCount == 0;
     obj(first ? "body1" : "body2").destroy();
@@ -81,9 +85,10 @@ StepRoutine script3::pickBodies_action() {
     if (first) {
         // Step 7: back to where the arm waits.
         obj("machineSound").play();
-        obj("robotic_arm")
-            .move({.x = -3.7f, .y = 1.0f, .islocal = true, .time = 1, .easetype = linear});
-        co_await wait(1.0);
+        const Tween back =
+            obj("robotic_arm")
+                .move({.x = -3.7f, .y = 1.0f, .islocal = true, .time = 1, .easetype = linear});
+        co_await endOf(back);
         // Step 8.
         obj("machineSound").stop();
         co_await wait(0.2);
@@ -102,8 +107,9 @@ StepRoutine script3::pickBodies_action() {
     obj("taskparticles").playParticles();
     obj("btnPressSound").play();
     obj("next").rotate({.z = -1800.0f, .time = 1.5f, .easetype = linear});
-    obj("next").scale({.x = 1.0f, .y = 1.0f, .time = 1.5f, .easetype = linear});
-    co_await wait(1.5);
+    const Tween nextIn =
+        obj("next").scale({.x = 1.0f, .y = 1.0f, .time = 1.5f, .easetype = linear});
+    co_await endOf(nextIn);
     // Step 12.
     obj("ding").play();
     obj("next").attach<ScaleBtnEffect>();

@@ -44,12 +44,12 @@ void script7::start() {
 
 StepRoutine script7::main() {
     co_await wait(0.3);
-    conveyorAdvance(kSlotUnits, BeltOrder::beltFirst);
-    co_await wait(kAdvanceSeconds);
+    const Tween belt = conveyorAdvance(kSlotUnits, BeltOrder::beltFirst);
+    co_await endOf(belt);
     obj("railsSound").stop();
     co_await wait(0.2);
-    obj("cable1").move(toSupply(0.5f));
-    co_await wait(0.5);
+    const Tween supplied = obj("cable1").move(toSupply(0.5f));
+    co_await endOf(supplied);
     obj("swish_ding").play();
     obj("cable1").attach<ScaleBtnEffect>();
     co_await wait(0.2);
@@ -100,8 +100,8 @@ StepRoutine script7::fitCable(std::string_view hint, std::string_view effect,
     co_await wait(0.4);
     co_await wait(0.6);
     obj(effect).stopParticles();
-    obj(next).move(toSupply(0.5f));
-    co_await wait(0.5);
+    const Tween supplied = obj(next).move(toSupply(0.5f));
+    co_await endOf(supplied);
     obj("swish_ding").play();
     obj(next).attach<ScaleBtnEffect>();
     co_await wait(0.2);
@@ -129,8 +129,8 @@ StepRoutine script7::cover_action() {
     co_await wait(0.4);
     co_await wait(0.6);
     obj("task9").stopParticles();
-    obj("drill").move(toSupply(1.0f));
-    co_await wait(1.0);
+    const Tween supplied = obj("drill").move(toSupply(1.0f));
+    co_await endOf(supplied);
     // Only the first screw's target stays live (as the scene data gives it).
     obj("swish_ding").play();
     for (const Screw& s : kScrews)
@@ -150,14 +150,15 @@ StepRoutine script7::drill_action() {
     const Screw& screw = kScrews[n];
     obj(screw.hint).tint(kHidden);
     co_await wait(0.3);
-    obj("drill").move(
+    const Tween onScrew = obj("drill").move(
         {.x = screw.drillX, .y = screw.drillY, .islocal = true, .time = 0.1f, .easetype = linear});
-    co_await wait(0.1);
+    co_await endOf(onScrew);
     obj("screwSound").play();
     obj("drill").shakeScale(
         {.x = 0.1f, .y = 0.1f, .time = 0.15f, .easetype = linear, .looptype = loop});
-    obj(screw.head).rotate({.z = -1800.0f, .islocal = true, .time = 1.0f, .easetype = linear});
-    co_await wait(1.0);
+    const Tween screwed =
+        obj(screw.head).rotate({.z = -1800.0f, .islocal = true, .time = 1.0f, .easetype = linear});
+    co_await endOf(screwed);
     // The trembling stops with the motor: the looping shake would otherwise buzz on, silent,
     // at the supply spot and for good in the drill's stand after the last screw. The shake is
     // the drill's only tween now; its size goes back to what the press left it.
@@ -168,8 +169,8 @@ StepRoutine script7::drill_action() {
 
     if (n + 1 < kScrews.size()) {
         // Back to the supply spot, the next screw's target live, and a fresh Drag.
-        obj("drill").move(toSupply(0.5f));
-        co_await wait(0.5);
+        const Tween back = obj("drill").move(toSupply(0.5f));
+        co_await endOf(back);
         obj(screw.target).localScale(kOff);
         obj(kScrews[n + 1].target).localScale(kLive);
         co_await wait(0.1);
@@ -184,14 +185,15 @@ StepRoutine script7::drill_action() {
     // The fourth screw: the drill leaves, the belt carries the computer on, the celebration.
     obj(screw.target).localScale(kOff);
     co_await wait(0.1);
-    obj("drill").move({.x = -8.0f, .islocal = true, .time = 1.0f, .easetype = easeInOutElastic});
-    co_await wait(1.0);
-    conveyorAdvance(2 * kSlotUnits, BeltOrder::beltFirst);
-    co_await wait(kAdvanceSeconds);
+    const Tween away = obj("drill").move(
+        {.x = -8.0f, .islocal = true, .time = 1.0f, .easetype = easeInOutElastic});
+    co_await endOf(away);
+    const Tween onward = conveyorAdvance(2 * kSlotUnits, BeltOrder::beltFirst);
+    co_await endOf(onward);
     obj("railsSound").stop();
     cheer();
-    obj("next").move({.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
-    co_await wait(0.8);
+    const Tween nextIn = obj("next").move({.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
+    co_await endOf(nextIn);
     nextReady();
     ++counter;
 }

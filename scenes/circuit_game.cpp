@@ -125,8 +125,8 @@ void script4_1::lastArrival() {
 StepRoutine script4_1::celebrationAction() {
     cheer();
     obj("next").move({.x = 3.95f, .time = 1, .easetype = easeOutBack});
-    obj("next").rotate({.z = -1440.0f, .time = 1, .easetype = linear});
-    co_await wait(1.0);
+    const Tween nextIn = obj("next").rotate({.z = -1440.0f, .time = 1, .easetype = linear});
+    co_await endOf(nextIn);
     // Step 1.
     nextReady();
 }

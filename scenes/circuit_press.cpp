@@ -41,8 +41,9 @@ StepRoutine script9::finish() {
     obj("taskparticles").playParticles();
     obj("btnPressSound").play();
     obj("next").rotate({.z = -1800.0f, .time = 1.5f, .easetype = linear});
-    obj("next").scale({.x = 1.0f, .y = 1.0f, .time = 1.5f, .easetype = linear});
-    co_await wait(1.5);
+    const Tween nextIn =
+        obj("next").scale({.x = 1.0f, .y = 1.0f, .time = 1.5f, .easetype = linear});
+    co_await endOf(nextIn);
     obj("ding").play();
     obj("next").attach<ScaleBtnEffect>();
     co_await wait(0.1);

@@ -23,23 +23,28 @@ StepRoutine script13::finish() {
     obj("truck").move({.x = 2.0f, .islocal = true, .time = 2, .easetype = linear});
     // By the rotation rule each tyre turns 540 degrees clockwise from an unrotated start.
     obj("tyre1").rotate({.z = -900.0f, .islocal = true, .time = 2, .easetype = linear});
-    obj("tyre2").rotate({.z = -900.0f, .islocal = true, .time = 2, .easetype = linear});
-    co_await wait(2.0);
+    const Tween drive =
+        obj("tyre2").rotate({.z = -900.0f, .islocal = true, .time = 2, .easetype = linear});
+    co_await endOf(drive);
 
     obj("truckSound").stop();
     co_await wait(0.2);
 
     obj("falling").play();
-    obj("homeBtn").move({.y = -0.8f, .islocal = true, .time = 1, .easetype = easeOutBounce});
-    co_await wait(1.0);
+    const Tween homeIn =
+        obj("homeBtn").move({.y = -0.8f, .islocal = true, .time = 1, .easetype = easeOutBounce});
+    co_await endOf(homeIn);
 
     obj("falling").play();
-    obj("replayBtn").move({.y = -0.8f, .islocal = true, .time = 1, .easetype = easeOutBounce});
-    co_await wait(1.0);
+    const Tween replayIn =
+        obj("replayBtn").move({.y = -0.8f, .islocal = true, .time = 1, .easetype = easeOutBounce});
+    co_await endOf(replayIn);
 
     obj("falling").play();
-    obj("rateButton").move({.y = 1.074725f, .islocal = true, .time = 1, .easetype = easeOutBounce});
-    co_await wait(1.0);
+    const Tween rateIn =
+        obj("rateButton")
+            .move({.y = 1.074725f, .islocal = true, .time = 1, .easetype = easeOutBounce});
+    co_await endOf(rateIn);
 
     obj("homeBtn").attach<ButtonEffect>();
     obj("replayBtn").attach<ScaleBtnEffect>();

@@ -86,9 +86,9 @@ StepRoutine script8::onPressFunctionAction() {
     for (const HeadMove& m : kTrace) {
         obj("welder1").move(
             {.x = m.x1, .y = m.y1, .islocal = true, .time = 0.7f, .easetype = linear});
-        obj("welder2").move(
+        const Tween traced = obj("welder2").move(
             {.x = m.x2, .y = m.y2, .islocal = true, .time = 0.7f, .easetype = linear});
-        co_await wait(0.7);
+        co_await endOf(traced);
     }
     // Step 8: everything stops; the two pieces of this pass come loose.
     obj("lazer1").tint(kHidden);
@@ -109,8 +109,8 @@ StepRoutine script8::onPressFunctionAction() {
     co_await wait(0.3);
     // Steps 9 or 14: the belt brings the next work piece in (after the second, carries the
     // last one off).
-    conveyorAdvance(pass.beltX, BeltOrder::beltFirst);
-    co_await wait(kAdvanceSeconds);
+    const Tween belt = conveyorAdvance(pass.beltX, BeltOrder::beltFirst);
+    co_await endOf(belt);
     if (first) {
         // Steps 10 to 13: ready for the second work piece.
         obj("railsSound").stop();
@@ -126,8 +126,8 @@ StepRoutine script8::onPressFunctionAction() {
     // Steps 15 and 16: the celebration; "next" slides in.
     obj("railsSound").stop();
     cheer();
-    obj("next").move({.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
-    co_await wait(0.8);
+    const Tween nextIn = obj("next").move({.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
+    co_await endOf(nextIn);
     nextReady();
     cutCount = cutCount + 1;
 }

@@ -63,8 +63,9 @@ StepRoutine script2::onLeverFunction_action() {
     // Step 1: the head comes down.
     obj("machineSound").play();
     spinGears();
-    obj("machine").move({.y = -0.22f, .islocal = true, .time = 1.5f, .easetype = linear});
-    co_await wait(1.5);
+    const Tween down =
+        obj("machine").move({.y = -0.22f, .islocal = true, .time = 1.5f, .easetype = linear});
+    co_await endOf(down);
     // Step 2.
     obj("machineSound").stop();
     co_await wait(0.1);
@@ -80,9 +81,10 @@ StepRoutine script2::onLeverFunction_action() {
     // back.
     obj("machineSound").play();
     spinGears();
-    obj("machine").move({.y = 1.1f, .islocal = true, .time = 1, .easetype = linear});
+    const Tween up =
+        obj("machine").move({.y = 1.1f, .islocal = true, .time = 1, .easetype = linear});
     obj("onLever").localScale({1, 1, 0});
-    co_await wait(1.0);
+    co_await endOf(up);
     // Step 5: the pass's ending is chosen here, by the count as it is now.
     obj("machineSound").stop();
     const SheetPass* pass = passFor(sheetCount);
@@ -91,8 +93,8 @@ StepRoutine script2::onLeverFunction_action() {
     if (pass == nullptr) co_return;
     // Steps 6, 10 or 14: the belt brings the next sheet in (after the third, it carries the
     // last one off).
-    conveyorAdvance(pass->beltX);
-    co_await wait(kAdvanceSeconds);
+    const Tween belt = conveyorAdvance(pass->beltX);
+    co_await endOf(belt);
     obj("railsSound").stop();
     co_await wait(0.1);
     if (!last) {
@@ -107,8 +109,8 @@ StepRoutine script2::onLeverFunction_action() {
     // Steps 16-17: the celebration; "next" drops in with a bounce.
     cheer();
     obj("btnPressSound").play();
-    obj("next").move({.y = 1.2f, .time = 1, .easetype = easeOutBounce});
-    co_await wait(1.0);
+    const Tween drop = obj("next").move({.y = 1.2f, .time = 1, .easetype = easeOutBounce});
+    co_await endOf(drop);
     nextReady();
 }
 

@@ -19,13 +19,15 @@ StepRoutine script12::preActivation() {
     obj("truckSound").play();
     obj("truck").move({.x = 1.8f, .islocal = true, .time = 2, .easetype = linear});
     obj("tyre1").rotate({.z = 1080.0f, .islocal = true, .time = 2, .easetype = linear});
-    obj("tyre2").rotate({.z = 1080.0f, .islocal = true, .time = 2, .easetype = linear});
-    co_await wait(2.0);
+    const Tween parked =
+        obj("tyre2").rotate({.z = 1080.0f, .islocal = true, .time = 2, .easetype = linear});
+    co_await endOf(parked);
     obj("truckSound").stop();
     co_await wait(0.2);
     obj("pickingSound").play();
-    obj("bars").move({.y = -1.49f, .islocal = true, .time = 1, .easetype = linear});
-    co_await wait(1.0);
+    const Tween opened =
+        obj("bars").move({.y = -1.49f, .islocal = true, .time = 1, .easetype = linear});
+    co_await endOf(opened);
     obj("package1").attach<ScaleBtnEffect>();
     co_await wait(0.2);
     obj("package1").attach<Drag>();
@@ -46,9 +48,10 @@ StepRoutine script12::packages_action() {
     co_await wait(0.3);
     // The first two places are local to the packages' parent, the third is a world place.
     if (packageCount == 0) {
-        obj("package1")
-            .move({.x = -0.35f, .y = -1.0f, .islocal = true, .time = 1, .easetype = linear});
-        co_await wait(1.0);
+        const Tween placed =
+            obj("package1")
+                .move({.x = -0.35f, .y = -1.0f, .islocal = true, .time = 1, .easetype = linear});
+        co_await endOf(placed);
         obj("package2").attach<ScaleBtnEffect>();
         co_await wait(0.2);
         obj("package2").attach<Drag>();
@@ -56,9 +59,10 @@ StepRoutine script12::packages_action() {
         co_return;
     }
     if (packageCount == 1) {
-        obj("package2")
-            .move({.x = 0.75f, .y = -1.0f, .islocal = true, .time = 1, .easetype = linear});
-        co_await wait(1.0);
+        const Tween placed =
+            obj("package2")
+                .move({.x = 0.75f, .y = -1.0f, .islocal = true, .time = 1, .easetype = linear});
+        co_await endOf(placed);
         obj("package3").attach<ScaleBtnEffect>();
         co_await wait(0.2);
         obj("package3").attach<Drag>();
@@ -69,14 +73,16 @@ StepRoutine script12::packages_action() {
         ++packageCount;
         co_return;
     }
-    obj("package3").move({.x = 1.7f, .y = -1.0f, .time = 0.5f, .easetype = linear});
-    co_await wait(0.5);
+    const Tween loaded =
+        obj("package3").move({.x = 1.7f, .y = -1.0f, .time = 0.5f, .easetype = linear});
+    co_await endOf(loaded);
 
     // The bars close in front of the load, then the load is fixed to the truck.
     obj("pickingSound").play();
     obj("bars").sorting(15);
-    obj("bars").move({.y = -0.3f, .islocal = true, .time = 1, .easetype = linear});
-    co_await wait(1.0);
+    const Tween closed =
+        obj("bars").move({.y = -0.3f, .islocal = true, .time = 1, .easetype = linear});
+    co_await endOf(closed);
     obj("package3").parent(obj("truck"));
     obj("package1").parent(obj("truck"));
     obj("package2").parent(obj("truck"));
@@ -90,8 +96,8 @@ StepRoutine script12::packages_action() {
     co_await wait(1.0);
     obj("truckSound").stop();
     cheer();
-    obj("next").move({.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
-    co_await wait(0.8);
+    const Tween nextIn = obj("next").move({.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
+    co_await endOf(nextIn);
     nextReady();
     ++packageCount;
 }

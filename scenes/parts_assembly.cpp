@@ -17,8 +17,8 @@ void script6::start() {
 
 StepRoutine script6::main() {
     co_await wait(0.3);
-    conveyorAdvance(kSlotUnits, BeltOrder::beltFirst);
-    co_await wait(kAdvanceSeconds);
+    const Tween belt = conveyorAdvance(kSlotUnits, BeltOrder::beltFirst);
+    co_await endOf(belt);
     obj("railsSound").stop();
     co_await wait(0.2);
     obj("part1").attach<ScaleBtnEffect>();
@@ -90,13 +90,13 @@ StepRoutine script6::part5_action() {
     obj("bp5").tint(kShown);
     obj("part5").tint(kHidden);
     co_await wait(0.3);
-    conveyorAdvance(2 * kSlotUnits, BeltOrder::beltFirst);
-    co_await wait(kAdvanceSeconds);
+    const Tween onward = conveyorAdvance(2 * kSlotUnits, BeltOrder::beltFirst);
+    co_await endOf(onward);
     obj("railsSound").stop();
     cheer();
     obj("next").move({.x = 3.95f, .time = 1.0f, .easetype = easeOutBack});
-    obj("next").rotate({.z = -1440.0f, .time = 1.0f, .easetype = linear});
-    co_await wait(1.0);
+    const Tween nextIn = obj("next").rotate({.z = -1440.0f, .time = 1.0f, .easetype = linear});
+    co_await endOf(nextIn);
     nextReady();
 }
 

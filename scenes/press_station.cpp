@@ -53,11 +53,11 @@ StepRoutine PressStation::onPressFunction_action() {
         co_await wait(0.1);
     }
     obj("machineSound").play();
-    obj("press").move({.y = -1.8f,
-                       .islocal = true,
-                       .time = static_cast<float>(row.pressDownSeconds),
-                       .easetype = linear});
-    co_await wait(row.pressDownSeconds);
+    const Tween down = obj("press").move({.y = -1.8f,
+                                          .islocal = true,
+                                          .time = static_cast<float>(row.pressDownSeconds),
+                                          .easetype = linear});
+    co_await endOf(down);
     // Step 3: this pass's blank board becomes the station's product.
     obj("wheelSound").play();
     const std::size_t pass = passIndex(circuitCount);
@@ -65,11 +65,11 @@ StepRoutine PressStation::onPressFunction_action() {
     obj(row.products[pass]).tint(kShown);
     co_await wait(0.5);
     // Step 4: the head goes back up.
-    obj("press").move({.y = -0.6f,
-                       .islocal = true,
-                       .time = static_cast<float>(row.pressUpSeconds),
-                       .easetype = linear});
-    co_await wait(row.pressUpSeconds);
+    const Tween up = obj("press").move({.y = -0.6f,
+                                        .islocal = true,
+                                        .time = static_cast<float>(row.pressUpSeconds),
+                                        .easetype = linear});
+    co_await endOf(up);
     // Step 5: everything off, in the station's order; the ending is chosen by the count as it
     // is now.
     obj("machineSound").stop();
@@ -79,8 +79,8 @@ StepRoutine PressStation::onPressFunction_action() {
     const bool first = circuitCount == 0;
     co_await wait(0.5);
     // Steps 6 or 10: the belt brings the second board in (after the second, carries it off).
-    conveyorAdvance(kPasses[first ? 0 : 1].beltX);
-    co_await wait(kAdvanceSeconds);
+    const Tween belt = conveyorAdvance(kPasses[first ? 0 : 1].beltX);
+    co_await endOf(belt);
     if (!first) {
         // Steps 11 onward.
         startRoutine(finish(), kMethod<&PressStation::onPressFunction_action>.name);

@@ -15,8 +15,8 @@ void script11::start() {
 
 StepRoutine script11::main() {
     co_await wait(0.3);
-    conveyorAdvance(5.6f);
-    co_await wait(kAdvanceSeconds);
+    const Tween belt = conveyorAdvance(5.6f);
+    co_await endOf(belt);
     obj("railsSound").stop();
     obj("cpu").attach<ScaleBtnEffect>();
     co_await wait(0.2);
@@ -83,14 +83,15 @@ StepRoutine script11::lcd_action() {
     // The finished computer slides off; an empty case comes back (a 1 s return, no time
     // given) while the belt brings the second pair.
     obj("swish_ding").play();
-    obj("box").move({.x = 8.0f, .islocal = true, .time = 0.5f, .easetype = linear});
-    co_await wait(0.5);
+    const Tween away =
+        obj("box").move({.x = 8.0f, .islocal = true, .time = 0.5f, .easetype = linear});
+    co_await endOf(away);
     obj("cbox").tint(kHidden);
     obj("box").move({.x = 0.0f, .islocal = true, .easetype = easeOutBack});
     obj("swish").play();
     co_await wait(0.2);
-    conveyorAdvance(9.5f, BeltOrder::rollersFirst, 1.5);
-    co_await wait(1.5);
+    const Tween hop = conveyorAdvance(9.5f, BeltOrder::rollersFirst, 1.5);
+    co_await endOf(hop);
     obj("railsSound").stop();
     obj("lcd").destroy();
     obj("cpu1").attach<ScaleBtnEffect>();
@@ -112,16 +113,17 @@ StepRoutine script11::lcd1_action() {
     obj("inBox2").tint(kHidden);
     co_await wait(0.1);
     // The second computer leaves for good: the case stays at local x 8.
-    obj("box").move({.x = 8.0f, .islocal = true, .time = 0.5f, .easetype = linear});
+    const Tween gone =
+        obj("box").move({.x = 8.0f, .islocal = true, .time = 0.5f, .easetype = linear});
     obj("swish_ding").play();
-    co_await wait(0.5);
+    co_await endOf(gone);
     obj("cbox").tint(kHidden);
     obj("lcd1").destroy();
     co_await wait(0.2);
     cheer();
     obj("btnPressSound").play();
-    obj("next").move({.y = 1.2f, .time = 1.0f, .easetype = easeOutBounce});
-    co_await wait(1.0);
+    const Tween nextIn = obj("next").move({.y = 1.2f, .time = 1.0f, .easetype = easeOutBounce});
+    co_await endOf(nextIn);
     nextReady();
 }
 

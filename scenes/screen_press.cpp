@@ -38,8 +38,8 @@ StepRoutine script10::finish() {
     obj("railsSound").stop();
     cheer();
     obj("next").move({.x = 3.95f, .time = 1, .easetype = easeOutBack});
-    obj("next").rotate({.z = -1440.0f, .time = 1, .easetype = linear});
-    co_await wait(1.0);
+    const Tween nextIn = obj("next").rotate({.z = -1440.0f, .time = 1, .easetype = linear});
+    co_await endOf(nextIn);
     nextReady();
 }
 

@@ -56,15 +56,16 @@ void script1::onFunction() {
 StepRoutine script1::onFunctionAction() {
     co_await wait(0.3);
     // Step 1: the head moves into place.
-    obj("cutter").move(
+    const Tween inPlace = obj("cutter").move(
         {.x = -2.5f, .y = -0.06f, .islocal = true, .time = 1.5f, .easetype = linear});
-    co_await wait(1.5);
+    co_await endOf(inPlace);
     // Step 2: the cutting pass.
     obj("cuttingSound").play();
     obj("welding_particles1").playParticles();
     obj("blade").rotate({.z = -15000.0f, .islocal = true, .time = 4, .easetype = linear});
-    obj("cutter").move({.x = 3.0f, .y = -0.06f, .islocal = true, .time = 4, .easetype = linear});
-    co_await wait(4.0);
+    const Tween pass = obj("cutter").move(
+        {.x = 3.0f, .y = -0.06f, .islocal = true, .time = 4, .easetype = linear});
+    co_await endOf(pass);
     // Step 3.
     obj("welding_particles1").stopParticles();
     obj("cuttingSound").stop();
@@ -74,11 +75,12 @@ StepRoutine script1::onFunctionAction() {
     // Step 4: the cut-out shows while the head flies off.
     obj("swish").play();
     obj("cutout").tint(kShown);
-    obj("cutter").move({.x = -7.0f, .islocal = true, .time = 2, .easetype = easeInOutElastic});
-    co_await wait(2.0);
+    const Tween off =
+        obj("cutter").move({.x = -7.0f, .islocal = true, .time = 2, .easetype = easeInOutElastic});
+    co_await endOf(off);
     // Step 5.
-    conveyorAdvance(9.6f);
-    co_await wait(kAdvanceSeconds);
+    const Tween belt = conveyorAdvance(9.6f);
+    co_await endOf(belt);
     // Step 6.
     obj("railsSound").stop();
     co_await wait(0.5);
@@ -92,8 +94,8 @@ StepRoutine script1::onFunctionAction() {
     }
     if (passes != 2) co_return;
     cheer();
-    obj("next").move({.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
-    co_await wait(0.8);
+    const Tween in = obj("next").move({.x = 3.95f, .time = 0.8f, .easetype = easeOutBack});
+    co_await endOf(in);
     // Step 8.
     nextReady();
     sceneCount() = 0;

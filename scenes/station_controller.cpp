@@ -42,23 +42,23 @@ void StationController::nextReady() {
     obj("next").button(true);
 }
 
-void StationController::conveyorAdvance(float beltX, BeltOrder order, double seconds) {
+Tween StationController::conveyorAdvance(float beltX, BeltOrder order, double seconds) {
     const float time = static_cast<float>(seconds);
     const auto belt = [&] {
-        obj("bottom2").move({.x = beltX, .islocal = true, .time = time, .easetype = linear});
+        return obj("bottom2").move({.x = beltX, .islocal = true, .time = time, .easetype = linear});
     };
     obj("railsSound").play();
-    if (order == BeltOrder::beltFirst) belt();
+    const Tween first = order == BeltOrder::beltFirst ? belt() : Tween();
     for (std::string_view roller : kRollers)
         obj(roller).rotate({.z = -1500.0f, .islocal = true, .time = time, .easetype = linear});
-    if (order == BeltOrder::rollersFirst) belt();
+    return order == BeltOrder::rollersFirst ? belt() : first;
 }
 
 StepRoutine StationController::stationIntro(std::string startControl, double settleSeconds,
                                             BeltOrder order) {
     co_await wait(0.3);
-    conveyorAdvance(kSlotUnits, order);
-    co_await wait(kAdvanceSeconds);
+    const Tween belt = conveyorAdvance(kSlotUnits, order);
+    co_await endOf(belt);
     obj("railsSound").stop();
     co_await wait(settleSeconds);
     obj("ding").play();

@@ -35,7 +35,7 @@ class StationController : public Behaviour {
     void nextAction();
 
     // How long the belt and rollers run in one advance, seconds. The step that holds an
-    // advance ends with this wait, and the step after it begins with stop "railsSound".
+    // advance ends when the belt stops, and the step after it begins with stop "railsSound".
     static constexpr double kAdvanceSeconds = 3.0;
     static constexpr float kSlotUnits = 9.6f;
 
@@ -46,13 +46,16 @@ class StationController : public Behaviour {
     // so every advance turns each roller from its current angle to -1500 again (the near-way
     // rule of rotate tweens decides the turn). Throws NullReference at the first missing
     // object, leaving the actions before it done. Only the short hop of scene 12 runs for
-    // less than the usual 3 s.
-    void conveyorAdvance(float beltX, BeltOrder order = BeltOrder::rollersFirst,
-                         double seconds = kAdvanceSeconds);
+    // less than the usual 3 s. Returns the belt's move, which a routine awaits to end the
+    // advance's step:
+    //   const Tween belt = conveyorAdvance(19.2f);
+    //   co_await endOf(belt);
+    Tween conveyorAdvance(float beltX, BeltOrder order = BeltOrder::rollersFirst,
+                          double seconds = kAdvanceSeconds);
 
     // The intro of a station, as the body of its `foreplay` routine:
     //   step 0  -                                   wait 0.3 s
-    //   step 1  conveyor advance to 9.6             wait 3.0 s
+    //   step 1  conveyor advance to 9.6             await the belt (3.0 s)
     //   step 2  stop "railsSound"                   wait `settleSeconds`
     //   step 3  play "ding"; colour "hand" shown    wait 0.2 s
     //   step 4  button `startControl` on            end

@@ -22,20 +22,24 @@ void script0::start() {
 StepRoutine script0::main() {
     obj("swish_ding").play();
     obj("boy").move({.x = 3.0f, .islocal = true, .time = 1, .easetype = easeOutBack});
-    obj("girl").move({.x = -3.0f, .islocal = true, .time = 1, .easetype = easeOutBack});
-    co_await wait(1.0);
+    const Tween girlIn =
+        obj("girl").move({.x = -3.0f, .islocal = true, .time = 1, .easetype = easeOutBack});
+    co_await endOf(girlIn);
 
     obj("textSound").play();
-    obj("text").move({.y = 1.17f, .islocal = true, .time = 1, .easetype = easeOutBounce});
-    co_await wait(1.0);
+    const Tween textIn =
+        obj("text").move({.y = 1.17f, .islocal = true, .time = 1, .easetype = easeOutBounce});
+    co_await endOf(textIn);
 
     obj("falling").play();
-    obj("playButton").move({.y = -0.8f, .islocal = true, .time = 1, .easetype = easeOutBounce});
-    co_await wait(1.0);
+    const Tween playIn =
+        obj("playButton").move({.y = -0.8f, .islocal = true, .time = 1, .easetype = easeOutBounce});
+    co_await endOf(playIn);
 
     obj("falling").play();
-    obj("rateButton").move({.y = -1.6f, .islocal = true, .time = 1, .easetype = easeOutBounce});
-    co_await wait(1.0);
+    const Tween rateIn =
+        obj("rateButton").move({.y = -1.6f, .islocal = true, .time = 1, .easetype = easeOutBounce});
+    co_await endOf(rateIn);
 
     obj("playButton").attach<ScaleBtnEffect>();
     obj("rateButton").attach<ButtonEffect>();

@@ -71,24 +71,26 @@ StepRoutine script4::onWheelFunction_action() {
         obj(bulb(lit)).animate();
         co_await wait(0.1);
     }
-    obj("machine").move({.y = -0.22f, .islocal = true, .time = 1.5f, .easetype = linear});
-    co_await wait(1.5);
+    const Tween down =
+        obj("machine").move({.y = -0.22f, .islocal = true, .time = 1.5f, .easetype = linear});
+    co_await endOf(down);
     // Step 3: this pass's blank board becomes its circuit board.
     obj("wheelSound").play();
     obj(passFor(circuitCount).blank).tint(kHidden);
     obj(passFor(circuitCount).circuit).tint(kShown);
     co_await wait(0.5);
     // Step 4: the head goes back up.
-    obj("machine").move({.y = 1.1f, .islocal = true, .time = 1, .easetype = linear});
-    co_await wait(1.0);
+    const Tween up =
+        obj("machine").move({.y = 1.1f, .islocal = true, .time = 1, .easetype = linear});
+    co_await endOf(up);
     // Step 5: all bulbs out at once; the ending is chosen by the count as it is now.
     obj("danger").stop();
     for (int k = 1; k <= kBulbs; ++k) obj(bulb(k)).stopAnimating();
     const bool first = circuitCount == 0;
     co_await wait(0.5);
     // Steps 6 or 9: the belt brings the next board in (after the second, carries it off).
-    conveyorAdvance(passFor(first ? 0 : 1).beltX);
-    co_await wait(kAdvanceSeconds);
+    const Tween belt = conveyorAdvance(passFor(first ? 0 : 1).beltX);
+    co_await endOf(belt);
     if (first) {
         // Steps 7-8: ready for the second board; this station plays no chime here.
         obj("railsSound").stop();
@@ -102,8 +104,8 @@ StepRoutine script4::onWheelFunction_action() {
     obj("railsSound").stop();
     cheer();
     obj("next").move({.x = 3.95f, .time = 1, .easetype = easeOutBack});
-    obj("next").rotate({.z = -1440.0f, .time = 1, .easetype = linear});
-    co_await wait(1.0);
+    const Tween nextIn = obj("next").rotate({.z = -1440.0f, .time = 1, .easetype = linear});
+    co_await endOf(nextIn);
     nextReady();
 }
 

@@ -53,6 +53,10 @@ struct Probe : Behaviour {
         const Tween t = halfSecondMove();
         log(co_await t ? "ended" : "cut short");
     }
+    StepRoutine tweenEndWithTheSteps() {
+        const Tween t = halfSecondMove();
+        log(co_await endOf(t) ? "ended" : "cut short");
+    }
     // The awaited tween is the twin of one that runs: the tween rules drop it as it begins.
     StepRoutine twin() {
         halfSecondMove();
@@ -154,6 +158,22 @@ TEST(Await, EachThingEndsTheWaitInItsStageAndTheFirstOfSeveralWithdrawsTheRest) 
          nullptr,
          0,
          {{"first 1", 0.5}, {"call", 0.5}, {"step", 0.5}, {"done", 2.5}}},
+        // Taken as a wait of its length: with the steps, in the order the routines started.
+        {"a tween's end with the steps",
+         &Probe::tweenEndWithTheSteps,
+         nullptr,
+         0,
+         {{"call", 0.5}, {"ended", 0.5}, {"step", 0.5}}},
+        {"replaced, with the steps",
+         &Probe::tweenEndWithTheSteps,
+         &kMethod<&Probe::replaceBox>,
+         0.2,
+         {{"cut short", 0.3}, {"call", 0.5}, {"step", 0.5}}},
+        {"paused holds, with the steps",
+         &Probe::tweenEndWithTheSteps,
+         &kMethod<&Probe::pauseBox>,
+         0.2,
+         {{"call", 0.5}, {"step", 0.5}, {"ended", 1.3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,6 +198,100 @@ TEST(Await, EachThingEndsTheWaitInItsStageAndTheFirstOfSeveralWithdrawsTheRest) 
         EXPECT_EQ(tw.world->scheduler().routineCount(), 0u);
     }
     Probe::current = nullptr;
+}
+
+// A routine that moves a box on, step after step, either awaiting each tween's end or waiting
+// its delay + length, and notes when each step after one runs: its due time and the frame's.
+struct Pacer : Behaviour {
+    static constexpr std::string_view kType = "Pacer";
+    enum class Form { wait, tween, endOf };
+    struct Config {
+        Form form;
+        float delay, time;
+        int steps;
+    };
+    static inline Config config{};
+    static inline std::vector<std::pair<double, double>> steps;  // (due, frame time)
+
+    void start() override { startRoutine<&Pacer::pace>(); }
+    StepRoutine pace() {
+        for (int k = 0; k < config.steps; ++k) {
+            const TweenParams p{.x = static_cast<float>(k + 1),
+                                .time = config.time,
+                                .delay = config.delay,
+                                .easetype = linear};
+            if (config.form == Form::wait) {
+                obj("box").move(p);
+                co_await wait(static_cast<double>(config.delay) + config.time);
+            } else if (config.form == Form::tween) {
+                const Tween t = obj("box").move(p);
+                co_await t;
+            } else {
+                const Tween t = obj("box").move(p);
+                co_await endOf(t);
+            }
+            steps.emplace_back(world().scheduler().now(), world().time());
+        }
+    }
+    MethodTable methods() const override {
+        static const Method table[] = {AL_METHOD(Pacer, pace)};
+        return table;
+    }
+};
+
+// Plays Pacer with frames cycling through `frameSteps` until every step ran.
+std::vector<std::pair<double, double>> pace(const Pacer::Config& config,
+                                            const std::vector<double>& frameSteps) {
+    Pacer::config = config;
+    Pacer::steps.clear();
+    TestWorld tw;
+    tw.registry.add<Pacer>();
+    tw.scene(0, R"({"objects": [{"name": "box"},
+                                {"name": "pacer", "behaviours": [{"type": "Pacer"}]}]})");
+    tw.launch(0);
+    const auto wanted = static_cast<std::size_t>(config.steps);
+    for (std::size_t f = 0; Pacer::steps.size() < wanted && f < 100000; ++f)
+        tw.world->frame(frameSteps[f % frameSteps.size()]);
+    EXPECT_TRUE(tw.errors().empty());
+    return Pacer::steps;
+}
+
+// Awaiting a tween, at its completion's place or with the steps, keeps the routine on its
+// timeline as waiting the tween's delay + length does: whatever frames the window gives,
+// every step is due where the wait form's is and runs in the same frame, so nothing drifts
+// along the steps. (Counted from the frames they ran in instead, 60 steps of alternating
+// frames end a second late.)
+TEST(Await, AwaitedTweensKeepToTheTimelineAsTheirWaitsDoWhateverTheFrames) {
+    struct Row {
+        const char* what;
+        float delay, time;
+        std::vector<double> frameSteps;
+    };
+    const Row rows[] = {
+        {"even 60 fps", 0, 0.25f, {1.0 / 60}},
+        {"even 60 fps, with a delay", 0.1f, 0.15f, {1.0 / 60}},
+        {"alternating 1/30 and 1/90 s", 0, 0.25f, {1.0 / 30, 1.0 / 90}},
+        {"alternating, with a delay", 0.1f, 0.15f, {1.0 / 30, 1.0 / 90}},
+        {"four uneven frame steps", 0, 0.21f, {1.0 / 30, 1.0 / 90, 1.0 / 45, 1.0 / 120}},
+    };
+    constexpr int kSteps = 60;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto waited = pace({Pacer::Form::wait, row.delay, row.time, kSteps}, row.frameSteps);
+        ASSERT_EQ(waited.size(), static_cast<std::size_t>(kSteps));
+        for (const Pacer::Form form : {Pacer::Form::tween, Pacer::Form::endOf}) {
+            SCOPED_TRACE(form == Pacer::Form::tween ? "co_await tween" : "co_await endOf(tween)");
+            const auto awaited = pace({form, row.delay, row.time, kSteps}, row.frameSteps);
+            ASSERT_EQ(awaited.size(), static_cast<std::size_t>(kSteps));
+            for (std::size_t k = 0; k < waited.size(); ++k) {
+                SCOPED_TRACE("step " + std::to_string(k + 1));
+                EXPECT_NEAR(awaited[k].first, waited[k].first, 1e-6) << "due time drifted";
+                EXPECT_NEAR(awaited[k].second, waited[k].second, 1e-9) << "ran in another frame";
+            }
+            EXPECT_NEAR(awaited.back().first, kSteps * (static_cast<double>(row.delay) + row.time),
+                        1e-5);
+        }
+    }
 }
 
 }  // namespace
