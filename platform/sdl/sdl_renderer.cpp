@@ -652,7 +652,6 @@ void SdlFrameRenderer::render(const DrawList& list) {
     std::uint64_t filled = 0;
     if (small && !screen_.empty() && makeLayer(outW, outH) &&
         SDL_SetRenderTarget(renderer_, layer_) == 0) {
-        mirrorH_ = layerUpsideDown_ ? outH : 0;
         if (layerValid_) {
             ++stats_.layerUsed;
             if (!changed.empty()) filled += paintWithin(changed, first, covered);
@@ -660,12 +659,10 @@ void SdlFrameRenderer::render(const DrawList& list) {
             ++stats_.layerBuilt;
             filled += paint(first, covered);
         }
-        mirrorH_ = 0;
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
-        SDL_RenderCopyEx(renderer_, layer_, nullptr, nullptr, 0, nullptr,
-                         layerUpsideDown_ ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
         filled += static_cast<std::uint64_t>(outW) * static_cast<std::uint64_t>(outH);
         layerValid_ = true;
     } else {
@@ -740,11 +737,11 @@ bool SdlFrameRenderer::makeLayer(int outW, int outH) {
         layerFailed_ = true;
         return false;
     }
-    // OpenGL draws into a texture with the window's rows the other way up, and which pixels a
-    // shape's edge through their very centres covers depends on that way: the kept frame is
-    // drawn upside down there, so each pixel is decided as on the screen, and copied back
-    // flipped.
-    layerUpsideDown_ = std::string_view(info.name).starts_with("opengl");
+    // OpenGL keeps a texture's rows the other way up from the window's, so a shape's edge
+    // through the very centres of a row of pixels covers that row on the screen and the one
+    // beyond it in the kept frame (the rule for such ties follows the rows' direction): at
+    // such an edge of an opaque shape, a pixel's row of difference. Drawing the kept frame
+    // upside down would settle those, but moves the sampling of every stretched picture.
     // The layout the GL and GLES back ends keep natively, read back without a swizzle.
     layer_ =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, outW, outH);
@@ -756,11 +753,6 @@ bool SdlFrameRenderer::makeLayer(int outW, int outH) {
     layerW_ = outW;
     layerH_ = outH;
     return true;
-}
-
-SDL_Rect SdlFrameRenderer::mirrored(SDL_Rect r) const {
-    if (mirrorH_ != 0) r.y = mirrorH_ - r.y - r.h;
-    return r;
 }
 
 void SdlFrameRenderer::dropLayer() {
@@ -785,8 +777,7 @@ std::uint64_t SdlFrameRenderer::paint(std::size_t first, bool covered) {
                               {s.x1, s.y0, outW - s.x1, s.y1 - s.y0}};
     for (const SDL_Rect& bar : bars)
         if (bar.w > 0 && bar.h > 0) {
-            const SDL_Rect drawn = mirrored(bar);
-            SDL_RenderFillRect(renderer_, &drawn);
+            SDL_RenderFillRect(renderer_, &bar);
             filled += static_cast<std::uint64_t>(bar.w) * static_cast<std::uint64_t>(bar.h);
         }
     if (s.empty()) return filled;
@@ -795,7 +786,7 @@ std::uint64_t SdlFrameRenderer::paint(std::size_t first, bool covered) {
 
 std::uint64_t SdlFrameRenderer::paintWithin(const Area& clip, std::size_t first, bool covered) {
     // The ground where it shows, and the items from the first one seen, back to front.
-    const SDL_Rect rect = mirrored({clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0});
+    const SDL_Rect rect{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
     const std::uint64_t clipArea = clip.area();
     std::uint64_t filled = 0;
     SDL_RenderSetClipRect(renderer_, &rect);
@@ -824,15 +815,10 @@ std::uint64_t SdlFrameRenderer::paintWithin(const Area& clip, std::size_t first,
         SDL_SetTextureBlendMode(p.texture, p.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(p.texture, toByte(item.r), toByte(item.g), toByte(item.bl));
         SDL_SetTextureAlphaMod(p.texture, toByte(item.alpha));
-        // Upside down, a picture is flipped and turned the other way about its centre.
-        const bool down = mirrorH_ != 0;
-        const SDL_FRect dst{p.dst.x,
-                            down ? static_cast<float>(mirrorH_) - p.dst.y - p.dst.h : p.dst.y,
-                            p.dst.w, p.dst.h};
+        const SDL_FRect dst{p.dst.x, p.dst.y, p.dst.w, p.dst.h};
         const SDL_Rect part{0, 0, p.opaqueW, p.opaqueH};
-        SDL_RenderCopyExF(renderer_, p.texture, p.opaque ? &part : nullptr, &dst,
-                          down ? -p.angle : p.angle, nullptr,
-                          p.flip != down ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        SDL_RenderCopyExF(renderer_, p.texture, p.opaque ? &part : nullptr, &dst, p.angle, nullptr,
+                          p.flip ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
         // What the copy touches: its place cut to the clip (a turned one, at most its area).
         const bool upright = std::fabs(std::remainder(p.angle, 360.0)) < 1e-3;
         const float cw = std::min(p.dst.x + p.dst.w, static_cast<float>(clip.x1)) -
@@ -855,7 +841,7 @@ void SdlFrameRenderer::fillQuad(const DrawItem& item) {
         const float wx = item.a * corners[i][0] + item.c * corners[i][1] + item.tx;
         const float wy = item.b * corners[i][0] + item.d * corners[i][1] + item.ty;
         const WindowPoint p = worldToWindow(box_, wx, wy);
-        v[i].position = {p.x, mirrorH_ != 0 ? static_cast<float>(mirrorH_) - p.y : p.y};
+        v[i].position = {p.x, p.y};
         v[i].color = c;
         v[i].tex_coord = {0, 0};
     }

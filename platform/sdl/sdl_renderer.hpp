@@ -25,7 +25,6 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
-struct SDL_Rect;
 typedef struct _TTF_Font TTF_Font;
 
 namespace al {
@@ -232,8 +231,6 @@ class SdlFrameRenderer final : public FrameRenderer {
     std::uint64_t paintWithin(const Area& clip, std::size_t first, bool covered);
     // Makes the kept frame's texture at the output's size if it is not. False: it cannot be.
     bool makeLayer(int outW, int outH);
-    // `r` where it is drawn (upside down into the kept frame, see mirrorH_).
-    SDL_Rect mirrored(SDL_Rect r) const;
     void dropLayer();
     Letterbox outputBox() const;
     void remember(const DrawList& list);
@@ -288,10 +285,8 @@ class SdlFrameRenderer final : public FrameRenderer {
     // they touch, then copies the whole onto the screen.
     SDL_Texture* layer_ = nullptr;
     int layerW_ = 0, layerH_ = 0;
-    bool layerFailed_ = false;      // render targets cannot be used: every frame drawn whole
-    bool layerValid_ = false;       // it holds the frame of lastKeys_
-    bool layerUpsideDown_ = false;  // see makeLayer
-    int mirrorH_ = 0;  // drawing into the kept frame upside down: the output's height, else 0
+    bool layerFailed_ = false;         // render targets cannot be used: every frame drawn whole
+    bool layerValid_ = false;          // it holds the frame of lastKeys_
     std::vector<PlacedKey> lastKeys_;  // the last frame drawn
     // Textures destroyed so far: a texture made since may reuse one's address, so a key
     // holding it no longer says what it draws.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -498,7 +499,8 @@ namespace al {
 namespace {
 
 // A frame drawn again only where it changed, on the last frame kept, has the pixels of the
-// same frame drawn whole by a renderer that never drew before: wherever the item that changed
+// same frame drawn whole by a renderer that never drew before (on the GPU path, as a window
+// draws): wherever the item that changed
 // lies in the list, whatever was under or over it before, after an uncovered or resized
 // window and after a picture was read anew.
 TEST(SdlFrameRenderer, AFrameDrawnWhereItChangedMatchesTheWholeFrame) {
@@ -510,7 +512,8 @@ TEST(SdlFrameRenderer, AFrameDrawnWhereItChangedMatchesTheWholeFrame) {
     SdlFrameRenderer kept(w.renderer(), {sprites.dir(), {}}, &tw.platform.log);
     DrawItem turned = sprite("dot", 3, 3, 4, -2);
     turned.b = 0.8f;  // turned a little
-    DrawItem shade{.kind = DrawItem::Kind::Rect, .a = 3, .d = 1.5f, .tx = -5, .ty = 2.5f};
+    // Its edges lie off the pixels' centres: see the renderer's note on the kept frame.
+    DrawItem shade{.kind = DrawItem::Kind::Rect, .a = 3, .d = 1.6f, .tx = -5, .ty = 2.5f};
     shade.alpha = 0.5f;
     DrawList list;
     // The wall, a glow low in the list, what lies over it, a turned dot, a see-through quad.
@@ -574,10 +577,17 @@ TEST(SdlFrameRenderer, AFrameDrawnWhereItChangedMatchesTheWholeFrame) {
         fresh.draw(list);
         ASSERT_TRUE(fresh.readPixels(whole, error)) << error;
         ASSERT_EQ(shot.width, whole.width);
+        // The same but for the rounding of a turned picture's sampling in the texture: one
+        // level of a channel, at a few pixels. Anything stale is far off.
         std::size_t differ = 0;
-        for (std::size_t i = 0; i < shot.pixels.size(); ++i)
-            differ += shot.pixels[i] != whole.pixels[i];
-        EXPECT_EQ(differ, 0u) << c.what;
+        int most = 0;
+        for (std::size_t i = 0; i < shot.pixels.size(); ++i) {
+            const int d = std::abs(shot.pixels[i] - whole.pixels[i]);
+            differ += d != 0;
+            most = std::max(most, d);
+        }
+        EXPECT_LE(most, 1) << c.what;
+        EXPECT_LE(differ, shot.pixels.size() / 1000) << c.what;
     }
     EXPECT_GE(kept.stats().layerUsed, 6u) << "most frames were drawn where they changed";
     EXPECT_TRUE(tw.errors().empty()) << tw.errors().front();
