@@ -21,6 +21,8 @@ void writeFrameStats(const SdlFrameRenderer& renderer, FrameTimes& times, const 
                              {"textures_made", s.texturesMade},
                              {"textures_released", s.texturesReleased},
                              {"textures", renderer.cachedTextures()},
+                             {"layer_built", s.layerBuilt},
+                             {"layer_used", s.layerUsed},
                              {"worst_frame_ms", times.worstMs},
                              {"scene_change_worst_ms", times.changeWorstMs}};
     std::ofstream(file, times.statsWritten ? std::ios::app : std::ios::trunc) << j.dump() << '\n';

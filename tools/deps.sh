@@ -21,6 +21,7 @@ packages=(
     nlohmann-json3-dev libgtest-dev libbenchmark-dev
     fonts-dejavu-core python3-fonttools xvfb xauth python3
     dpkg-dev  # dpkg-shlibdeps, which finds the Debian package's dependencies (make package)
+    libegl-mesa0 libgl1-mesa-dri  # the renderer's GPU path in tests: SDL's offscreen driver, EGL
 )
 # The browser build: emscripten and what builds its libraries from Debian's source packages
 # (tools/web_deps.sh), and the browser test's Chromium and Node.js.

@@ -130,6 +130,7 @@ const TtfApi* SdlFrameRenderer::fonts() {
 SdlFrameRenderer::~SdlFrameRenderer() {
     if (fontsLoading_.valid()) fontsLoading_.wait();
     worker_.reset();  // before the textures: it frees its own surfaces
+    dropLayer();
     for (auto& [name, pic] : pictures_)
         for (Raster& r : pic.rasters) destroy(r);
     for (auto& [text, sizes] : labels_)
@@ -268,6 +269,7 @@ void SdlFrameRenderer::destroy(Raster& r) {
     if (r.texture != nullptr) {
         SDL_DestroyTexture(r.texture);
         ++stats_.texturesReleased;
+        ++texturesGone_;
     }
     r.texture = nullptr;
 }
@@ -304,6 +306,7 @@ SDL_Texture* SdlFrameRenderer::label(std::string_view text, int pixelHeight, int
             for (Label& l : sizes)
                 if (l.texture != nullptr) SDL_DestroyTexture(l.texture);
         labels_.clear();
+        ++texturesGone_;
         labelCount_ = 0;
         it = labels_.end();
     }
@@ -658,12 +661,7 @@ void SdlFrameRenderer::render(const DrawList& list) {
     };
     const int x0 = edge(box_.x, outW), x1 = edge(box_.x + screenW, outW);
     const int y0 = edge(box_.y, outH), y1 = edge(box_.y + screenH, outH);
-    const SDL_Rect screen{x0, y0, x1 - x0, y1 - y0};
-    std::uint64_t filled = 0;
-    auto area = [](float w, float h) {
-        return static_cast<std::uint64_t>(std::max(0.0f, w) * std::max(0.0f, h));
-    };
-    const float screenArea = static_cast<float>(screen.w) * static_cast<float>(screen.h);
+    screen_ = {x0, y0, x1, y1};
 
     // 1. Where things go: each item's texture and place. The pictures are looked up in the
     // list's order, the top one last.
@@ -735,41 +733,192 @@ void SdlFrameRenderer::render(const DrawList& list) {
         }
     }
 
-    // 3. Letterbox bars (only around the design screen), the ground where it shows, and the
-    // items from the first one seen, back to front.
+    // 3. Where the frame differs from the last one drawn: what the items that changed cover,
+    // before and after. Where that is small, the kept frame is drawn again there alone and
+    // copied onto the screen; else the frame is drawn whole.
+    keys_.clear();
+    for (const Placed& p : placed_) keys_.push_back(keyOf(p));
+    Area changed{outW, outH, 0, 0};
+    auto add = [&](const PlacedKey& k) {
+        changed = {std::min(changed.x0, k.x0), std::min(changed.y0, k.y0),
+                   std::max(changed.x1, k.x1), std::max(changed.y1, k.y1)};
+    };
+    for (std::size_t i = 0; i < std::max(keys_.size(), lastKeys_.size()); ++i) {
+        const bool now = i < keys_.size(), before = i < lastKeys_.size();
+        if (now && before && keys_[i] == lastKeys_[i]) continue;
+        if (now) add(keys_[i]);
+        if (before) add(lastKeys_[i]);
+    }
+    changed = {std::max(changed.x0, x0), std::max(changed.y0, y0), std::min(changed.x1, x1),
+               std::min(changed.y1, y1)};
+    const std::uint64_t changedArea = changed.empty()
+                                          ? 0
+                                          : static_cast<std::uint64_t>(changed.x1 - changed.x0) *
+                                                static_cast<std::uint64_t>(changed.y1 - changed.y0);
+    const bool small = texturesGone_ == lastGone_ && changedArea * 2 <= screen_.area();
+    if (layerValid_ && (layerW_ != outW || layerH_ != outH || texturesGone_ != lastGone_))
+        layerValid_ = false;
+    std::uint64_t filled = 0;
+    if (small && !screen_.empty() && makeLayer(outW, outH) &&
+        SDL_SetRenderTarget(renderer_, layer_) == 0) {
+        if (layerValid_) {
+            ++stats_.layerUsed;
+            if (!changed.empty()) filled += paintWithin(changed, first, covered);
+        } else {
+            ++stats_.layerBuilt;
+            filled += paint(first, covered);
+        }
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
+        filled += static_cast<std::uint64_t>(outW) * static_cast<std::uint64_t>(outH);
+        layerValid_ = true;
+    } else {
+        filled += paint(first, covered);
+        layerValid_ = false;
+    }
+    lastKeys_.swap(keys_);
+    lastGone_ = texturesGone_;
+    stats_.pixelsFilledTotal += filled;
+    stats_.pixelsFilled = filled;
+    stats_.outputPixels = static_cast<std::uint64_t>(outW) * static_cast<std::uint64_t>(outH);
+}
+
+SdlFrameRenderer::PlacedKey SdlFrameRenderer::keyOf(const Placed& p) const {
+    const DrawItem& i = *p.item;
+    PlacedKey k{p.texture, p.dst.x,   p.dst.y, p.dst.w, p.dst.h, p.angle, p.flip, p.opaque,
+                p.opaqueW, p.opaqueH, 0,       0,       0,       0,       0,      0,
+                i.r,       i.g,       i.bl,    i.alpha, 0,       0,       0,      0};
+    float left = 0, top = 0, right = 0, bottom = 0;
+    if (i.kind == DrawItem::Kind::Rect) {  // drawn from the item's map itself
+        k.a = i.a;
+        k.b = i.b;
+        k.c = i.c;
+        k.d = i.d;
+        k.tx = i.tx;
+        k.ty = i.ty;
+        left = top = 1e30f;
+        right = bottom = -1e30f;
+        for (const float cx : {-0.5f, 0.5f})
+            for (const float cy : {-0.5f, 0.5f}) {
+                const WindowPoint c =
+                    worldToWindow(box_, i.a * cx + i.c * cy + i.tx, i.b * cx + i.d * cy + i.ty);
+                left = std::min(left, c.x);
+                right = std::max(right, c.x);
+                top = std::min(top, c.y);
+                bottom = std::max(bottom, c.y);
+            }
+    } else {  // the place turned about its centre
+        const double turn = p.angle * 3.14159265358979 / 180.0;
+        const float cs = static_cast<float>(std::fabs(std::cos(turn)));
+        const float sn = static_cast<float>(std::fabs(std::sin(turn)));
+        const float hx = (p.dst.w * cs + p.dst.h * sn) / 2, hy = (p.dst.w * sn + p.dst.h * cs) / 2;
+        const float cx = p.dst.x + p.dst.w / 2, cy = p.dst.y + p.dst.h / 2;
+        left = cx - hx;
+        right = cx + hx;
+        top = cy - hy;
+        bottom = cy + hy;
+    }
+    // Whole pixels, one more on each side: whatever the rasteriser's rounding, nothing it
+    // draws lies outside.
+    auto pixel = [](float v, bool up) {
+        const float r = up ? std::ceil(v) + 1 : std::floor(v) - 1;
+        return static_cast<int>(std::clamp(r, -1e6f, 1e6f));
+    };
+    k.x0 = pixel(left, false);
+    k.y0 = pixel(top, false);
+    k.x1 = pixel(right, true);
+    k.y1 = pixel(bottom, true);
+    return k;
+}
+
+bool SdlFrameRenderer::makeLayer(int outW, int outH) {
+    if (layerFailed_) return false;
+    if (layer_ != nullptr && layerW_ == outW && layerH_ == outH) return true;
+    dropLayer();
+    // Only where a part of the screen is drawn exactly as it is within the whole: a GPU's
+    // scissor is, but the software renderer's cut stretched copies sample their pictures
+    // from other points, and its blending depends on the target's format.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+        !SDL_RenderTargetSupported(renderer_)) {
+        layerFailed_ = true;
+        return false;
+    }
+    // OpenGL keeps a texture's rows the other way up from the window's, so a shape's edge
+    // through the very centres of a row of pixels covers that row on the screen and the one
+    // beyond it in the kept frame (the rule for such ties follows the rows' direction): at
+    // such an edge of an opaque shape, a pixel's row of difference. Drawing the kept frame
+    // upside down would settle those, but moves the sampling of every stretched picture.
+    // The layout the GL and GLES back ends keep natively, read back without a swizzle.
+    layer_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, outW, outH);
+    if (layer_ == nullptr) {
+        layerFailed_ = true;
+        return false;
+    }
+    SDL_SetTextureScaleMode(layer_, SDL_ScaleModeNearest);  // copied pixel for pixel
+    layerW_ = outW;
+    layerH_ = outH;
+    return true;
+}
+
+void SdlFrameRenderer::dropLayer() {
+    if (layer_ != nullptr) SDL_DestroyTexture(layer_);
+    layer_ = nullptr;
+    layerW_ = layerH_ = 0;
+    layerValid_ = false;
+}
+
+std::uint64_t SdlFrameRenderer::paint(std::size_t first, bool covered) {
+    // Letterbox bars (only around the design screen), then the screen itself.
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const Area& s = screen_;
+    std::uint64_t filled = 0;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    const SDL_Rect bars[4] = {{0, 0, outW, y0},
-                              {0, y1, outW, outH - y1},
-                              {0, y0, x0, y1 - y0},
-                              {x1, y0, outW - x1, y1 - y0}};
+    const SDL_Rect bars[4] = {{0, 0, outW, s.y0},
+                              {0, s.y1, outW, outH - s.y1},
+                              {0, s.y0, s.x0, s.y1 - s.y0},
+                              {s.x1, s.y0, outW - s.x1, s.y1 - s.y0}};
     for (const SDL_Rect& bar : bars)
         if (bar.w > 0 && bar.h > 0) {
             SDL_RenderFillRect(renderer_, &bar);
             filled += static_cast<std::uint64_t>(bar.w) * static_cast<std::uint64_t>(bar.h);
         }
-    if (screen.w <= 0 || screen.h <= 0) {
-        stats_.pixelsFilledTotal += filled;
-        stats_.pixelsFilled = filled;
-        stats_.outputPixels = static_cast<std::uint64_t>(outW) * static_cast<std::uint64_t>(outH);
-        return;
-    }
-    SDL_RenderSetClipRect(renderer_, &screen);
+    if (s.empty()) return filled;
+    return filled + paintWithin(s, first, covered);
+}
+
+std::uint64_t SdlFrameRenderer::paintWithin(const Area& clip, std::size_t first, bool covered) {
+    // The ground where it shows, and the items from the first one seen, back to front.
+    const SDL_Rect rect{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
+    const std::uint64_t clipArea = clip.area();
+    std::uint64_t filled = 0;
+    SDL_RenderSetClipRect(renderer_, &rect);
     if (!covered) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(settings_.clearR * 255),
                                static_cast<Uint8>(settings_.clearG * 255),
                                static_cast<Uint8>(settings_.clearB * 255), 255);
-        SDL_RenderFillRect(renderer_, &screen);
-        filled += static_cast<std::uint64_t>(screenArea);
+        SDL_RenderFillRect(renderer_, &rect);
+        filled += clipArea;
     }
+    const float pxPerUnit = kPixelsPerUnit * box_.scale;
     for (std::size_t i = first; i < placed_.size(); ++i) {
         const Placed& p = placed_[i];
+        const PlacedKey& k = keys_[i];
+        const Area cut{std::max(k.x0, clip.x0), std::max(k.y0, clip.y0), std::min(k.x1, clip.x1),
+                       std::min(k.y1, clip.y1)};
+        if (cut.empty()) continue;  // touches nothing in the clip
         const DrawItem& item = *p.item;
         if (item.kind == DrawItem::Kind::Rect) {
             fillQuad(item);
             const float det = std::fabs(item.a * item.d - item.b * item.c) * pxPerUnit * pxPerUnit;
-            filled += static_cast<std::uint64_t>(std::min(det, screenArea));
+            filled += std::min(static_cast<std::uint64_t>(det), clipArea);
             continue;
         }
         SDL_SetTextureBlendMode(p.texture, p.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -779,19 +928,17 @@ void SdlFrameRenderer::render(const DrawList& list) {
         const SDL_Rect part{0, 0, p.opaqueW, p.opaqueH};
         SDL_RenderCopyExF(renderer_, p.texture, p.opaque ? &part : nullptr, &dst, p.angle, nullptr,
                           p.flip ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-        // What the copy touches: its place cut to the design screen (a turned one, its area).
-        const float cw = std::min(p.dst.x + p.dst.w, static_cast<float>(x1)) -
-                         std::max(p.dst.x, static_cast<float>(x0));
-        const float ch = std::min(p.dst.y + p.dst.h, static_cast<float>(y1)) -
-                         std::max(p.dst.y, static_cast<float>(y0));
-        filled += std::fabs(std::remainder(p.angle, 360.0)) < 1e-3
-                      ? area(cw, ch)
-                      : static_cast<std::uint64_t>(std::min(p.dst.w * p.dst.h, screenArea));
+        // What the copy touches: its place cut to the clip (a turned one, at most its area).
+        const bool upright = std::fabs(std::remainder(p.angle, 360.0)) < 1e-3;
+        const float cw = std::min(p.dst.x + p.dst.w, static_cast<float>(clip.x1)) -
+                         std::max(p.dst.x, static_cast<float>(clip.x0));
+        const float ch = std::min(p.dst.y + p.dst.h, static_cast<float>(clip.y1)) -
+                         std::max(p.dst.y, static_cast<float>(clip.y0));
+        filled += upright ? static_cast<std::uint64_t>(std::max(0.0f, cw) * std::max(0.0f, ch))
+                          : std::min(static_cast<std::uint64_t>(p.dst.w * p.dst.h), clipArea);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    stats_.pixelsFilledTotal += filled;
-    stats_.pixelsFilled = filled;
-    stats_.outputPixels = static_cast<std::uint64_t>(outW) * static_cast<std::uint64_t>(outH);
+    return filled;
 }
 
 void SdlFrameRenderer::fillQuad(const DrawItem& item) {

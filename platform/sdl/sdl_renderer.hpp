@@ -118,6 +118,8 @@ struct FrameStats {
     std::uint64_t pixelsFilled = 0;       // in the last frame drawn, every fill and copy counted
     std::uint64_t pixelsFilledTotal = 0;  // over every frame drawn
     std::uint64_t outputPixels = 0;       // of the last frame drawn
+    std::uint64_t layerBuilt = 0;         // frames that drew their still layer anew
+    std::uint64_t layerUsed = 0;          // frames drawn from the still layer kept
 };
 class SdlFrameRenderer final : public FrameRenderer {
    public:
@@ -135,7 +137,10 @@ class SdlFrameRenderer final : public FrameRenderer {
     bool drawIfChanged(const DrawList& list);
     // The frame on screen is gone (the window was uncovered or resized): the next
     // drawIfChanged draws.
-    void invalidate() { stale_ = true; }
+    void invalidate() {
+        stale_ = true;
+        layerValid_ = false;
+    }
 
     // Pictures from now on come from `worker`: a frame never waits for one, it draws a
     // picture at another size meanwhile, or nothing where there is none yet. Without a worker
@@ -213,7 +218,40 @@ class SdlFrameRenderer final : public FrameRenderer {
         int opaqueW, opaqueH;
     };
 
+    struct Area {
+        int x0, y0, x1, y1;  // output pixels, x1 and y1 past the last
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        std::uint64_t area() const {
+            return empty()
+                       ? 0
+                       : static_cast<std::uint64_t>(x1 - x0) * static_cast<std::uint64_t>(y1 - y0);
+        }
+    };
+    // What one placed item draws, as values: two equal keys draw the same pixels (their
+    // textures alive and unchanged since, see texturesGone_); `box`, the output pixels it may
+    // touch.
+    struct PlacedKey {
+        SDL_Texture* texture;
+        float x, y, w, h;
+        double angle;
+        bool flip, opaque;
+        int opaqueW, opaqueH;
+        float a, b, c, d, tx, ty, r, g, bl, alpha;
+        int x0, y0, x1, y1;  // see Area
+        bool operator==(const PlacedKey&) const = default;
+    };
+    PlacedKey keyOf(const Placed& p) const;
+
     void render(const DrawList& list);
+    // Draws the bars, the ground unless `covered`, and the placed items from `first` into the
+    // current target; the pixels filled.
+    std::uint64_t paint(std::size_t first, bool covered);
+    // Draws the ground unless `covered` and the placed items from `first` that touch `clip`,
+    // within `clip`; the pixels filled.
+    std::uint64_t paintWithin(const Area& clip, std::size_t first, bool covered);
+    // Makes the kept frame's texture at the output's size if it is not. False: it cannot be.
+    bool makeLayer(int outW, int outH);
+    void dropLayer();
     Letterbox outputBox() const;
     void remember(const DrawList& list);
     bool sameAsShown(const DrawList& list) const;
@@ -271,6 +309,21 @@ class SdlFrameRenderer final : public FrameRenderer {
     bool cameSinceShown_ = false;  // a raster was made since the frame on screen was drawn
     bool groundFirst_ = false;     // see groundFirst()
     bool groundShown_ = false;     // a ground-first frame was drawn: see rasteriseFor()
+
+    // The kept frame: the last frame drawn, in a texture of the output's size, so that a frame
+    // where only small items change (a glow pulsing) draws again only the part of the screen
+    // they touch, then copies the whole onto the screen.
+    SDL_Texture* layer_ = nullptr;
+    int layerW_ = 0, layerH_ = 0;
+    bool layerFailed_ = false;         // render targets cannot be used: every frame drawn whole
+    bool layerValid_ = false;          // it holds the frame of lastKeys_
+    std::vector<PlacedKey> lastKeys_;  // the last frame drawn
+    // Textures destroyed so far: a texture made since may reuse one's address, so a key
+    // holding it no longer says what it draws.
+    std::uint64_t texturesGone_ = 0;
+    std::uint64_t lastGone_ = 0;   // texturesGone_ when the last frame was drawn
+    Area screen_{};                // the design screen, of the frame being drawn
+    std::vector<PlacedKey> keys_;  // reused by each frame
     std::uint64_t frame_ = 0;
     FrameStats stats_;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 
 #include "core/draw.hpp"
 #include "platform/file_limits.hpp"
+#include "platform/sdl/gpu_offscreen.hpp"
 #include "platform/sdl/png_io.hpp"
 #include "platform/sdl/sdl_window.hpp"
 #include "support/test_world.hpp"
@@ -552,6 +554,107 @@ TEST(SdlFrameRenderer, ReleasesTheTexturesOfAPictureNoLongerShownOrKept) {
     o.renderer->draw(after);
     o.renderer->release({{"wall", kScreenW, kScreenH}});
     EXPECT_EQ(o.renderer->cachedTextures(), 2u) << "the kept wall and the dot on screen";
+}
+
+}  // namespace
+}  // namespace al
+
+namespace al {
+namespace {
+
+// A frame drawn again only where it changed, on the last frame kept, has the pixels of the
+// same frame drawn whole by a renderer that never drew before (on the GPU path, as a window
+// draws): wherever the item that changed
+// lies in the list, whatever was under or over it before, after an uncovered or resized
+// window and after a picture was read anew.
+TEST(SdlFrameRenderer, AFrameDrawnWhereItChangedMatchesTheWholeFrame) {
+    Sprites sprites;
+    SdlGpuOffscreen w;
+    std::string why;
+    ASSERT_TRUE(w.open(320, 180, why)) << why;
+    test::TestWorld tw;
+    SdlFrameRenderer kept(w.renderer(), {sprites.dir(), {}}, &tw.platform.log);
+    DrawItem turned = sprite("dot", 3, 3, 4, -2);
+    turned.b = 0.8f;  // turned a little
+    // Its edges lie off the pixels' centres: see the renderer's note on the kept frame.
+    DrawItem shade{.kind = DrawItem::Kind::Rect, .a = 3, .d = 1.6f, .tx = -5, .ty = 2.5f};
+    shade.alpha = 0.5f;
+    DrawList list;
+    // The wall, a glow low in the list, what lies over it, a turned dot, a see-through quad.
+    list.items = {sprite("wall", kScreenW, kScreenH), sprite("dot", 3, 3, -2, 0),
+                  sprite("dot", 1.5f, 1.5f, -2, 0.5f), turned, shade};
+    struct Case {
+        const char* what;
+        void (*change)(DrawList&, SdlGpuOffscreen&, const Sprites&, SdlFrameRenderer&);
+    };
+    using W = SdlGpuOffscreen&;
+    using S = const Sprites&;
+    using R = SdlFrameRenderer&;
+    const Case cases[] = {
+        {"the first frame", [](DrawList&, W, S, R) {}},
+        {"the glow grows", [](DrawList& l, W, S, R) { l.items[1].a *= 1.1f; }},
+        {"and again", [](DrawList& l, W, S, R) { l.items[1].d *= 1.1f; }},
+        {"an item over it moves away", [](DrawList& l, W, S, R) { l.items[2].tx = 3; }},
+        {"the wall under it changes tint", [](DrawList& l, W, S, R) { l.items[0].g = 0.6f; }},
+        {"the glow pulses again", [](DrawList& l, W, S, R) { l.items[1].a *= 0.95f; }},
+        {"the glow and the turned dot change",
+         [](DrawList& l, W, S, R) {
+             l.items[1].alpha = 0.7f;
+             l.items[3].b = -0.5f;
+         }},
+        {"the quad moves", [](DrawList& l, W, S, R) { l.items[4].tx = -4; }},
+        {"an item less at the top", [](DrawList& l, W, S, R) { l.items.pop_back(); }},
+        {"an item less under the others",
+         [](DrawList& l, W, S, R) { l.items.erase(l.items.begin() + 2); }},
+        {"an item more",
+         [](DrawList& l, W, S, R) { l.items.push_back(sprite("dot", 1, 1, 6, 3)); }},
+        {"the window was uncovered",
+         [](DrawList& l, W, S, R r) {
+             r.invalidate();
+             l.items[1].a *= 0.9f;
+         }},
+        {"the window was made larger",
+         [](DrawList& l, W window, S, R) {
+             window.resize(400, 200);  // bars at the sides now
+             l.items[1].a *= 1.05f;
+         }},
+        {"the glow pulses in the larger window",
+         [](DrawList& l, W, S, R) { l.items[1].a *= 1.05f; }},
+        {"the wall goes: the ground shows", [](DrawList& l, W, S, R) { l.items[0].alpha = 0.0f; }},
+        {"the glow pulses over the ground", [](DrawList& l, W, S, R) { l.items[1].a *= 1.2f; }},
+        {"a picture read anew, drawn where nothing else changed",
+         [](DrawList& l, W, S s, R r) {
+             std::ofstream(s.dir() / "dot.svg")
+                 << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" )"
+                    R"(viewBox="0 0 10 10"><circle cx="5" cy="5" r="4" fill="#20e020"/></svg>)";
+             r.forgetPicture("dot");
+             l.items[1].a *= 1.1f;
+         }},
+    };
+    for (const Case& c : cases) {
+        c.change(list, w, sprites, kept);
+        kept.drawIfChanged(list);
+        RgbaImage shot, whole;
+        std::string error;
+        ASSERT_TRUE(kept.readPixels(shot, error)) << error;
+        SdlFrameRenderer fresh(w.renderer(), {sprites.dir(), {}}, &tw.platform.log);
+        fresh.draw(list);
+        ASSERT_TRUE(fresh.readPixels(whole, error)) << error;
+        ASSERT_EQ(shot.width, whole.width);
+        // The same but for the rounding of a turned picture's sampling in the texture: one
+        // level of a channel, at a few pixels. Anything stale is far off.
+        std::size_t differ = 0;
+        int most = 0;
+        for (std::size_t i = 0; i < shot.pixels.size(); ++i) {
+            const int d = std::abs(shot.pixels[i] - whole.pixels[i]);
+            differ += d != 0;
+            most = std::max(most, d);
+        }
+        EXPECT_LE(most, 1) << c.what;
+        EXPECT_LE(differ, shot.pixels.size() / 1000) << c.what;
+    }
+    EXPECT_GE(kept.stats().layerUsed, 6u) << "most frames were drawn where they changed";
+    EXPECT_TRUE(tw.errors().empty()) << tw.errors().front();
 }
 
 }  // namespace
