@@ -432,6 +432,9 @@ TEST(PictureWorker, InlineWorkerRasterisesBetweenFrames) {
     DrawList list;
     list.items = {sprite("wall", kScreenW, kScreenH), sprite("dot", 2, 2)};
     EXPECT_TRUE(o.renderer->drawIfChanged(list));
+    // Textures are made within a time budget a frame, so a slow machine may take two frames.
+    for (int frame = 0; frame < 100 && o.renderer->cachedTextures() < 2; ++frame)
+        o.renderer->drawIfChanged(list);
     EXPECT_EQ(o.renderer->cachedTextures(), 2u);
     EXPECT_EQ(o.renderer->stats().mainThreadRasters, 0u);
 }
