@@ -4,6 +4,10 @@
 #include "platform/sdl/sdl_renderer.hpp"
 
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -571,6 +575,11 @@ namespace {
 // lies in the list, whatever was under or over it before, after an uncovered or resized
 // window and after a picture was read anew.
 TEST(SdlFrameRenderer, AFrameDrawnWhereItChangedMatchesTheWholeFrame) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The GL driver keeps some of what it allocates until the process ends: not ours to free.
+    // The leak check of the renderer's own code is the software-path tests'.
+    const __lsan::ScopedDisabler driver;
+#endif
     Sprites sprites;
     SdlGpuOffscreen w;
     std::string why;
