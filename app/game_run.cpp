@@ -6,6 +6,7 @@
 #include "app/behaviour_table.hpp"
 #include "app/data_folders.hpp"
 #include "app/input_script.hpp"
+#include "app/read_file.hpp"
 #include "app/scene_ground.hpp"
 #include "game/scene_table.hpp"
 #include "platform/file_limits.hpp"
@@ -66,9 +67,18 @@ int GameRun::openGround() {
     backEndOpen_ = true;
     // The title only: another scene's pictures are not in the page's first data.
     if (!backEnd_.window || !backEnd_.renderer || options_.scene != 0) return 0;
-    std::string ignored;  // a fault in the scene is reported when it loads
-    const SceneData* first = scenes_->get(options_.scene, ignored);
-    const std::optional<DrawItem> ground = first ? sceneGround(*first) : std::nullopt;
+    // The page's data carries the title's ground, written by the build from the title's data
+    // (a test holds the two together): the scene is read after the first frame. Without it
+    // the scene is read here.
+    std::string hint;
+    std::optional<DrawItem> ground;
+    if (readFile(assetsDirOf(options_) / "ground.txt", hint))
+        ground = readGroundHint(hint, groundImage_);
+    if (!ground) {
+        std::string ignored;  // a fault in the scene is reported when it loads
+        const SceneData* first = scenes_->get(options_.scene, ignored);
+        if (first != nullptr) ground = sceneGround(*first);
+    }
     if (!ground) return 0;
     DrawList list;
     list.items.push_back(*ground);

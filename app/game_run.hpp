@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "ads/ad_networks.hpp"
 #include "app/back_end.hpp"
@@ -86,6 +87,7 @@ class GameRun {
     bool traceLostTold_ = false;
     bool backEndOpen_ = false;
     bool groundShown_ = false;  // openGround() presented the first frame
+    std::string groundImage_;   // its picture's name, from the page's hint
     bool dataWhole_ = dataWhole();
 };
 

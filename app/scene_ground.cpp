@@ -3,7 +3,10 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "core/scene_data.hpp"
 #include "platform/screen_map.hpp"
@@ -64,6 +67,35 @@ std::optional<DrawItem> sceneGround(const SceneData& scene) {
     const bool covers = std::fabs(item.a) / 2 >= halfW + std::fabs(item.tx) - kSlack &&
                         std::fabs(item.d) / 2 >= halfH + std::fabs(item.ty) - kSlack;
     if (!covers || item.alpha < 1) return std::nullopt;
+    return item;
+}
+
+std::string groundHint(const DrawItem& ground) {
+    std::string line(ground.image);
+    for (const float v : {ground.a, ground.b, ground.c, ground.d, ground.tx, ground.ty, ground.r,
+                          ground.g, ground.bl, ground.alpha}) {
+        char number[32];
+        std::snprintf(number, sizeof number, " %.9g", static_cast<double>(v));
+        line += number;
+    }
+    line += ground.control ? " 1\n" : " 0\n";
+    return line;
+}
+
+std::optional<DrawItem> readGroundHint(std::string_view text, std::string& image) {
+    std::istringstream in{std::string(text)};
+    DrawItem item;
+    int control = 0;
+    std::string name;
+    if (!(in >> name >> item.a >> item.b >> item.c >> item.d >> item.tx >> item.ty >> item.r >>
+          item.g >> item.bl >> item.alpha >> control) ||
+        (control != 0 && control != 1))
+        return std::nullopt;
+    std::string rest;
+    if (in >> rest) return std::nullopt;
+    image = std::move(name);
+    item.image = image;
+    item.control = control == 1;
     return item;
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/draw_list.hpp"
 
@@ -17,5 +19,12 @@ struct SceneData;
 // visible renderer's), a sprite of an object without a parent, unrotated, active, that covers
 // the design screen. The item's image points into `scene`.
 std::optional<DrawItem> sceneGround(const SceneData& scene);
+
+// The page's data carries the title's ground as a line of text, written at build time from the
+// title's data (tools/ground): its picture, its map (a b c d tx ty), its tint (r g b alpha)
+// and 1 when it is a control, else 0; floats to the last digit.
+std::string groundHint(const DrawItem& ground);
+// The ground of a hint; its image is kept in `image`. Nothing when the text is not one.
+std::optional<DrawItem> readGroundHint(std::string_view text, std::string& image);
 
 }  // namespace al

@@ -4,28 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/read_file.hpp"
 #include "core/draw.hpp"
 #include "support/game_stage.hpp"
 
 namespace al {
 namespace {
 
+// The item's floats in a row: its map, then its tint.
+std::vector<float> numbers(const DrawItem& x) {
+    return {x.a, x.b, x.c, x.d, x.tx, x.ty, x.r, x.g, x.bl, x.alpha};
+}
+
 void expectSameItem(const DrawItem& x, const DrawItem& y) {
     EXPECT_EQ(x.kind, y.kind);
     EXPECT_EQ(x.image, y.image);
-    EXPECT_FLOAT_EQ(x.a, y.a);
-    EXPECT_FLOAT_EQ(x.b, y.b);
-    EXPECT_FLOAT_EQ(x.c, y.c);
-    EXPECT_FLOAT_EQ(x.d, y.d);
-    EXPECT_FLOAT_EQ(x.tx, y.tx);
-    EXPECT_FLOAT_EQ(x.ty, y.ty);
-    EXPECT_FLOAT_EQ(x.r, y.r);
-    EXPECT_FLOAT_EQ(x.g, y.g);
-    EXPECT_FLOAT_EQ(x.bl, y.bl);
-    EXPECT_FLOAT_EQ(x.alpha, y.alpha);
+    const std::vector<float> xs = numbers(x), ys = numbers(y);
+    for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_FLOAT_EQ(xs[i], ys[i]) << "number " << i;
     EXPECT_EQ(x.control, y.control);
 }
 
@@ -42,6 +42,47 @@ TEST(SceneGround, IsWhatTheTitlesFirstFrameDrawsFirst) {
     buildDrawList(w, list);
     ASSERT_FALSE(list.items.empty());
     expectSameItem(*ground, list.items.front());
+}
+
+// The page's hint, as the build wrote it, is the shipped title's ground: a title whose ground
+// moved, or a build that did not write it again, fails here.
+TEST(SceneGround, ThePagesHintIsTheTitlesGround) {
+    test::GameStage stage({0}, {});
+    std::string error;
+    const SceneData* title = stage.tw.scenes.get(0, error);
+    ASSERT_NE(title, nullptr) << error;
+    const std::optional<DrawItem> ground = sceneGround(*title);
+    ASSERT_TRUE(ground.has_value());
+    std::string text, image;
+    ASSERT_TRUE(readFile(AL_WEB_GROUND_FILE, text)) << AL_WEB_GROUND_FILE;
+    const std::optional<DrawItem> hint = readGroundHint(text, image);
+    ASSERT_TRUE(hint.has_value()) << text;
+    expectSameItem(*hint, *ground);
+}
+
+// A hint reads back as the item it was written from, to the last bit; anything else in its
+// place is no hint.
+TEST(SceneGround, AHintReadsBackWhole) {
+    DrawItem item;
+    item.image = "a_picture";
+    item.a = 17.78f;
+    item.b = -0.1f;
+    item.c = 1e-7f;
+    item.d = 10.000001f;
+    item.tx = 1.0f / 3;
+    item.ty = -2.5f;
+    item.r = 0.9f;
+    item.alpha = 1;
+    item.control = true;
+    std::string image;
+    const std::optional<DrawItem> back = readGroundHint(groundHint(item), image);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->image, "a_picture");
+    EXPECT_EQ(numbers(*back), numbers(item));  // to the last bit
+    EXPECT_TRUE(back->control);
+    for (const char* bad : {"", "bg 1 0 0 1 0 0 1 1 1 1", "bg 1 0 0 1 0 0 1 1 1 1 2",
+                            "bg 1 0 0 1 0 0 1 1 1 x 0", "bg 1 0 0 1 0 0 1 1 1 1 0 more"})
+        EXPECT_FALSE(readGroundHint(bad, image).has_value()) << '"' << bad << '"';
 }
 
 // Where the data alone cannot tell what is drawn first, or it does not cover the screen,
