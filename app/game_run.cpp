@@ -6,7 +6,6 @@
 #include "app/behaviour_table.hpp"
 #include "app/data_folders.hpp"
 #include "app/input_script.hpp"
-#include "app/read_file.hpp"
 #include "app/scene_ground.hpp"
 #include "game/scene_table.hpp"
 #include "platform/file_limits.hpp"
@@ -70,10 +69,11 @@ int GameRun::openGround() {
     // The page's data carries the title's ground, written by the build from the title's data
     // (a test holds the two together): the scene is read after the first frame. Without it
     // the scene is read here.
-    std::string hint;
     std::optional<DrawItem> ground;
-    if (readFile(assetsDirOf(options_) / "ground.txt", hint))
-        ground = readGroundHint(hint, groundImage_);
+    if (const std::optional<std::string> hint =
+            readFileHead(assetsDirOf(options_) / "ground.txt", kMaxGroundHintBytes + 1);
+        hint && hint->size() <= kMaxGroundHintBytes)
+        ground = readGroundHint(*hint, groundImage_);
     if (!ground) {
         std::string ignored;  // a fault in the scene is reported when it loads
         const SceneData* first = scenes_->get(options_.scene, ignored);
