@@ -88,12 +88,13 @@ web-test-if-possible:
 web:
 	@tools/deps.sh web
 	$(CMAKE) --preset release
-	$(CMAKE) --build --preset release --target al_sounds al_web_icons -j $(JOBS)
+	$(CMAKE) --build --preset release --target al_sounds al_web_icons al_web_ground -j $(JOBS)
 	@set -e; prefix=$$(JOBS=$(JOBS) tools/web_deps.sh); \
 	launcher=; command -v ccache >/dev/null && launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache; \
 	$(WEB_ENV) emcmake $(CMAKE) --preset web -DAL_WEB_DEPS="$$prefix" \
 	    -DAL_SOUNDS_DIR="$(CURDIR)/$(RELEASE_DIR)/sounds" \
-	    -DAL_WEB_ICONS_DIR="$(CURDIR)/$(RELEASE_DIR)/web-icons" $$launcher >/dev/null
+	    -DAL_WEB_ICONS_DIR="$(CURDIR)/$(RELEASE_DIR)/web-icons" \
+	    -DAL_WEB_GROUND_FILE="$(CURDIR)/$(RELEASE_DIR)/web-ground/ground.txt" $$launcher >/dev/null
 	$(WEB_ENV) $(CMAKE) --build --preset web -j $(JOBS)
 	@echo "web: serve $(WEB_DIR)/ with any static file server, e.g."
 	@echo "     python3 -m http.server -d $(WEB_DIR) 8000   and open http://localhost:8000/"

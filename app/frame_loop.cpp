@@ -27,22 +27,6 @@
 namespace al {
 namespace {
 
-// For launch benchmarks: with AL_FIRST_FRAME_FD set, one byte is written to that file
-// descriptor when the first frame is on the screen. In the browser the page hears it
-// through Module.onFirstFrame.
-void reportFirstFrame() {
-#if defined(__EMSCRIPTEN__)
-    EM_ASM({
-        if (Module.onFirstFrame) Module.onFirstFrame();
-    });
-#elif defined(__unix__)
-    const char* fd = std::getenv("AL_FIRST_FRAME_FD");
-    if (fd == nullptr) return;
-    const int n = std::atoi(fd);
-    if (n > 2) (void)!::write(n, "!", 1);
-#endif
-}
-
 nlohmann::ordered_json vec(Vec3 v) {
     return {v.x, v.y, v.z};
 }
@@ -135,6 +119,19 @@ void sleepUntil(std::chrono::steady_clock::time_point start, double seconds) {
 }
 
 }  // namespace
+
+void reportFirstFrame() {
+#if defined(__EMSCRIPTEN__)
+    EM_ASM({
+        if (Module.onFirstFrame) Module.onFirstFrame();
+    });
+#elif defined(__unix__)
+    const char* fd = std::getenv("AL_FIRST_FRAME_FD");
+    if (fd == nullptr) return;
+    const int n = std::atoi(fd);
+    if (n > 2) (void)!::write(n, "!", 1);
+#endif
+}
 
 // A headless run with nothing that ends it would otherwise spin a core flat out, forever.
 bool endless(const Options& o, const BackEnd& b) {

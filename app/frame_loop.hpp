@@ -42,6 +42,11 @@ struct LoopState {
 // A headless run with nothing that ends it would otherwise spin a core flat out, forever.
 bool endless(const Options& o, const BackEnd& b);
 
+// For launch benchmarks: with AL_FIRST_FRAME_FD set, one byte is written to that file
+// descriptor when the first frame is on the screen. In the browser the page hears it
+// through Module.onFirstFrame.
+void reportFirstFrame();
+
 // The frames of one run, on the virtual clock or the window's real time, until the window
 // closes, the screenshot is taken, --until-scene, --max-time, the autoplay ends, or a stop
 // signal. One frame is one call, so that whoever owns the loop calls it: the desktop in a
@@ -61,6 +66,9 @@ class FrameLoop {
     // Launches the world and shows its first frame. False: there is no scene to stay in (its
     // error line said why); the run is over.
     bool start();
+    // The run's first frame is on the screen already (the page's ground, drawn before the
+    // loop was made): it is not reported again.
+    void firstFrameShown() { s_.firstPresented = true; }
 
     // One frame after the first. False: the run is over and nothing was done.
     bool frame();

@@ -6,6 +6,7 @@
 #include "app/behaviour_table.hpp"
 #include "app/data_folders.hpp"
 #include "app/input_script.hpp"
+#include "app/scene_ground.hpp"
 #include "game/scene_table.hpp"
 #include "platform/file_limits.hpp"
 
@@ -41,28 +42,69 @@ GameRun::GameRun(const Options& options, std::ostream& out, std::ostream& err)
     addGameBehaviours(registry_);
 }
 
-int GameRun::open() {
-    const std::filesystem::path assets = assetsDirOf(options_);
-    std::vector<ScriptAction> script;
-    if (!loadScript(options_.inputFile, script, err_)) return 2;
-
+void GameRun::openPlatform() {
     // The trace owns stdout when it goes there; the platform log then goes to stderr.
-    const bool traceToStdout = options_.traceFile == "-";
-    std::ostream& logStream = traceToStdout ? err_ : out_;
+    std::ostream& logStream = options_.traceFile == "-" ? err_ : out_;
     headless_.emplace(options_.seed, &logStream, &err_);
     // The run reads back none of what the headless platform records (the log is echoed
     // to the streams as it comes): kept, it would grow all along a long run.
     headless_->log.keepLines(false);
     headless_->audio.keepCalls(false);
     errors_.emplace(headless_->log);
+}
+
+void GameRun::openScenes() {
+    scenes_.emplace(assetsDirOf(options_) / "scenes", registry_);
+    // The shipped scenes follow the scene line; a folder of one's own (--assets) need not.
+    scenes_->holdTo(options_.assetsDir.empty() ? &sceneLineFault : nullptr);
+}
+
+int GameRun::openGround() {
+    openPlatform();
+    openScenes();
+    if (!openBackEnd(options_, assetsDirOf(options_), *scenes_, *errors_, backEnd_, err_)) return 1;
+    backEndOpen_ = true;
+    // The title only: another scene's pictures are not in the page's first data.
+    if (!backEnd_.window || !backEnd_.renderer || options_.scene != 0) return 0;
+    // The page's data carries the title's ground, written by the build from the title's data
+    // (a test holds the two together): the scene is read after the first frame. Without it
+    // the scene is read here.
+    std::optional<DrawItem> ground;
+    if (const std::optional<std::string> hint =
+            readFileHead(assetsDirOf(options_) / "ground.txt", kMaxGroundHintBytes + 1);
+        hint && hint->size() <= kMaxGroundHintBytes)
+        ground = readGroundHint(*hint, groundImage_);
+    if (!ground) {
+        std::string ignored;  // a fault in the scene is reported when it loads
+        const SceneData* first = scenes_->get(options_.scene, ignored);
+        if (first != nullptr) ground = sceneGround(*first);
+    }
+    if (!ground) return 0;
+    DrawList list;
+    list.items.push_back(*ground);
+    if (!backEnd_.renderer->drawIfChanged(list)) return 0;
+    backEnd_.window->present();
+    groundShown_ = true;
+    reportFirstFrame();
+    return 0;
+}
+
+int GameRun::open() {
+    const std::filesystem::path assets = assetsDirOf(options_);
+    std::vector<ScriptAction> script;
+    if (!loadScript(options_.inputFile, script, err_)) return 2;
+
+    const bool traceToStdout = options_.traceFile == "-";
+    std::ostream& logStream = traceToStdout ? err_ : out_;
+    if (!headless_) openPlatform();
 
     const std::string settingsPath =
         options_.settingsFile.empty() ? (assets / "settings.json").string() : options_.settingsFile;
     settings_ = loadSettings(settingsPath, !options_.settingsFile.empty());
-    scenes_.emplace(assets / "scenes", registry_);
-    // The shipped scenes follow the scene line; a folder of one's own (--assets) need not.
-    scenes_->holdTo(options_.assetsDir.empty() ? &sceneLineFault : nullptr);
-    if (!openBackEnd(options_, assets, *scenes_, *errors_, backEnd_, err_)) return 1;
+    if (!scenes_) openScenes();
+    if (!backEndOpen_ && !openBackEnd(options_, assets, *scenes_, *errors_, backEnd_, err_))
+        return 1;
+    backEndOpen_ = true;
 
     // Full-screen ads close themselves after their time headless, and for the autoplay,
     // which plays on past them in a window too (it has no eye for the ad's close button);
@@ -103,6 +145,7 @@ int GameRun::open() {
     stopSignals_.emplace();
     loop_.emplace(options_, *world_, backEnd_, *scenes_, std::move(script),
                   reload_ ? &*reload_ : nullptr, keepsPrefs, logStream, err_);
+    if (groundShown_) loop_->firstFrameShown();
     return 0;
 }
 

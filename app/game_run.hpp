@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "ads/ad_networks.hpp"
 #include "app/back_end.hpp"
@@ -32,6 +33,13 @@ class GameRun {
     // Sets up the run up to its first frame. 0: the frames may begin, else the exit code of
     // a run that cannot (told on `err`).
     int open();
+    // The page's start, before open(): the platform, the scenes and the back end, and, when
+    // the run starts in the title with a window, its ground (sceneGround) drawn and presented
+    // as the first frame, before the settings are read and the scene is launched (the page
+    // shows it once the caller hands control back to the browser). open() then goes on from
+    // there. 0, or the exit code of a run that cannot go on.
+    int openGround();
+    bool groundShown() const { return groundShown_; }
 
     // After open(): the launch and the first frame. False: the run is over.
     bool start();
@@ -55,6 +63,8 @@ class GameRun {
 
     // Each frame's trace goes out as the frame ends; a trace that stops is told at once, once.
     void flushTrace();
+    void openPlatform();  // the headless platform and the back end's error lines
+    void openScenes();
 
     const Options options_;  // a copy: in the browser the run outlives the caller's options
     std::ostream& out_;
@@ -75,6 +85,9 @@ class GameRun {
     std::optional<StopSignals> stopSignals_;
     std::optional<FrameLoop> loop_;
     bool traceLostTold_ = false;
+    bool backEndOpen_ = false;
+    bool groundShown_ = false;  // openGround() presented the first frame
+    std::string groundImage_;   // its picture's name, from the page's hint
     bool dataWhole_ = dataWhole();
 };
 

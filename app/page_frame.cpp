@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <iostream>
+#include <utility>
 
 namespace al {
 namespace {
@@ -20,13 +21,23 @@ EM_JS(void, al_page_game_end, (int exitCode), {
 });
 // clang-format on
 
-GameRun* gPageRun = nullptr;  // the page's run, once its frames have begun
+GameRun* gPageRun = nullptr;            // the page's run, once its frames have begun
+PageStart gStart = PageStart::Started;  // what the next frame does: open and start, or a frame
+
+// The run's next step: the rest of its start (then the launch and its first frame) or a frame.
+// The exit code of a run that is over, else -1.
+int step(GameRun& run) {
+    if (std::exchange(gStart, PageStart::Started) == PageStart::Started)
+        return run.frame() ? -1 : run.finish();
+    if (const int exitCode = run.open(); exitCode != 0) return exitCode;
+    return run.start() ? -1 : run.finish();
+}
 
 void browserFrame(void* arg) {
     auto* run = static_cast<GameRun*>(arg);
     int exitCode = -1;
     try {
-        if (!run->frame()) exitCode = run->finish();
+        exitCode = step(*run);
     } catch (const std::exception& e) {
         // Game code is guarded inside the frame; this is the last net for the rest.
         std::cerr << "assemblyline: " << e.what() << '\n';
@@ -41,8 +52,9 @@ void browserFrame(void* arg) {
 
 }  // namespace
 
-void playInPage(std::unique_ptr<GameRun> run) {
+void playInPage(std::unique_ptr<GameRun> run, PageStart start) {
     gPageRun = run.get();
+    gStart = start;
     emscripten_set_main_loop_arg(browserFrame, run.release(), 0, 0);
 }
 

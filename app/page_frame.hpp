@@ -8,8 +8,12 @@
 
 namespace al {
 
+// Where a run handed to the page's loop stands: opened up to its ground (GameRun::openGround),
+// its first browser frame opens and starts it; or started, its first frame shown.
+enum class PageStart { Open, Started };
+
 // Hands a windowed run that has shown its first frame to the browser's loop, which keeps it
 // from then on. Returns at once.
-void playInPage(std::unique_ptr<GameRun> run);
+void playInPage(std::unique_ptr<GameRun> run, PageStart start);
 
 }  // namespace al

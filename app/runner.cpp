@@ -33,11 +33,23 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         return listControls(assetsDirOf(options), registry, out);
     }
     auto run = std::make_unique<GameRun>(options, out, err);
+#if defined(__EMSCRIPTEN__)
+    // The page's first frame, the title's ground, is shown before the rest of the start: the
+    // browser shows it once main() has handed back control, and the first of the page's
+    // frames goes on from there.
+    if (!options.headless) {
+        if (const int exitCode = run->openGround(); exitCode != 0) return exitCode;
+        if (run->groundShown()) {
+            playInPage(std::move(run), PageStart::Open);
+            return 0;
+        }
+    }
+#endif
     if (const int exitCode = run->open(); exitCode != 0) return exitCode;
 #if defined(__EMSCRIPTEN__)
     if (run->windowed()) {
         if (!run->start()) return run->finish();
-        playInPage(std::move(run));
+        playInPage(std::move(run), PageStart::Started);
         return 0;
     }
     // Without a window the run is headless and plays here, to its end: a page cannot wait.

@@ -19,6 +19,9 @@ endif()
 if(NOT AL_WEB_ICONS_DIR OR NOT EXISTS "${AL_WEB_ICONS_DIR}/icon-512.png")
     message(FATAL_ERROR "AL_WEB_ICONS_DIR must name the folder of the icons the desktop build made")
 endif()
+if(NOT AL_WEB_GROUND_FILE OR NOT EXISTS "${AL_WEB_GROUND_FILE}")
+    message(FATAL_ERROR "AL_WEB_GROUND_FILE must name the title's ground the desktop build wrote")
+endif()
 if(NOT AL_SOUNDS_DIR OR NOT EXISTS "${AL_SOUNDS_DIR}")
     message(FATAL_ERROR "AL_SOUNDS_DIR must name the folder of the clips the desktop build made")
 endif()
@@ -75,8 +78,9 @@ set(AL_WEB_LINK_OPTIONS
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/platform/web/library_funcs.json")
 
 # The page's data comes in two parts, each file in one of them. The title's part is packed at
-# link into assemblyline.data: the settings, every scene, the pictures the title's scene names
-# and the label font; the page's first frame waits for it alone. The rest, every other
+# link into assemblyline.data: the settings, every scene, the pictures the title's scene names,
+# the label font and the title's ground (AL_WEB_GROUND_FILE, written by the desktop build's
+# ground_hint from the title's data); the page's first frame waits for it alone. The rest, every other
 # picture and every sound, goes into assemblyline-rest.data (with its loader,
 # assemblyline-rest.js), which the page fetches while the game starts and mounts after the
 # first frame; the game loads no other scene and plays no sound before it is there.
@@ -111,6 +115,7 @@ function(al_web_page target)
         "SHELL:--preload-file \"${AL_ASSETS_DIR}/settings.json@/assets/settings.json\""
         "SHELL:--preload-file \"${AL_ASSETS_DIR}/scenes@/assets/scenes\""
         "SHELL:--preload-file \"${AL_LABEL_FONT}@/fonts/labels.ttf\""
+        "SHELL:--preload-file \"${AL_WEB_GROUND_FILE}@/assets/ground.txt\""
         "SHELL:--exclude-file \"*.md\"")
     foreach(picture IN LISTS AL_WEB_TITLE_PICTURES)
         get_filename_component(name "${picture}" NAME)
@@ -120,7 +125,7 @@ function(al_web_page target)
     # The data file is made by the link: a changed scene, title picture or font links again.
     file(GLOB scenes CONFIGURE_DEPENDS "${AL_ASSETS_DIR}/scenes/*")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${scenes} ${AL_WEB_TITLE_PICTURES}
-                 "${AL_ASSETS_DIR}/settings.json" "${AL_LABEL_FONT}"
+                 "${AL_ASSETS_DIR}/settings.json" "${AL_LABEL_FONT}" "${AL_WEB_GROUND_FILE}"
                  "${CMAKE_SOURCE_DIR}/platform/web/library_funcs.json")
     add_dependencies(${target} al_label_font)
 

@@ -23,6 +23,7 @@ inline constexpr std::uintmax_t kMaxPrefsFileBytes = 64u << 10;    // prefs.json
 inline constexpr std::uintmax_t kMaxInputScriptBytes = 1u << 20;   // an --input script
 inline constexpr std::uintmax_t kMaxPictureFileBytes = 1u << 20;   // one picture (SVG)
 inline constexpr std::uintmax_t kMaxSoundFileBytes = 2u << 20;     // one sound (Ogg or WAV)
+inline constexpr std::uintmax_t kMaxGroundHintBytes = 1024;        // the page's ground.txt
 // How the messages name the kinds of file ("larger than N bytes, the most a scene file ...").
 inline constexpr const char* kSceneFileKind = "a scene file";
 
