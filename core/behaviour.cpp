@@ -58,7 +58,7 @@ void Behaviour::scheduleCall(const Method& m, double delaySeconds, double period
     world_->callLater(*this, m, delaySeconds, periodSeconds);
 }
 void Behaviour::noteName(NameUse use, std::string_view name) const {
-    if (NameWatch* watch = world_->service<NameWatch>()) watch->touched(*this, use, name, {});
+    if (NameWatch* watch = world_->nameWatch()) watch->touched(*this, use, name, {});
 }
 void Behaviour::wrongClass(std::string_view method) const {
     // A programmer error: the member pointer names a method of a class this behaviour is not.

@@ -38,7 +38,7 @@ void traceInput(World& world, const PointerInput& e, TraceValue taker) {
 // `handler` of `target`.
 void notePress(World& world, const Behaviour& target, const std::string& button,
                const std::string& handler) {
-    if (NameWatch* watch = world.service<NameWatch>())
+    if (NameWatch* watch = world.nameWatch())
         watch->touched(target, NameUse::press, button, handler);
 }
 

@@ -58,7 +58,7 @@ class SceneNames {
 
 // Told of every name a behaviour touches as it plays: each object a verb looks up (before the
 // lookup, so a missing one counts), each sound played or stopped, each button press that calls
-// a handler. Provided to a world by a test (World::provide<NameWatch>); the game has none.
+// a handler. Provided to a world by a test (World::watchNames); the game has none.
 class NameWatch {
    public:
     virtual ~NameWatch() = default;

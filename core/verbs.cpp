@@ -39,7 +39,7 @@ bool ObjectRef::tracing() const {
 
 void ObjectRef::note(NameUse use) const {
     if (by_ == nullptr || object_ != nullptr) return;
-    if (NameWatch* watch = world_.service<NameWatch>()) watch->touched(*by_, use, name_, {});
+    if (NameWatch* watch = world_.nameWatch()) watch->touched(*by_, use, name_, {});
 }
 SceneObject& ObjectRef::object() const {
     if (object_ != nullptr) return *object_;

@@ -44,6 +44,7 @@ namespace al {
 class Behaviour;
 class BehaviourRegistry;
 class FrameService;
+class NameWatch;
 class ObjectRef;
 class SceneLibrary;
 class TraceSink;
@@ -217,6 +218,10 @@ class World {
         auto it = services_.find(std::type_index(typeid(T)));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second);
     }
+    // The watch a test gives to learn every name the behaviours touch (core/scene_names.hpp);
+    // the game gives none, and then each verb pays one pointer test for it.
+    void watchNames(NameWatch* watch) { nameWatch_ = watch; }
+    NameWatch* nameWatch() const { return nameWatch_; }
 
     // ---- Trace --------------------------------------------------------------------------
     void setTrace(TraceSink* sink) { trace_ = sink; }
@@ -326,6 +331,7 @@ class World {
     std::vector<FrameService*> frameServices_;
     std::vector<FrameService*> frameServiceTurns_;  // this frame's copy, see World::frame
     std::unordered_map<std::type_index, void*> services_;
+    NameWatch* nameWatch_ = nullptr;
 
     mutable std::vector<Lineage> lineage_;  // by object slot
     mutable std::uint64_t lineageVersion_ = 1;

@@ -77,7 +77,7 @@ std::set<Touch> playTheLine(std::uint64_t seed, bool monkey) {
     if (monkey) banging.emplace(MonkeySettings{.seed = seed, .actionsPerSecond = 6});
     World& w = stage.make();
     Recorder recorder(w);
-    w.provide<NameWatch>(&recorder);
+    w.watchNames(&recorder);
     w.onSceneLoaded = [&](int index) { child.sceneLoaded(w, index); };
     w.onLoadRefused = [&](int index, const std::string& e) { child.loadRefused(w, index, e); };
     w.launch(0);
@@ -89,7 +89,7 @@ std::set<Touch> playTheLine(std::uint64_t seed, bool monkey) {
         pause.step(test::TestWorld::kDt);
     }
     EXPECT_EQ(child.exitCode(), 0) << child.outcome() << "\n" << log.str();
-    w.provide<NameWatch>(nullptr);
+    w.watchNames(nullptr);
     w.onSceneLoaded = nullptr;
     w.onLoadRefused = nullptr;
     return recorder.touches;
